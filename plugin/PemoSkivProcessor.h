@@ -1,0 +1,83 @@
+#pragma once
+
+#include "SkivEngine.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+
+class PemoSkivProcessor : public juce::AudioProcessor
+{
+public:
+    static constexpr int analyserCapacity = 4096;
+
+    PemoSkivProcessor();
+    ~PemoSkivProcessor() override;
+
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+    //==============================================================================
+    const juce::String getName() const override;
+
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override;
+
+    using juce::AudioProcessor::processBlock;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    //==============================================================================
+    // Band queries; they read atomic raw values and are safe from any thread.
+    bool isBandActive (int band) const;
+    bool isBandEnabled (int band) const;
+    bool isTransientTrigger (int band) const;
+
+    // The parameter tree's raw values by id, for code that must not see the tree itself.
+    RawParameterLookup parameterLookup() const;
+
+    int getSelectedBand() const noexcept { return selectedBand.load(); }
+    // Values outside 0..2 are stored as the mid band: per-band tables are indexed by it.
+    void setSelectedBand (int band) noexcept;
+
+    juce::AbstractFifo& getAnalyserFifo() noexcept { return analyserFifo; }
+    float* getAnalyserBuffer() noexcept { return analyserBuffer.data(); }
+
+    juce::UndoManager& getUndoManager() noexcept { return undoManager; }
+    juce::AudioProcessorValueTreeState& getParameterTree() noexcept { return parameters; }
+    SkivEngine& getEngine() noexcept { return engine; }
+    const SkivEngine& getEngine() const noexcept { return engine; }
+
+private:
+    static BusesProperties makeBusesProperties();
+    void updateHostTransport();
+    void feedAnalyser (const juce::AudioBuffer<float>& main) noexcept;
+
+    juce::AbstractFifo analyserFifo { analyserCapacity };
+    std::array<float, analyserCapacity> analyserBuffer {};
+
+    juce::UndoManager undoManager { 30000, 30 };
+    juce::AudioProcessorValueTreeState parameters;
+    SkivEngine engine;
+    std::atomic<int> selectedBand { Band::Mid };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PemoSkivProcessor)
+};

@@ -1,0 +1,191 @@
+// What a DAW sees of the built VST3 bundle.
+#include "HostedPlugin.h"
+
+#include "PemoSkivProcessor.h"
+
+#include <gtest/gtest.h>
+
+using namespace pemo::test;
+
+namespace
+{
+juce::AudioProcessor::BusesLayout layoutOf (juce::AudioChannelSet in, juce::AudioChannelSet out,
+                                            juce::AudioChannelSet sidechain)
+{
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (in);
+    layout.inputBuses.add (sidechain);
+    layout.outputBuses.add (out);
+    return layout;
+}
+
+void fillNoise (juce::AudioBuffer<float>& buffer, int seed)
+{
+    juce::Random random (seed);
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample (ch, i, random.nextFloat() - 0.5f);
+}
+
+// The parameter list a fresh in-process processor declares, as the host should see it.
+struct ExpectedParameter
+{
+    juce::String id;
+    float defaultValue;
+};
+
+std::vector<ExpectedParameter> expectedParameters()
+{
+    PemoSkivProcessor reference;
+    std::vector<ExpectedParameter> result;
+    for (auto* p : reference.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
+            result.push_back ({ ranged->paramID, ranged->getDefaultValue() });
+    return result;
+}
+} // namespace
+
+TEST (HostedPlugin, Identity)
+{
+    const auto description = describePemoSkiv();
+    EXPECT_EQ (description.name, "Pemo Skiv");
+    EXPECT_EQ (description.manufacturerName, "Pemo Synthesizer");
+    EXPECT_EQ (description.version, "2026.10.120");
+    EXPECT_EQ (description.pluginFormatName, "VST3");
+    EXPECT_FALSE (description.isInstrument);
+}
+
+TEST (HostedPlugin, BusesAndMidi)
+{
+    auto plugin = createPemoSkiv();
+    ASSERT_NE (plugin, nullptr);
+
+    ASSERT_EQ (plugin->getBusCount (true), 2);
+    ASSERT_EQ (plugin->getBusCount (false), 1);
+    EXPECT_EQ (plugin->getBus (true, 0)->getName(), "Input");
+    EXPECT_EQ (plugin->getBus (false, 0)->getName(), "Output");
+    EXPECT_EQ (plugin->getBus (true, 1)->getName(), "Sidechain");
+    EXPECT_EQ (plugin->getBus (true, 0)->getLastEnabledLayout(), juce::AudioChannelSet::stereo());
+    EXPECT_EQ (plugin->getBus (false, 0)->getLastEnabledLayout(), juce::AudioChannelSet::stereo());
+    EXPECT_EQ (plugin->getBus (true, 1)->getLastEnabledLayout(), juce::AudioChannelSet::stereo());
+    EXPECT_TRUE (plugin->getBus (true, 0)->isEnabled());
+    EXPECT_TRUE (plugin->getBus (false, 0)->isEnabled());
+    EXPECT_FALSE (plugin->getBus (true, 1)->isEnabled());
+
+    EXPECT_TRUE (plugin->acceptsMidi());
+    EXPECT_FALSE (plugin->producesMidi());
+}
+
+TEST (HostedPlugin, LayoutNegotiation)
+{
+    auto plugin = createPemoSkiv();
+    ASSERT_NE (plugin, nullptr);
+
+    const auto stereo = juce::AudioChannelSet::stereo();
+    const auto mono = juce::AudioChannelSet::mono();
+    const auto off = juce::AudioChannelSet::disabled();
+
+    EXPECT_TRUE (plugin->checkBusesLayoutSupported (layoutOf (stereo, stereo, off)));
+    EXPECT_TRUE (plugin->checkBusesLayoutSupported (layoutOf (stereo, stereo, mono)));
+    EXPECT_TRUE (plugin->checkBusesLayoutSupported (layoutOf (stereo, stereo, stereo)));
+    EXPECT_FALSE (plugin->checkBusesLayoutSupported (layoutOf (mono, stereo, off)));
+    EXPECT_FALSE (plugin->checkBusesLayoutSupported (layoutOf (stereo, mono, off)));
+    EXPECT_FALSE (plugin->checkBusesLayoutSupported (layoutOf (stereo, stereo, juce::AudioChannelSet::create5point1())));
+}
+
+TEST (HostedPlugin, ParametersInOrderWithTheirDefaults)
+{
+    auto plugin = createPemoSkiv();
+    ASSERT_NE (plugin, nullptr);
+
+    const auto expected = expectedParameters();
+    ASSERT_EQ (expected.size(), 332u);
+
+    const auto& hosted = plugin->getParameters();
+    ASSERT_EQ (hosted.size(), 333); // the wrapper adds its Bypass
+
+    int bypassCount = 0;
+    size_t next = 0;
+    for (auto* parameter : hosted)
+    {
+        if (parameter->getName (100) == "Bypass")
+        {
+            ++bypassCount;
+            continue;
+        }
+        ASSERT_LT (next, expected.size());
+        auto* withId = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter);
+        ASSERT_NE (withId, nullptr);
+        EXPECT_EQ (withId->getParameterID(), vst3ParameterId (expected[next].id)) << expected[next].id;
+        EXPECT_NEAR (parameter->getDefaultValue(), expected[next].defaultValue, 1e-6f) << expected[next].id;
+        ++next;
+    }
+    EXPECT_EQ (bypassCount, 1);
+    EXPECT_EQ (next, expected.size());
+
+    const std::pair<const char*, float> defaults[] = {
+        { "crossover_low", 0.32755f }, { "crossover_high", 0.59356f },
+        { "curve_grid", 2.0f / 7.0f }, { "skiv_rate_mid", 8.0f / 17.0f },
+    };
+    for (const auto& [id, value] : defaults)
+    {
+        auto* p = findHostedParameter (*plugin, id);
+        ASSERT_NE (p, nullptr) << id;
+        EXPECT_NEAR (p->getDefaultValue(), value, 1e-5f) << id;
+        EXPECT_NEAR (p->getValue(), value, 1e-5f) << id;
+    }
+}
+
+TEST (HostedPlugin, AudioPassesUnchangedWithoutDepth)
+{
+    auto plugin = createPemoSkiv();
+    ASSERT_NE (plugin, nullptr);
+    for (const char* id : { "skiv_depth_low", "skiv_depth_mid", "skiv_depth_high" })
+    {
+        auto* depth = findHostedParameter (*plugin, id);
+        ASSERT_NE (depth, nullptr);
+        depth->setValueNotifyingHost (0.0f);
+    }
+
+    plugin->prepareToPlay (48000.0, 512);
+    juce::MidiBuffer midi;
+    for (int block = 0; block < 8; ++block)
+    {
+        juce::AudioBuffer<float> buffer (2, 512);
+        fillNoise (buffer, block);
+        juce::AudioBuffer<float> original (buffer);
+        plugin->processBlock (buffer, midi);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 512; ++i)
+                ASSERT_EQ (buffer.getSample (ch, i), original.getSample (ch, i)) << "block " << block;
+    }
+    plugin->releaseResources();
+}
+
+TEST (HostedPlugin, StateMovesBetweenInstances)
+{
+    auto first = createPemoSkiv();
+    auto second = createPemoSkiv();
+    ASSERT_NE (first, nullptr);
+    ASSERT_NE (second, nullptr);
+
+    const std::pair<const char*, float> changes[] = {
+        { "skiv_depth_low", 0.9f }, { "skiv_rate_mid", 0.25f }, { "sc_sensitivity_high", 0.75f },
+        { "crossover_low", 0.1f }, { "band_high_active", 1.0f }, { "skiv_point_y_5_mid", 0.3f },
+    };
+    for (const auto& [id, value] : changes)
+        findHostedParameter (*first, id)->setValueNotifyingHost (value);
+
+    juce::MemoryBlock state;
+    first->getStateInformation (state);
+    ASSERT_GT (state.getSize(), 0u);
+    second->setStateInformation (state.getData(), (int) state.getSize());
+
+    for (const auto& [id, value] : changes)
+        EXPECT_NEAR (findHostedParameter (*second, id)->getValue(), value, 1e-6f) << id;
+    const auto& a = first->getParameters();
+    const auto& b = second->getParameters();
+    ASSERT_EQ (a.size(), b.size());
+    for (int i = 0; i < a.size(); ++i)
+        EXPECT_FLOAT_EQ (a[i]->getValue(), b[i]->getValue()) << a[i]->getName (100);
+}

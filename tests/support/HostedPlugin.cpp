@@ -1,0 +1,42 @@
+#include "HostedPlugin.h"
+
+#include <gtest/gtest.h>
+
+namespace pemo::test
+{
+juce::PluginDescription describePemoSkiv()
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile (found, PEMO_SKIV_VST3_BUNDLE);
+    EXPECT_EQ (found.size(), 1) << "no plug-in found in " << PEMO_SKIV_VST3_BUNDLE;
+    return found.isEmpty() ? juce::PluginDescription() : *found.getFirst();
+}
+
+std::unique_ptr<juce::AudioPluginInstance> createPemoSkiv (double sampleRate, int blockSize)
+{
+    juce::VST3PluginFormat format;
+    juce::String error;
+    auto instance = format.createInstanceFromDescription (describePemoSkiv(), sampleRate, blockSize, error);
+    EXPECT_NE (instance, nullptr) << error;
+    return instance;
+}
+
+juce::String vst3ParameterId (const juce::String& parameterId)
+{
+    // The wrapper hashes the string id and clears the top bit.
+    const auto hash = static_cast<juce::uint32> (parameterId.hashCode()) & 0x7fffffffu;
+    return juce::String (hash);
+}
+
+juce::AudioProcessorParameter* findHostedParameter (juce::AudioPluginInstance& instance,
+                                                    const juce::String& parameterId)
+{
+    const auto wanted = vst3ParameterId (parameterId);
+    for (auto* parameter : instance.getParameters())
+        if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter))
+            if (hosted->getParameterID() == wanted)
+                return parameter;
+    return nullptr;
+}
+} // namespace pemo::test

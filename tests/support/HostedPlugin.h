@@ -1,0 +1,21 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+namespace pemo::test
+{
+// The built VST3 bundle, loaded the way a DAW loads it: through JUCE's VST3 hosting.
+juce::PluginDescription describePemoSkiv();
+
+// A new hosted instance, not yet prepared; fails the calling test when the module does not load.
+std::unique_ptr<juce::AudioPluginInstance> createPemoSkiv (double sampleRate = 48000.0, int blockSize = 512);
+
+// The VST3 parameter id the wrapper gives a parameter with this string id.
+juce::String vst3ParameterId (const juce::String& parameterId);
+
+// The hosted parameter whose VST3 id belongs to parameterId, or null.
+juce::AudioProcessorParameter* findHostedParameter (juce::AudioPluginInstance& instance,
+                                                    const juce::String& parameterId);
+} // namespace pemo::test

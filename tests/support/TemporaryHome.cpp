@@ -1,0 +1,59 @@
+#include "TemporaryHome.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+
+namespace pemo::test
+{
+namespace
+{
+std::string& homeFolder()
+{
+    static std::string folder;
+    return folder;
+}
+
+void removeHome()
+{
+    if (! homeFolder().empty())
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all (homeFolder(), ignored);
+    }
+}
+} // namespace
+
+const std::string& useTemporaryHome()
+{
+    auto& folder = homeFolder();
+    if (folder.empty())
+    {
+        auto base = (std::filesystem::temp_directory_path() / "pemo-test-XXXXXX").string();
+        if (mkdtemp (base.data()) == nullptr)
+            throw std::runtime_error ("cannot create a temporary home folder");
+        folder = base;
+
+        const auto config = folder + "/.config";
+        std::filesystem::create_directories (config);
+        setenv ("HOME", folder.c_str(), 1);
+        setenv ("XDG_CONFIG_HOME", config.c_str(), 1);
+        std::atexit (removeHome);
+    }
+    return folder;
+}
+
+const std::string& temporaryHome()
+{
+    return homeFolder();
+}
+
+std::string makeTemporaryFolder (const std::string& prefix)
+{
+    auto base = useTemporaryHome() + "/" + prefix + "-XXXXXX";
+    if (mkdtemp (base.data()) == nullptr)
+        throw std::runtime_error ("cannot create a temporary folder");
+    return base;
+}
+} // namespace pemo::test
