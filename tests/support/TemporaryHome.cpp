@@ -56,4 +56,24 @@ std::string makeTemporaryFolder (const std::string& prefix)
         throw std::runtime_error ("cannot create a temporary folder");
     return base;
 }
+
+ScopedEnvironmentVariable::ScopedEnvironmentVariable (std::string variable, const char* value)
+    : name (std::move (variable))
+{
+    if (const char* old = std::getenv (name.c_str()))
+        previous = old;
+
+    if (value != nullptr)
+        setenv (name.c_str(), value, 1);
+    else
+        unsetenv (name.c_str());
+}
+
+ScopedEnvironmentVariable::~ScopedEnvironmentVariable()
+{
+    if (previous)
+        setenv (name.c_str(), previous->c_str(), 1);
+    else
+        unsetenv (name.c_str());
+}
 } // namespace pemo::test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace pemo::test
@@ -13,4 +14,20 @@ const std::string& temporaryHome();
 
 // A new empty folder below the temporary home, for one test.
 std::string makeTemporaryFolder (const std::string& prefix);
+
+// Sets (or, with a null value, unsets) an environment variable for one scope and puts the
+// previous value back afterwards. Code that reads the folders afresh follows at once.
+class ScopedEnvironmentVariable
+{
+public:
+    ScopedEnvironmentVariable (std::string name, const char* value);
+    ~ScopedEnvironmentVariable();
+
+    ScopedEnvironmentVariable (const ScopedEnvironmentVariable&) = delete;
+    ScopedEnvironmentVariable& operator= (const ScopedEnvironmentVariable&) = delete;
+
+private:
+    std::string name;
+    std::optional<std::string> previous;
+};
 } // namespace pemo::test

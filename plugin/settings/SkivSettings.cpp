@@ -1,0 +1,206 @@
+#include "SkivSettings.h"
+
+#include "ApplicationDataFolder.h"
+#include "AtomicFile.h"
+
+#include <cmath>
+#include <limits>
+#include <mutex>
+
+namespace
+{
+const juce::Identifier themeKey { "theme" };
+const juce::Identifier updateKey { "update" };
+const juce::Identifier presetsKey { "presets" };
+const juce::Identifier windowKey { "window" };
+
+// JUCE's JSON parser recurses once per nesting level and overflows the stack long before a
+// damaged file runs out; the real file is two levels deep.
+constexpr int maximumNesting = 64;
+
+bool nestsTooDeeply (const juce::String& text)
+{
+    int depth = 0;
+    juce::juce_wchar quote = 0;
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        if (quote != 0)
+        {
+            if (c == '\\' && ! p.isEmpty())
+                ++p;
+            else if (c == quote)
+                quote = 0;
+        }
+        else if (c == '"' || c == '\'')
+            quote = c;
+        else if (c == '[' || c == '{')
+        {
+            if (++depth > maximumNesting)
+                return true;
+        }
+        else if (c == ']' || c == '}')
+            --depth;
+    }
+    return false;
+}
+
+// Instances in one process share the lock file, and closing any descriptor of it drops the
+// process's lock: one writer per process at a time, then the lock between processes.
+std::mutex& processWriteMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+juce::String interProcessLockName()
+{
+    return "pemo-skiv-settings-" + juce::String::toHexString (SkivSettings::settingsFile().getFullPathName().hashCode64());
+}
+
+juce::var member (const juce::var& object, const juce::Identifier& name)
+{
+    return object.isObject() ? object.getProperty (name, {}) : juce::var();
+}
+
+juce::String memberText (const juce::Identifier& key, const juce::Identifier& name)
+{
+    const auto value = member (SkivSettings::load().get(), key).getProperty (name, {});
+    return value.isString() || value.isInt() || value.isInt64() || value.isDouble() ? value.toString() : juce::String();
+}
+
+bool saveSingleMember (const juce::Identifier& key, const juce::Identifier& name, const juce::var& value)
+{
+    juce::DynamicObject::Ptr object (new juce::DynamicObject());
+    object->setProperty (name, value);
+    return SkivSettings::save (key, object.get());
+}
+
+// Hexadecimal digits in order, anything else skipped; the last eight make the ARGB value.
+juce::uint32 readColourDigits (const juce::String& text)
+{
+    juce::uint32 value = 0;
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    {
+        const int digit = juce::CharacterFunctions::getHexDigitValue (p.getAndAdvance());
+        if (digit >= 0)
+            value = (value << 4) | (juce::uint32) digit;
+    }
+    return value;
+}
+
+void readColour (const juce::var& theme, const char* name, juce::uint32& colour)
+{
+    const auto value = theme.getProperty (name, {});
+    if (! value.isString())
+        return;
+
+    const auto text = value.toString().trim();
+    if (text.isEmpty())
+        return;
+
+    const auto argb = readColourDigits (text);
+    if ((argb >> 24) != 0)
+        colour = argb;
+}
+} // namespace
+
+juce::File SkivSettings::settingsFolder()
+{
+    return skiv::userApplicationDataFolder().getChildFile ("Pemo Synthesizer").getChildFile ("pemo-skiv");
+}
+
+juce::File SkivSettings::settingsFile() { return settingsFolder().getChildFile ("settings.json"); }
+juce::File SkivSettings::defaultStateFile() { return settingsFolder().getChildFile ("default-state.xml"); }
+juce::File SkivSettings::dataFolder() { return settingsFolder(); }
+
+juce::DynamicObject::Ptr SkivSettings::load()
+{
+    const auto file = settingsFile();
+    if (file.existsAsFile())
+    {
+        const auto text = file.loadFileAsString();
+        juce::var root;
+        if (! nestsTooDeeply (text) && juce::JSON::parse (text, root).wasOk())
+            if (auto* object = root.getDynamicObject())
+                return object;
+    }
+    return new juce::DynamicObject();
+}
+
+bool SkivSettings::save (const juce::Identifier& key, const juce::var& value)
+{
+    const std::lock_guard<std::mutex> inProcess (processWriteMutex());
+    juce::InterProcessLock betweenProcesses (interProcessLockName());
+    if (! betweenProcesses.enter (5000))
+        return false;
+
+    auto root = load();
+    root->setProperty (key, value);
+
+    const bool written = settingsFolder().createDirectory().wasOk()
+                      && skiv::replaceFileAtomically (settingsFile(), juce::JSON::toString (root.get(), false, 15));
+    betweenProcesses.exit();
+    return written;
+}
+
+skiv::theme::ThemeConfig SkivSettings::getTheme()
+{
+    return parseTheme (load()->getProperty (themeKey));
+}
+
+bool SkivSettings::setTheme (const skiv::theme::ThemeConfig& theme)
+{
+    return save (themeKey, buildTheme (theme));
+}
+
+juce::String SkivSettings::getDismissedVersion() { return memberText (updateKey, "dismissedVersion"); }
+bool SkivSettings::setDismissedVersion (const juce::String& version) { return saveSingleMember (updateKey, "dismissedVersion", version); }
+
+juce::String SkivSettings::getPresetAuthor() { return memberText (presetsKey, "author"); }
+bool SkivSettings::setPresetAuthor (const juce::String& author) { return saveSingleMember (presetsKey, "author", author); }
+
+int SkivSettings::getWindowWidth()
+{
+    const auto width = member (load().get(), windowKey).getProperty ("width", {});
+    if (! (width.isInt() || width.isInt64() || width.isDouble()))
+        return 0;
+
+    // Checked as a double: converting an out-of-range double to int is undefined.
+    const auto value = static_cast<double> (width);
+    if (! std::isfinite (value)
+        || value < static_cast<double> (std::numeric_limits<int>::min())
+        || value > static_cast<double> (std::numeric_limits<int>::max()))
+        return 0;
+    return static_cast<int> (value);
+}
+
+bool SkivSettings::setWindowWidth (int width) { return saveSingleMember (windowKey, "width", width); }
+
+skiv::theme::ThemeConfig SkivSettings::parseTheme (const juce::var& value)
+{
+    skiv::theme::ThemeConfig theme;
+    if (! value.isObject())
+        return theme;
+
+    readColour (value, "low", theme.low);
+    readColour (value, "mid", theme.mid);
+    readColour (value, "high", theme.high);
+
+    const auto mode = value.getProperty ("mode", {}).toString().trim().toLowerCase();
+    if (mode == "light")
+        theme.dark = false;
+    else if (mode == "dark")
+        theme.dark = true;
+    return theme;
+}
+
+juce::var SkivSettings::buildTheme (const skiv::theme::ThemeConfig& theme)
+{
+    juce::DynamicObject::Ptr object (new juce::DynamicObject());
+    object->setProperty ("low", juce::String::toHexString (theme.low));
+    object->setProperty ("mid", juce::String::toHexString (theme.mid));
+    object->setProperty ("high", juce::String::toHexString (theme.high));
+    object->setProperty ("mode", theme.dark ? "dark" : "light");
+    return object.get();
+}

@@ -1,0 +1,115 @@
+// The application-data folder, atomic replacement and writers in several processes.
+#include "ApplicationDataFolder.h"
+#include "AtomicFile.h"
+#include "SettingsTestSupport.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+using pemo::test::ScopedEnvironmentVariable;
+
+TEST (ApplicationDataFolder, XdgConfigHomeOnlyWhenAbsolute)
+{
+    const ScopedEnvironmentVariable home ("HOME", "/home/someone");
+    struct Row { const char* xdg; const char* expected; };
+    const Row rows[] = {
+        { "/srv/config", "/srv/config" },
+        { "/srv/config/", "/srv/config" },
+        { "relative/config", "/home/someone/.config" },
+        { "~/config", "/home/someone/.config" },
+        { "", "/home/someone/.config" },
+        { nullptr, "/home/someone/.config" },
+    };
+    for (const auto& row : rows)
+    {
+        const ScopedEnvironmentVariable xdg ("XDG_CONFIG_HOME", row.xdg);
+        EXPECT_EQ (skiv::userApplicationDataFolder().getFullPathName(), row.expected)
+            << (row.xdg != nullptr ? row.xdg : "(unset)");
+    }
+}
+
+TEST (ApplicationDataFolder, WithoutAUsableHomeTheUsersEntryIsUsed)
+{
+    const ScopedEnvironmentVariable xdg ("XDG_CONFIG_HOME", nullptr);
+    const ScopedEnvironmentVariable home ("HOME", "not/absolute");
+    const auto folder = skiv::userApplicationDataFolder();
+    EXPECT_TRUE (folder.getFullPathName().startsWithChar ('/'));
+    EXPECT_EQ (folder.getFileName(), ".config");
+    EXPECT_FALSE (folder.getFullPathName().contains ("not/absolute"));
+}
+
+using AtomicReplacement = FreshConfigHome;
+
+TEST_F (AtomicReplacement, ReplacesWholeAndLeavesNoTemporary)
+{
+    const auto file = folder.getChildFile ("data.json");
+    ASSERT_TRUE (file.replaceWithText ("old contents"));
+
+    EXPECT_TRUE (skiv::replaceFileAtomically (file, juce::String::fromUTF8 ("new – contents\r\n")));
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (file.loadFileAsData (bytes));
+    EXPECT_EQ (bytes.toString(), juce::String::fromUTF8 ("new – contents\r\n"));
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, "*"), 1);
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
+}
+
+TEST_F (AtomicReplacement, AFailedWriteKeepsTheOldFile)
+{
+    const auto file = folder.getChildFile ("data.json");
+    ASSERT_TRUE (file.replaceWithText ("old contents"));
+
+    {
+        const ScopedFileSizeLimit full (8);
+        EXPECT_FALSE (skiv::replaceFileAtomically (file, juce::String::repeatedString ("x", 1000)));
+    }
+    EXPECT_EQ (file.loadFileAsString(), "old contents");
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
+
+    // A missing folder or a folder in the file's place: nothing is written.
+    EXPECT_FALSE (skiv::replaceFileAtomically (folder.getChildFile ("missing/data.json"), juce::String ("x")));
+    EXPECT_FALSE (skiv::replaceFileAtomically (folder, juce::String ("x")));
+    EXPECT_TRUE (folder.isDirectory());
+}
+
+using SettingsWrites = FreshConfigHome;
+
+TEST_F (SettingsWrites, FolderThatCannotBeMadeWritesNothing)
+{
+    // A plain file where the maker's folder belongs.
+    ASSERT_TRUE (SkivSettings::settingsFolder().getParentDirectory().replaceWithText ("in the way"));
+    EXPECT_FALSE (SkivSettings::setWindowWidth (1000));
+    EXPECT_EQ (SkivSettings::getWindowWidth(), 0);
+    EXPECT_EQ (SkivSettings::settingsFolder().getParentDirectory().loadFileAsString(), "in the way");
+}
+
+TEST_F (SettingsWrites, WritersInSeveralProcessesLoseNoKey)
+{
+    // Each process writes its own key over and over; without the lock around read, change
+    // and write, one process's write would drop keys another had just written.
+    constexpr int processes = 4;
+    constexpr int rounds = 25;
+    std::vector<pid_t> children;
+    for (int p = 0; p < processes; ++p)
+    {
+        const pid_t pid = fork();
+        ASSERT_GE (pid, 0);
+        if (pid == 0)
+        {
+            bool ok = true;
+            for (int round = 0; round < rounds; ++round)
+                ok = SkivSettings::save (juce::Identifier ("writer" + juce::String (p)), round) && ok;
+            _exit (ok ? 0 : 1);
+        }
+        children.push_back (pid);
+    }
+    for (auto pid : children)
+    {
+        int status = 0;
+        ASSERT_EQ (waitpid (pid, &status, 0), pid);
+        EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0);
+    }
+
+    const auto root = SkivSettings::load();
+    for (int p = 0; p < processes; ++p)
+        EXPECT_EQ (root->getProperty (juce::Identifier ("writer" + juce::String (p))), juce::var (rounds - 1)) << p;
+}
