@@ -1,0 +1,103 @@
+#include "SocketTransport.h"
+
+#include "Cancellation.h"
+
+#include <mbedtls/net_sockets.h>
+#include <mbedtls/ssl.h>
+
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+
+namespace pemo::net
+{
+namespace
+{
+constexpr std::uint32_t sendWaitMs = 250;
+constexpr int waitSliceMs = 50;
+
+// Waits for events on the socket for up to timeoutMs, in short slices so that the deadline and
+// cancellation are seen quickly. True when the socket is ready (or failed: the next call on it
+// tells which).
+bool waitFor (const SocketTransport& transport, short events, std::uint32_t timeoutMs)
+{
+    const auto giveUpAt = Clock::now() + std::chrono::milliseconds (timeoutMs);
+    while (! transport.expired())
+    {
+        const auto now = Clock::now();
+        if (now >= giveUpAt)
+            return false;
+
+        const auto limit = std::min (giveUpAt, transport.deadline);
+        const auto remaining = std::chrono::ceil<std::chrono::milliseconds> (limit - now).count();
+        pollfd waiting { transport.fd, events, 0 };
+        const int ready = ::poll (&waiting, 1, static_cast<int> (std::clamp<long long> (remaining, 0, waitSliceMs)));
+        if (ready > 0)
+            return true;
+        if (ready < 0 && errno != EINTR)
+            return true;
+    }
+    return false;
+}
+
+int chunkLength (std::size_t length)
+{
+    return static_cast<int> (std::min<std::size_t> (length, INT_MAX));
+}
+} // namespace
+
+bool SocketTransport::expired() const
+{
+    return (isCancelled != nullptr && pollCancelled (*isCancelled)) || Clock::now() >= deadline;
+}
+
+int SocketTransport::send (void* context, const unsigned char* data, std::size_t length)
+{
+    auto& transport = *static_cast<SocketTransport*> (context);
+
+    while (! transport.expired())
+    {
+        const auto sent = ::send (transport.fd, data, static_cast<std::size_t> (chunkLength (length)), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent >= 0)
+            return static_cast<int> (sent);
+
+        if (errno == EINTR)
+            continue;
+        if (errno == EPIPE || errno == ECONNRESET)
+            return MBEDTLS_ERR_NET_CONN_RESET;
+        if (errno != EAGAIN && errno != EWOULDBLOCK)
+            return MBEDTLS_ERR_NET_SEND_FAILED;
+
+        if (! waitFor (transport, POLLOUT, sendWaitMs))
+            break;
+    }
+    return MBEDTLS_ERR_SSL_WANT_WRITE;
+}
+
+int SocketTransport::receive (void* context, unsigned char* data, std::size_t length, std::uint32_t timeoutMs)
+{
+    auto& transport = *static_cast<SocketTransport*> (context);
+
+    while (! transport.expired())
+    {
+        const auto received = ::recv (transport.fd, data, static_cast<std::size_t> (chunkLength (length)), MSG_DONTWAIT);
+        if (received >= 0)
+            return static_cast<int> (received);
+
+        if (errno == EINTR)
+            continue;
+        if (errno == ECONNRESET || errno == EPIPE)
+            return MBEDTLS_ERR_NET_CONN_RESET;
+        if (errno != EAGAIN && errno != EWOULDBLOCK)
+            return MBEDTLS_ERR_NET_RECV_FAILED;
+
+        // mbedTLS reads a time-out of 0 as "wait as long as it takes": here, until the deadline.
+        if (! waitFor (transport, POLLIN, timeoutMs == 0 ? UINT32_MAX : timeoutMs))
+            break;
+    }
+    return MBEDTLS_ERR_SSL_TIMEOUT;
+}
+} // namespace pemo::net

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <mbedtls/net_sockets.h>
+
+#include <sys/socket.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace pemo::net
+{
+using Clock = std::chrono::steady_clock;
+
+enum ConnectResult : int
+{
+    connected = 0,
+    resolveFailed = 1,  // the name did not resolve, or gave no address
+    connectRefused = 2, // every address failed for another reason
+    connectTimedOut = 3,
+    connectAborted = 4
+};
+
+struct ResolvedAddress
+{
+    int family = 0;
+    int socketType = 0;
+    int protocol = 0;
+    sockaddr_storage address {};
+    socklen_t length = 0;
+};
+
+struct Resolution
+{
+    enum Status { resolved, failed, timedOut, cancelled };
+
+    Status status = failed;
+    std::vector<ResolvedAddress> addresses;
+};
+
+// Name resolution behind a seam, so that tests never look up a real name. A resolver returns
+// by the deadline or soon after cancellation, even when the system resolver hangs.
+using Resolver = std::function<Resolution (const std::string& host,
+                                           const std::string& port,
+                                           Clock::time_point deadline,
+                                           const std::function<bool()>& isCancelled)>;
+
+// The system resolver, abandoned (not waited for) at the deadline or on cancellation.
+Resolution resolveWithSystem (const std::string& host,
+                              const std::string& port,
+                              Clock::time_point deadline,
+                              const std::function<bool()>& isCancelled);
+
+// Resolves host and opens a TCP connection to the first address that accepts. One deadline of
+// timeoutMilliseconds covers resolution and every address; cancellation is noticed within
+// 50 ms. On success the non-blocking socket is stored in context; on failure context is left
+// untouched.
+int connectTcp (mbedtls_net_context& context,
+                const std::string& host,
+                const std::string& port,
+                int timeoutMilliseconds,
+                const std::function<bool()>& isCancelled,
+                const Resolver& resolver = resolveWithSystem);
+} // namespace pemo::net
