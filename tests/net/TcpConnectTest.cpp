@@ -1,0 +1,256 @@
+#include "TcpConnect.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace pemo::net
+{
+namespace
+{
+using namespace std::chrono_literals;
+
+ResolvedAddress loopbackAddress (int port)
+{
+    ResolvedAddress address;
+    address.family = AF_INET;
+    address.socketType = SOCK_STREAM;
+    address.protocol = IPPROTO_TCP;
+    sockaddr_in ipv4 {};
+    ipv4.sin_family = AF_INET;
+    ipv4.sin_addr.s_addr = htonl (INADDR_LOOPBACK);
+    ipv4.sin_port = htons (static_cast<uint16_t> (port));
+    std::memcpy (&address.address, &ipv4, sizeof (ipv4));
+    address.length = sizeof (ipv4);
+    return address;
+}
+
+Resolver resolvingTo (std::vector<ResolvedAddress> addresses)
+{
+    return [addresses] (const std::string&, const std::string&, Clock::time_point, const std::function<bool()>&)
+    {
+        return Resolution { Resolution::resolved, addresses };
+    };
+}
+
+// A loopback listener. Its accept queue can be filled so that further connects hang.
+struct Listener
+{
+    int fd = -1;
+    int port = 0;
+    std::vector<int> fillers;
+
+    explicit Listener (int backlog = 16)
+    {
+        fd = ::socket (AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        auto address = loopbackAddress (0);
+        socklen_t length = address.length;
+        ::bind (fd, reinterpret_cast<sockaddr*> (&address.address), length);
+        ::listen (fd, backlog);
+        ::getsockname (fd, reinterpret_cast<sockaddr*> (&address.address), &length);
+        port = ntohs (reinterpret_cast<sockaddr_in*> (&address.address)->sin_port);
+    }
+
+    // Connects until one connect no longer completes: the queue is full and new SYNs are dropped.
+    void fillBacklog()
+    {
+        for (int i = 0; i < 64; ++i)
+        {
+            const int client = ::socket (AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+            fillers.push_back (client);
+            auto address = loopbackAddress (port);
+            if (::connect (client, reinterpret_cast<sockaddr*> (&address.address), address.length) == 0)
+                continue;
+
+            pollfd waiting { client, POLLOUT, 0 };
+            if (::poll (&waiting, 1, 200) == 0)
+                return;
+        }
+        FAIL() << "the accept queue never filled";
+    }
+
+    ~Listener()
+    {
+        for (int client : fillers)
+            ::close (client);
+        ::close (fd);
+    }
+};
+
+int unusedPort()
+{
+    Listener listener;
+    return listener.port; // closed again: nothing listens there now
+}
+
+struct Connection
+{
+    mbedtls_net_context context;
+    Connection() { mbedtls_net_init (&context); }
+    ~Connection() { mbedtls_net_free (&context); }
+};
+
+TEST (ConnectTcp, ConnectsToTheFirstAddressThatAccepts)
+{
+    Listener listener;
+    Connection connection;
+    const auto resolver = resolvingTo ({ loopbackAddress (unusedPort()), loopbackAddress (listener.port) });
+
+    EXPECT_EQ (connectTcp (connection.context, "test.invalid", "1", 2000, {}, resolver), connected);
+    ASSERT_GE (connection.context.fd, 0);
+
+    // The socket stays non-blocking: the TLS layer waits on it with poll().
+    EXPECT_NE (::fcntl (connection.context.fd, F_GETFL) & O_NONBLOCK, 0);
+    EXPECT_NE (::fcntl (connection.context.fd, F_GETFD) & FD_CLOEXEC, 0);
+}
+
+TEST (ConnectTcp, NumericLoopbackThroughTheSystemResolver)
+{
+    Listener listener;
+    Connection connection;
+    EXPECT_EQ (connectTcp (connection.context, "127.0.0.1", std::to_string (listener.port), 2000, {}), connected);
+}
+
+TEST (ConnectTcp, RefusedEverywhere)
+{
+    Connection connection;
+    const auto port = unusedPort();
+    const auto resolver = resolvingTo ({ loopbackAddress (port), loopbackAddress (port) });
+
+    const auto start = Clock::now();
+    EXPECT_EQ (connectTcp (connection.context, "test.invalid", "1", 5000, {}, resolver), connectRefused);
+    EXPECT_LT (Clock::now() - start, 1s);
+    EXPECT_EQ (connection.context.fd, -1); // untouched
+}
+
+TEST (ConnectTcp, FullBacklogTimesOutWithinTheDeadline)
+{
+    Listener listener (0);
+    listener.fillBacklog();
+    Connection connection;
+
+    const auto start = Clock::now();
+    EXPECT_EQ (connectTcp (connection.context, "127.0.0.1", std::to_string (listener.port), 700, {}), connectTimedOut);
+    const auto elapsed = Clock::now() - start;
+    EXPECT_GE (elapsed, 700ms);
+    EXPECT_LT (elapsed, 1000ms);
+}
+
+TEST (ConnectTcp, OneDeadlineForAllAddresses)
+{
+    Listener hanging (0);
+    hanging.fillBacklog();
+    Connection connection;
+    const auto resolver = resolvingTo ({ loopbackAddress (hanging.port), loopbackAddress (hanging.port) });
+
+    const auto start = Clock::now();
+    EXPECT_EQ (connectTcp (connection.context, "test.invalid", "1", 500, {}, resolver), connectTimedOut);
+    EXPECT_LT (Clock::now() - start, 800ms);
+}
+
+TEST (ConnectTcp, ZeroAndNegativeTimeOutsGiveUpAtOnce)
+{
+    Listener listener (0);
+    listener.fillBacklog();
+
+    for (const int timeout : { 0, -5 })
+    {
+        Connection connection;
+        const auto start = Clock::now();
+        EXPECT_EQ (connectTcp (connection.context, "127.0.0.1", std::to_string (listener.port), timeout, {}), connectTimedOut);
+        EXPECT_LT (Clock::now() - start, 100ms);
+    }
+}
+
+TEST (ConnectTcp, CancellationFromAnotherThread)
+{
+    Listener listener (0);
+    listener.fillBacklog();
+    Connection connection;
+
+    std::atomic<bool> cancel { false };
+    std::thread canceller ([&] { std::this_thread::sleep_for (300ms); cancel = true; });
+
+    const auto start = Clock::now();
+    const int result = connectTcp (connection.context, "127.0.0.1", std::to_string (listener.port), 10000,
+                                   [&] { return cancel.load(); });
+    const auto cancelledAfter = Clock::now() - start - 300ms;
+    canceller.join();
+
+    EXPECT_EQ (result, connectAborted);
+    EXPECT_LT (cancelledAfter, 250ms);
+}
+
+TEST (ConnectTcp, AlreadyCancelledResolvesAndConnectsNothing)
+{
+    Listener listener;
+    Connection connection;
+    bool resolverCalled = false;
+    const Resolver resolver = [&] (const std::string&, const std::string&, Clock::time_point, const std::function<bool()>& isCancelled)
+    {
+        resolverCalled = true;
+        return isCancelled() ? Resolution { Resolution::cancelled, {} } : Resolution { Resolution::resolved, { loopbackAddress (listener.port) } };
+    };
+
+    EXPECT_EQ (connectTcp (connection.context, "test.invalid", "1", 1000, [] { return true; }, resolver), connectAborted);
+    EXPECT_TRUE (resolverCalled);
+    EXPECT_EQ (connection.context.fd, -1);
+}
+
+TEST (ConnectTcp, ResolverOutcomes)
+{
+    struct Case
+    {
+        Resolution::Status status;
+        int expected;
+    };
+    const Case cases[] = {
+        { Resolution::failed, resolveFailed },
+        { Resolution::resolved, resolveFailed }, // an answer with no address
+        { Resolution::timedOut, connectTimedOut },
+        { Resolution::cancelled, connectAborted },
+    };
+
+    for (const auto& c : cases)
+    {
+        Connection connection;
+        std::string askedHost, askedPort;
+        const Resolver resolver = [&] (const std::string& host, const std::string& port, Clock::time_point, const std::function<bool()>&)
+        {
+            askedHost = host;
+            askedPort = port;
+            return Resolution { c.status, {} };
+        };
+
+        EXPECT_EQ (connectTcp (connection.context, "no-such-host.invalid", "443", 1000, {}, resolver), c.expected);
+        EXPECT_EQ (askedHost, "no-such-host.invalid");
+        EXPECT_EQ (askedPort, "443");
+    }
+}
+
+TEST (ConnectTcp, ResolverSeesTheDeadline)
+{
+    Connection connection;
+    Clock::time_point seen;
+    const Resolver resolver = [&] (const std::string&, const std::string&, Clock::time_point deadline, const std::function<bool()>&)
+    {
+        seen = deadline;
+        return Resolution {};
+    };
+
+    const auto before = Clock::now();
+    connectTcp (connection.context, "test.invalid", "1", 1500, {}, resolver);
+    EXPECT_GE (seen, before + 1500ms);
+    EXPECT_LE (seen, Clock::now() + 1500ms);
+}
+} // namespace
+} // namespace pemo::net
