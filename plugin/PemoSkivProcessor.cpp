@@ -16,6 +16,7 @@ PemoSkivProcessor::PemoSkivProcessor()
       parameters (*this, &undoManager, "PemoSkivState", createParameterLayout())
 {
     engine.attachParameters (parameterLookup());
+    loadDefaultStateAtStart();
 }
 
 PemoSkivProcessor::~PemoSkivProcessor() = default;
@@ -124,19 +125,6 @@ void PemoSkivProcessor::setCurrentProgram (int) {}
 // VST3 validation reports a program without a name as an error.
 const juce::String PemoSkivProcessor::getProgramName (int) { return "Default"; }
 void PemoSkivProcessor::changeProgramName (int, const juce::String&) {}
-
-void PemoSkivProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    if (auto xml = parameters.copyState().createXml())
-        copyXmlToBinary (*xml, destData);
-}
-
-void PemoSkivProcessor::setStateInformation (const void* data, int sizeInBytes)
-{
-    if (auto xml = getXmlFromBinary (data, sizeInBytes))
-        if (xml->hasTagName (parameters.state.getType()))
-            parameters.replaceState (juce::ValueTree::fromXml (*xml));
-}
 
 bool PemoSkivProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {

@@ -58,6 +58,28 @@ public:
     // Values outside 0..2 are stored as the mid band: per-band tables are indexed by it.
     void setSelectedBand (int band) noexcept;
 
+    //==============================================================================
+    // The whole state (every parameter and the selected band) as one tree: the host's chunk,
+    // preset files and the user default state all travel this way. Message thread.
+
+    // A copy of the current state with the selected band and the current version stamped.
+    juce::ValueTree copyStateWithSelectedBand();
+
+    // The user default state, "default-state.xml" in the settings folder.
+    bool saveDefaultState();
+    bool hasDefaultState() const;
+    bool deleteDefaultState();
+    // Applies the file when it holds a valid state; false (and nothing changed) otherwise.
+    bool loadDefaultStateFile();
+
+    // Every parameter back to its layout default, band 1 selected.
+    void resetToFactoryState();
+    // The user default state, else the factory state.
+    void initializeState();
+
+    // Adds a "PARAM" child holding the default for every parameter the tree lacks.
+    void applyMissingParameterDefaults (juce::ValueTree& tree) const;
+
     juce::AbstractFifo& getAnalyserFifo() noexcept { return analyserFifo; }
     float* getAnalyserBuffer() noexcept { return analyserBuffer.data(); }
 
@@ -70,6 +92,11 @@ private:
     static BusesProperties makeBusesProperties();
     void updateHostTransport();
     void feedAnalyser (const juce::AudioBuffer<float>& main) noexcept;
+
+    bool applyIncomingState (const juce::XmlElement& xml);
+    void keepCurrentValuesForUnreadableParameters (juce::ValueTree& tree) const;
+    void restoreSelectedBand (const juce::ValueTree& tree);
+    void loadDefaultStateAtStart() noexcept;
 
     juce::AbstractFifo analyserFifo { analyserCapacity };
     std::array<float, analyserCapacity> analyserBuffer {};

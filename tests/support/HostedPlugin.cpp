@@ -39,4 +39,36 @@ juce::AudioProcessorParameter* findHostedParameter (juce::AudioPluginInstance& i
                 return parameter;
     return nullptr;
 }
+
+juce::MemoryBlock pluginChunkOf (juce::AudioPluginInstance& instance)
+{
+    juce::MemoryBlock hostState;
+    instance.getStateInformation (hostState);
+    const auto outer = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+    EXPECT_NE (outer, nullptr);
+    auto* component = outer != nullptr ? outer->getChildByName ("IComponent") : nullptr;
+    EXPECT_NE (component, nullptr);
+    if (component == nullptr)
+        return {};
+
+    juce::MemoryBlock state;
+    EXPECT_TRUE (state.fromBase64Encoding (component->getAllSubText()));
+
+    // A binary XML block says how long it is; the wrapper's private data follows it.
+    if (state.getSize() > 8 && juce::ByteOrder::littleEndianInt (state.getData()) == 0x21324356)
+    {
+        const auto length = (size_t) juce::ByteOrder::littleEndianInt (static_cast<const char*> (state.getData()) + 4);
+        state.setSize (juce::jmin (state.getSize(), 8 + length + 1));
+    }
+    return state;
+}
+
+void setPluginChunk (juce::AudioPluginInstance& instance, const juce::MemoryBlock& chunk)
+{
+    juce::XmlElement outer ("VST3PluginState");
+    outer.createNewChildElement ("IComponent")->addTextElement (chunk.toBase64Encoding());
+    juce::MemoryBlock hostState;
+    juce::AudioProcessor::copyXmlToBinary (outer, hostState);
+    instance.setStateInformation (hostState.getData(), (int) hostState.getSize());
+}
 } // namespace pemo::test

@@ -18,4 +18,11 @@ juce::String vst3ParameterId (const juce::String& parameterId);
 // The hosted parameter whose VST3 id belongs to parameterId, or null.
 juce::AudioProcessorParameter* findHostedParameter (juce::AudioPluginInstance& instance,
                                                     const juce::String& parameterId);
+
+// The plug-in's own state chunk, taken out of the state a JUCE host keeps for a VST3 instance
+// (which wraps the component's state, and the wrapper appends its private data to that).
+juce::MemoryBlock pluginChunkOf (juce::AudioPluginInstance& instance);
+
+// Hands the instance a component state of exactly these bytes, as a host restoring a project does.
+void setPluginChunk (juce::AudioPluginInstance& instance, const juce::MemoryBlock& chunk);
 } // namespace pemo::test

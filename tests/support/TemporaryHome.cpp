@@ -76,4 +76,10 @@ ScopedEnvironmentVariable::~ScopedEnvironmentVariable()
     else
         unsetenv (name.c_str());
 }
+
+ScopedConfigHome::ScopedConfigHome()
+    : folder (makeTemporaryFolder ("config")),
+      variable ("XDG_CONFIG_HOME", folder.c_str())
+{
+}
 } // namespace pemo::test

@@ -30,4 +30,17 @@ private:
     std::string name;
     std::optional<std::string> previous;
 };
+
+// A fresh, empty application-data folder (XDG_CONFIG_HOME) for one scope.
+class ScopedConfigHome
+{
+public:
+    ScopedConfigHome();
+
+    const std::string& path() const noexcept { return folder; }
+
+private:
+    std::string folder;
+    ScopedEnvironmentVariable variable;
+};
 } // namespace pemo::test
