@@ -1,0 +1,481 @@
+#include "Database.h"
+
+#include <sqlite3.h>
+
+namespace pemo::db
+{
+//==============================================================================
+Statement::Statement (std::shared_ptr<Entry> e)
+    : entry (std::move (e))
+{
+}
+
+Statement::~Statement()
+{
+    release();
+}
+
+Statement::Statement (Statement&& other) noexcept
+    : entry (std::move (other.entry))
+{
+    other.failed = false;
+}
+
+Statement& Statement::operator= (Statement&& other) noexcept
+{
+    if (this != &other)
+    {
+        release();
+        entry = std::move (other.entry);
+        failed = other.failed;
+        other.failed = false;
+    }
+    return *this;
+}
+
+void Statement::release() noexcept
+{
+    if (entry == nullptr)
+        return;
+
+    if (entry->stmt != nullptr)
+    {
+        sqlite3_reset (entry->stmt);
+        sqlite3_clear_bindings (entry->stmt);
+        if (! entry->cached)
+        {
+            sqlite3_finalize (entry->stmt);
+            entry->stmt = nullptr;
+        }
+    }
+    entry->inUse = false;
+    entry.reset();
+}
+
+bool Statement::valid() const noexcept
+{
+    return entry != nullptr && entry->stmt != nullptr && ! failed;
+}
+
+void Statement::noteFailure()
+{
+    failed = true;
+    if (entry != nullptr && entry->stmt != nullptr && entry->failure != nullptr)
+        *entry->failure = sqlite3_errmsg (sqlite3_db_handle (entry->stmt));
+}
+
+Statement& Statement::checkBind (int result)
+{
+    if (result != SQLITE_OK)
+        noteFailure();
+    return *this;
+}
+
+Statement& Statement::bindText (int index, std::string_view text)
+{
+    if (! valid())
+        return *this;
+    // A non-null pointer even for an empty view: an empty text is a text, not NULL.
+    const char* data = text.data() != nullptr ? text.data() : "";
+    return checkBind (sqlite3_bind_text (entry->stmt, index, data, static_cast<int> (text.size()), SQLITE_TRANSIENT));
+}
+
+Statement& Statement::bindInt64 (int index, std::int64_t value)
+{
+    if (! valid())
+        return *this;
+    return checkBind (sqlite3_bind_int64 (entry->stmt, index, value));
+}
+
+Statement& Statement::bindBool (int index, bool value)
+{
+    return bindInt64 (index, value ? 1 : 0);
+}
+
+Statement& Statement::bindDouble (int index, double value)
+{
+    if (! valid())
+        return *this;
+    return checkBind (sqlite3_bind_double (entry->stmt, index, value));
+}
+
+Statement& Statement::bindBlob (int index, const std::vector<std::uint8_t>& bytes)
+{
+    if (! valid())
+        return *this;
+    return checkBind (sqlite3_bind_blob (entry->stmt, index, bytes.data(), static_cast<int> (bytes.size()), SQLITE_TRANSIENT));
+}
+
+Statement& Statement::bindNull (int index)
+{
+    if (! valid())
+        return *this;
+    return checkBind (sqlite3_bind_null (entry->stmt, index));
+}
+
+bool Statement::step()
+{
+    if (! valid())
+        return false;
+    const int result = sqlite3_step (entry->stmt);
+    if (result == SQLITE_ROW)
+        return true;
+    if (result != SQLITE_DONE)
+        noteFailure();
+    return false;
+}
+
+bool Statement::run()
+{
+    if (! valid())
+        return false;
+    for (;;)
+    {
+        const int result = sqlite3_step (entry->stmt);
+        if (result == SQLITE_ROW)
+            continue;
+        if (result == SQLITE_DONE)
+            return true;
+        noteFailure();
+        return false;
+    }
+}
+
+void Statement::reset()
+{
+    if (entry != nullptr && entry->stmt != nullptr)
+    {
+        sqlite3_reset (entry->stmt);
+        sqlite3_clear_bindings (entry->stmt);
+    }
+    failed = false;
+}
+
+std::int64_t Statement::columnInt64 (int index) const
+{
+    return valid() ? sqlite3_column_int64 (entry->stmt, index) : 0;
+}
+
+double Statement::columnDouble (int index) const
+{
+    return valid() ? sqlite3_column_double (entry->stmt, index) : 0.0;
+}
+
+std::string_view Statement::columnTextView (int index) const
+{
+    if (! valid())
+        return {};
+    const auto* text = reinterpret_cast<const char*> (sqlite3_column_text (entry->stmt, index));
+    const int length = sqlite3_column_bytes (entry->stmt, index);
+    if (text == nullptr || length <= 0)
+        return {};
+    return { text, static_cast<size_t> (length) };
+}
+
+std::string Statement::columnText (int index) const
+{
+    return std::string (columnTextView (index));
+}
+
+std::vector<std::uint8_t> Statement::columnBlob (int index) const
+{
+    if (! valid())
+        return {};
+    const auto* data = static_cast<const std::uint8_t*> (sqlite3_column_blob (entry->stmt, index));
+    const int length = sqlite3_column_bytes (entry->stmt, index);
+    if (data == nullptr || length <= 0)
+        return {};
+    return { data, data + length };
+}
+
+int Statement::columnCount() const
+{
+    return valid() ? sqlite3_column_count (entry->stmt) : 0;
+}
+
+bool Statement::isNull (int index) const
+{
+    return ! valid() || sqlite3_column_type (entry->stmt, index) == SQLITE_NULL;
+}
+
+//==============================================================================
+Database::Database()
+    : failure (std::make_shared<std::string>())
+{
+}
+
+Database::~Database()
+{
+    close();
+}
+
+Database::Database (Database&& other) noexcept
+    : failure (std::make_shared<std::string>())
+{
+    swapWith (other);
+}
+
+Database& Database::operator= (Database&& other) noexcept
+{
+    if (this != &other)
+    {
+        close();
+        swapWith (other);
+    }
+    return *this;
+}
+
+void Database::swapWith (Database& other) noexcept
+{
+    std::swap (handle, other.handle);
+    std::swap (cache, other.cache);
+    std::swap (recentlyUsed, other.recentlyUsed);
+    std::swap (failure, other.failure);
+}
+
+bool Database::open (const std::string& path, const OpenOptions& options)
+{
+    const int flags = options.readOnly ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    return open (path, flags, options);
+}
+
+bool Database::open (const std::string& path, int flags, const OpenOptions& options)
+{
+    close();
+
+    sqlite3* opened = nullptr;
+    if (sqlite3_open_v2 (path.c_str(), &opened, flags, nullptr) != SQLITE_OK)
+    {
+        *failure = opened != nullptr ? sqlite3_errmsg (opened) : "out of memory";
+        sqlite3_close_v2 (opened);
+        return false;
+    }
+    handle = opened;
+    failure->clear();
+
+    sqlite3_busy_timeout (handle, options.busyTimeoutMs);
+    if (options.journalWal && ! options.readOnly)
+        exec ("PRAGMA journal_mode=WAL");
+    if (options.foreignKeys)
+        exec ("PRAGMA foreign_keys=ON");
+    exec ("PRAGMA synchronous=NORMAL");
+    // A pragma that did not take is no reason to refuse the connection.
+    failure->clear();
+    return true;
+}
+
+bool Database::openInMemory (const OpenOptions& options)
+{
+    return open (":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY, options);
+}
+
+void Database::close()
+{
+    for (auto& [text, slot] : cache)
+    {
+        if (slot.entry->stmt != nullptr)
+        {
+            sqlite3_finalize (slot.entry->stmt);
+            slot.entry->stmt = nullptr;
+        }
+    }
+    cache.clear();
+    recentlyUsed.clear();
+
+    if (handle != nullptr)
+    {
+        sqlite3_close_v2 (handle);
+        handle = nullptr;
+    }
+}
+
+void Database::noteFailure()
+{
+    *failure = handle != nullptr ? sqlite3_errmsg (handle) : "database not open";
+}
+
+bool Database::exec (std::string_view sql)
+{
+    if (handle == nullptr)
+        return false;
+    const std::string text (sql);
+    if (sqlite3_exec (handle, text.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK)
+        return true;
+    noteFailure();
+    return false;
+}
+
+void Database::evictIfFull()
+{
+    // Least recently prepared first. A statement in use is only unlisted: its holder
+    // finalizes it on release, as with any one-off statement.
+    while (cache.size() >= statementCacheLimit && ! recentlyUsed.empty())
+    {
+        const auto found = cache.find (recentlyUsed.back());
+        recentlyUsed.pop_back();
+        if (found == cache.end())
+            continue;
+
+        auto& evicted = *found->second.entry;
+        evicted.cached = false;
+        if (! evicted.inUse && evicted.stmt != nullptr)
+        {
+            sqlite3_finalize (evicted.stmt);
+            evicted.stmt = nullptr;
+        }
+        cache.erase (found);
+    }
+}
+
+Statement Database::prepare (std::string_view sql)
+{
+    if (handle == nullptr)
+        return {};
+
+    const std::string key (sql);
+    const auto found = cache.find (key);
+    if (found != cache.end())
+    {
+        recentlyUsed.splice (recentlyUsed.begin(), recentlyUsed, found->second.recent);
+        auto& entry = found->second.entry;
+        if (entry->stmt != nullptr && ! entry->inUse)
+        {
+            entry->inUse = true;
+            return Statement (entry);
+        }
+    }
+
+    sqlite3_stmt* prepared = nullptr;
+    if (sqlite3_prepare_v2 (handle, key.data(), static_cast<int> (key.size()), &prepared, nullptr) != SQLITE_OK
+        || prepared == nullptr)
+    {
+        noteFailure();
+        sqlite3_finalize (prepared);
+        return {};
+    }
+
+    auto entry = std::make_shared<Statement::Entry>();
+    entry->stmt = prepared;
+    entry->inUse = true;
+    entry->failure = failure;
+
+    if (found == cache.end())
+    {
+        evictIfFull();
+        entry->cached = true;
+        recentlyUsed.push_front (key);
+        cache.emplace (key, CacheSlot { entry, recentlyUsed.begin() });
+    }
+    return Statement (std::move (entry));
+}
+
+std::string Database::lastError() const
+{
+    if (handle == nullptr)
+        return "database not open";
+    if (! failure->empty())
+        return *failure;
+    return sqlite3_errmsg (handle);
+}
+
+bool Database::inTransaction() const
+{
+    return handle != nullptr && sqlite3_get_autocommit (handle) == 0;
+}
+
+int Database::changes() const
+{
+    return handle != nullptr ? sqlite3_changes (handle) : 0;
+}
+
+std::int64_t Database::lastInsertRowid() const
+{
+    return handle != nullptr ? sqlite3_last_insert_rowid (handle) : 0;
+}
+
+std::int64_t Database::dataVersion()
+{
+    auto statement = prepare ("PRAGMA data_version");
+    if (! statement.step())
+        return -1;
+    return statement.columnInt64 (0);
+}
+
+namespace
+{
+void callScalar (sqlite3_context* context, int argc, sqlite3_value** argv)
+{
+    auto* function = static_cast<Database::ScalarFunction*> (sqlite3_user_data (context));
+    const unsigned char* text = argc == 1 ? sqlite3_value_text (argv[0]) : nullptr;
+    if (function == nullptr || text == nullptr)
+    {
+        sqlite3_result_null (context);
+        return;
+    }
+
+    try
+    {
+        const auto result = (*function) (std::string_view (reinterpret_cast<const char*> (text),
+                                                           static_cast<size_t> (sqlite3_value_bytes (argv[0]))));
+        sqlite3_result_text (context, result.data(), static_cast<int> (result.size()), SQLITE_TRANSIENT);
+    }
+    catch (...)
+    {
+        // Nothing may unwind through SQLite's C frames.
+        sqlite3_result_error_nomem (context);
+    }
+}
+
+void destroyScalar (void* function)
+{
+    delete static_cast<Database::ScalarFunction*> (function);
+}
+} // namespace
+
+bool Database::createFunction (const std::string& name, ScalarFunction function, bool deterministic)
+{
+    if (handle == nullptr)
+        return false;
+
+    auto* owned = new ScalarFunction (std::move (function));
+    const int encoding = SQLITE_UTF8 | (deterministic ? SQLITE_DETERMINISTIC : 0);
+    // SQLite calls destroyScalar itself, also when registration fails.
+    if (sqlite3_create_function_v2 (handle, name.c_str(), 1, encoding, owned, callScalar, nullptr, nullptr, destroyScalar)
+        == SQLITE_OK)
+        return true;
+    noteFailure();
+    return false;
+}
+
+//==============================================================================
+Transaction::Transaction (Database& db)
+    : database (db),
+      didBegin (db.exec ("BEGIN IMMEDIATE"))
+{
+}
+
+Transaction::~Transaction()
+{
+    if (didBegin && ! finished)
+        rollback();
+}
+
+bool Transaction::commit()
+{
+    if (! didBegin || finished)
+        return false;
+    finished = true;
+    if (database.exec ("COMMIT"))
+        return true;
+    database.exec ("ROLLBACK");
+    return false;
+}
+
+void Transaction::rollback()
+{
+    if (! didBegin || finished)
+        return;
+    finished = true;
+    database.exec ("ROLLBACK");
+}
+} // namespace pemo::db

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pemo::db
+{
+// The preset library's only way to the disk. The library calls it from the message thread and
+// from its folder-sync worker at the same time, so implementations keep no state.
+class FileSystem
+{
+public:
+    struct Entry
+    {
+        std::string path;                  // full path
+        std::string name;                  // last path component, with extension
+        bool isDirectory = false;
+        std::int64_t mtime = 0;            // milliseconds since 1970; 0 for folders
+        std::int64_t size = 0;             // bytes; 0 for folders
+    };
+
+    struct FileInfo
+    {
+        std::int64_t mtime = 0;            // milliseconds since 1970
+        std::int64_t size = 0;
+    };
+    using Stat = FileInfo;
+
+    virtual ~FileSystem() = default;
+
+    // Files and folders directly inside the folder, in any order; empty when it is not a folder.
+    virtual std::vector<Entry> list (const std::string& dir) = 0;
+    virtual std::optional<std::vector<std::uint8_t>> readFile (const std::string& path) = 0;
+    // Creates the missing parent folder, then replaces the file's whole content.
+    virtual bool writeFile (const std::string& path, const void* data, std::size_t size) = 0;
+    virtual bool remove (const std::string& path) = 0;
+    virtual bool exists (const std::string& path) = 0;
+    virtual bool createDirectories (const std::string& path) = 0;
+    // Only for an existing file.
+    virtual std::optional<FileInfo> stat (const std::string& path) = 0;
+    virtual std::string join (const std::string& dir, const std::string& name);
+};
+} // namespace pemo::db

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "PresetRecords.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace pemo::db
+{
+class Database;
+class Statement;
+
+struct FileStamp
+{
+    std::int64_t mtime = 0;
+    std::int64_t sizeBytes = 0;
+};
+
+// The clauses of one search, for list and tagCounts to wrap.
+struct SearchSql
+{
+    std::string from;
+    std::string where;                     // begins with "WHERE p.product = ?"
+    std::vector<std::string> textParams;
+    std::vector<std::int64_t> intParams;   // after every text placeholder of where
+    std::string orderBy;
+    std::vector<std::string> orderParams;
+};
+
+// The preset index: a cache of the preset folders, queried over the library's connection.
+// Every query sees the rows of its own product only. Nothing here locks; the library's mutex
+// serialises every call.
+class PresetIndex
+{
+public:
+    static constexpr int schemaVersion = 1;
+    // More words than a person types; the bound keeps hostile search text cheap.
+    static constexpr size_t maxSearchWords = 16;
+
+    PresetIndex (Database& database, std::string product);
+
+    const std::string& product() const noexcept { return productName; }
+
+    // Schema and metadata
+    bool ensureSchema (std::string_view pluginVersion);
+    bool createSchema (std::string_view pluginVersion);
+    bool dropSchema();
+    int readSchemaVersion();               // 0 when missing, -1 when unreadable
+    bool ensureMetaTable();
+    std::string getMeta (std::string_view key);
+    bool setMeta (std::string_view key, std::string_view value);
+    std::string lastError() const;
+
+    // Rows. A read that fails (a busy or broken database) sets *failed when asked, so that a
+    // caller can tell it from "nothing there".
+    std::optional<PresetRow> rowByPath (const std::string& path, bool* failed = nullptr);
+    std::unordered_map<std::string, FileStamp> rowsForRoot (const std::string& root, bool* failed = nullptr);
+    std::int64_t countForProduct();
+    void tagsOf (PresetRow& row);
+    bool deleteByPath (const std::string& path);
+    int deleteStaleRoots (const std::vector<std::string>& roots);
+    std::vector<PresetRow> list (const PresetQuery& query);
+    std::vector<TagCount> tagCounts (const PresetQuery& query);
+    bool upsertRow (const PresetRow& row);
+
+    // Search
+    SearchSql buildSearchQuery (const PresetQuery& query) const;
+
+private:
+    bool createSchemaInTransaction (std::string_view pluginVersion);
+    bool dropSchemaInTransaction();
+    static void bindSearch (Statement& statement, const SearchSql& search, int& index, bool withOrder);
+
+    Database* database;
+    std::string productName;
+};
+
+// Trimmed, empty ones dropped, and one of each when they differ only in ASCII letter case.
+std::vector<std::string> cleanTags (const std::vector<std::string>& tags);
+} // namespace pemo::db

@@ -1,0 +1,251 @@
+#include "PresetIndex.h"
+
+#include "Database.h"
+#include "TextFolding.h"
+
+#include <optional>
+
+namespace pemo::db
+{
+namespace
+{
+constexpr const char* rowColumns =
+    "p.id, p.product, p.path, p.root, p.is_factory, p.name, p.author, p.plugin_version, p.description, p.mtime, p.size_bytes";
+
+constexpr const char* upsertSql =
+    "INSERT INTO presets (product, path, root, is_factory, name, author, plugin_version,"
+    "  description, mtime, size_bytes, name_norm, author_norm, tags_norm) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT(path) DO UPDATE SET"
+    "  product = excluded.product, root = excluded.root, is_factory = excluded.is_factory,"
+    "  name = excluded.name, author = excluded.author, plugin_version = excluded.plugin_version,"
+    "  description = excluded.description, mtime = excluded.mtime, size_bytes = excluded.size_bytes,"
+    "  name_norm = excluded.name_norm, author_norm = excluded.author_norm, tags_norm = excluded.tags_norm";
+
+PresetRow readPresetRow (const Statement& statement)
+{
+    PresetRow row;
+    row.id = statement.columnInt64 (0);
+    row.product = statement.columnText (1);
+    row.path = statement.columnText (2);
+    row.root = statement.columnText (3);
+    row.is_factory = statement.columnInt64 (4) != 0;
+    row.name = statement.columnText (5);
+    row.author = statement.columnText (6);
+    row.plugin_version = statement.columnText (7);
+    row.description = statement.columnText (8);
+    row.mtime = statement.columnInt64 (9);
+    row.size_bytes = statement.columnInt64 (10);
+    return row;
+}
+
+void markFailed (bool* failed, const Statement& statement)
+{
+    if (failed != nullptr && ! statement.valid())
+        *failed = true;
+}
+} // namespace
+
+std::vector<std::string> cleanTags (const std::vector<std::string>& tags)
+{
+    std::vector<std::string> kept;
+    std::vector<std::string> keptLower;
+    for (const auto& tag : tags)
+    {
+        const auto first = tag.find_first_not_of (" \t\r\n");
+        if (first == std::string::npos)
+            continue;
+        const auto last = tag.find_last_not_of (" \t\r\n");
+        auto trimmed = tag.substr (first, last - first + 1);
+        auto lowered = lowerAscii (trimmed);
+
+        bool seen = false;
+        for (const auto& other : keptLower)
+            seen = seen || other == lowered;
+        if (seen)
+            continue;
+
+        keptLower.push_back (std::move (lowered));
+        kept.push_back (std::move (trimmed));
+    }
+    return kept;
+}
+
+std::optional<PresetRow> PresetIndex::rowByPath (const std::string& path, bool* failed)
+{
+    auto statement = database->prepare (std::string ("SELECT ") + rowColumns + " FROM presets p WHERE p.path = ? AND p.product = ?");
+    statement.bindText (1, path).bindText (2, productName);
+    if (! statement.step())
+    {
+        markFailed (failed, statement);
+        return std::nullopt;
+    }
+    auto row = readPresetRow (statement);
+    tagsOf (row);
+    return row;
+}
+
+std::unordered_map<std::string, FileStamp> PresetIndex::rowsForRoot (const std::string& root, bool* failed)
+{
+    std::unordered_map<std::string, FileStamp> rows;
+    auto statement = database->prepare ("SELECT path, mtime, size_bytes FROM presets WHERE product = ? AND root = ?");
+    statement.bindText (1, productName).bindText (2, root);
+    while (statement.step())
+        rows[statement.columnText (0)] = FileStamp { statement.columnInt64 (1), statement.columnInt64 (2) };
+    markFailed (failed, statement);
+    return rows;
+}
+
+std::int64_t PresetIndex::countForProduct()
+{
+    auto statement = database->prepare ("SELECT COUNT(*) FROM presets WHERE product = ?");
+    statement.bindText (1, productName);
+    return statement.step() ? statement.columnInt64 (0) : 0;
+}
+
+void PresetIndex::tagsOf (PresetRow& row)
+{
+    row.tags.clear();
+    auto statement = database->prepare ("SELECT tag FROM preset_tags WHERE preset_id = ? ORDER BY tag COLLATE NOCASE");
+    statement.bindInt64 (1, row.id);
+    while (statement.step())
+        row.tags.push_back (statement.columnText (0));
+}
+
+bool PresetIndex::deleteByPath (const std::string& path)
+{
+    auto statement = database->prepare ("DELETE FROM presets WHERE path = ? AND product = ?");
+    statement.bindText (1, path).bindText (2, productName);
+    return statement.run();
+}
+
+int PresetIndex::deleteStaleRoots (const std::vector<std::string>& roots)
+{
+    if (roots.empty())
+        return 0;
+
+    std::string sql = "DELETE FROM presets WHERE product = ? AND root NOT IN (?";
+    for (size_t i = 1; i < roots.size(); ++i)
+        sql += ", ?";
+    sql += ")";
+
+    auto statement = database->prepare (sql);
+    statement.bindText (1, productName);
+    for (size_t i = 0; i < roots.size(); ++i)
+        statement.bindText (static_cast<int> (i) + 2, roots[i]);
+    return statement.run() ? database->changes() : 0;
+}
+
+void PresetIndex::bindSearch (Statement& statement, const SearchSql& search, int& index, bool withOrder)
+{
+    for (const auto& text : search.textParams)
+        statement.bindText (index++, text);
+    for (const auto value : search.intParams)
+        statement.bindInt64 (index++, value);
+    if (withOrder)
+        for (const auto& text : search.orderParams)
+            statement.bindText (index++, text);
+}
+
+std::vector<PresetRow> PresetIndex::list (const PresetQuery& query)
+{
+    const auto search = buildSearchQuery (query);
+    auto statement = database->prepare (std::string ("SELECT ") + rowColumns + " FROM " + search.from + " " + search.where
+                                        + " " + search.orderBy + " LIMIT ? OFFSET ?");
+    int index = 1;
+    bindSearch (statement, search, index, true);
+    statement.bindInt64 (index++, query.limit < 0 ? 0 : query.limit);
+    statement.bindInt64 (index++, query.offset < 0 ? 0 : query.offset);
+
+    std::vector<PresetRow> rows;
+    while (statement.step())
+        rows.push_back (readPresetRow (statement));
+    // The page's statement goes back to the cache before the tag queries run.
+    statement = Statement();
+
+    for (auto& row : rows)
+        tagsOf (row);
+    return rows;
+}
+
+std::vector<TagCount> PresetIndex::tagCounts (const PresetQuery& query)
+{
+    const auto search = buildSearchQuery (query);
+    auto statement = database->prepare ("SELECT t.tag, COUNT(*) AS n FROM preset_tags t JOIN (SELECT p.id AS id FROM " + search.from
+                                        + " " + search.where
+                                        + ") m ON m.id = t.preset_id GROUP BY t.tag COLLATE NOCASE ORDER BY t.tag COLLATE NOCASE ASC");
+    int index = 1;
+    bindSearch (statement, search, index, false);
+
+    std::vector<TagCount> counts;
+    while (statement.step())
+        counts.push_back (TagCount { statement.columnText (0), statement.columnInt64 (1) });
+    return counts;
+}
+
+bool PresetIndex::upsertRow (const PresetRow& row)
+{
+    std::optional<Transaction> own;
+    if (! database->inTransaction())
+    {
+        own.emplace (*database);
+        if (! own->begun())
+            return false;
+    }
+
+    const auto tags = cleanTags (row.tags);
+    std::string tagsNorm;
+    for (const auto& tag : tags)
+    {
+        const auto folded = normaliseText (tag);
+        if (folded.empty())
+            continue;
+        if (! tagsNorm.empty())
+            tagsNorm += ' ';
+        tagsNorm += folded;
+    }
+
+    {
+        auto upsert = database->prepare (upsertSql);
+        upsert.bindText (1, row.product.empty() ? productName : row.product)
+            .bindText (2, row.path)
+            .bindText (3, row.root)
+            .bindInt64 (4, row.is_factory ? 1 : 0)
+            .bindText (5, row.name)
+            .bindText (6, row.author)
+            .bindText (7, row.plugin_version)
+            .bindText (8, row.description)
+            .bindInt64 (9, row.mtime)
+            .bindInt64 (10, row.size_bytes)
+            .bindText (11, normaliseText (row.name))
+            .bindText (12, normaliseText (row.author))
+            .bindText (13, tagsNorm);
+        if (! upsert.run())
+            return false;
+    }
+
+    std::int64_t id = 0;
+    {
+        auto select = database->prepare ("SELECT id FROM presets WHERE path = ?");
+        select.bindText (1, row.path);
+        if (! select.step())
+            return false;
+        id = select.columnInt64 (0);
+    }
+
+    {
+        auto clear = database->prepare ("DELETE FROM preset_tags WHERE preset_id = ?");
+        clear.bindInt64 (1, id);
+        if (! clear.run())
+            return false;
+    }
+
+    for (const auto& tag : tags)
+    {
+        auto insert = database->prepare ("INSERT OR IGNORE INTO preset_tags (preset_id, tag) VALUES (?, ?)");
+        insert.bindInt64 (1, id).bindText (2, tag);
+        if (! insert.run())
+            return false;
+    }
+
+    return own ? own->commit() : true;
+}
+} // namespace pemo::db
