@@ -1,0 +1,181 @@
+#include "IndexFixture.h"
+
+using namespace pemo::db;
+using namespace pemo::db::test;
+
+TEST_F (IndexTest, UpsertCleansTagsAndKeepsTheId)
+{
+    auto row = makeRow ("/presets/a.pmskivpreset", "First", { " Drums", "drums ", "DRUMS", "", "\t", "Bass", "!!!" });
+    row.product = "";
+    row.author = "Ana B.";
+    row.is_factory = true;
+    row.mtime = 1234567890123;
+    row.size_bytes = 321;
+    ASSERT_TRUE (index.upsertRow (row));
+
+    auto stored = index.rowByPath (row.path);
+    ASSERT_TRUE (stored.has_value());
+    EXPECT_EQ (stored->product, "pemo-skiv");
+    EXPECT_EQ (stored->tags, (std::vector<std::string> { "!!!", "Bass", "Drums" }));
+    EXPECT_TRUE (stored->is_factory);
+    EXPECT_EQ (stored->mtime, 1234567890123);
+    EXPECT_EQ (stored->size_bytes, 321);
+    EXPECT_EQ (queryText (db, "SELECT tags_norm FROM presets"), "drums bass");
+    EXPECT_EQ (queryText (db, "SELECT name_norm || '|' || author_norm FROM presets"), "first|anab");
+    EXPECT_EQ (queryText (db, "SELECT group_concat(tag, ',') FROM preset_tags"), "!!!,Bass,Drums");
+
+    const auto firstId = stored->id;
+    row.name = "Second";
+    row.tags = { "Keys" };
+    ASSERT_TRUE (index.upsertRow (row));
+    stored = index.rowByPath (row.path);
+    ASSERT_TRUE (stored.has_value());
+    EXPECT_EQ (stored->id, firstId);
+    EXPECT_EQ (stored->name, "Second");
+    EXPECT_EQ (stored->tags, std::vector<std::string> { "Keys" });
+    EXPECT_EQ (index.countForProduct(), 1);
+    EXPECT_TRUE (ftsIntact (db));
+}
+
+TEST_F (IndexTest, OtherProductsAreInvisible)
+{
+    auto foreign = makeRow ("/presets/other.pmskivpreset", "Foreign", { "Lead" });
+    foreign.product = "pemo-other";
+    ASSERT_TRUE (index.upsertRow (foreign));
+    ASSERT_TRUE (index.upsertRow (makeRow ("/presets/own.pmskivpreset", "Own", { "Lead" })));
+
+    EXPECT_FALSE (index.rowByPath (foreign.path).has_value());
+    EXPECT_EQ (index.countForProduct(), 1);
+    EXPECT_EQ (names (index.list ({})), std::vector<std::string> { "Own" });
+    ASSERT_EQ (index.tagCounts ({}).size(), 1u);
+    EXPECT_EQ (index.tagCounts ({})[0].count, 1);
+    EXPECT_TRUE (index.deleteByPath (foreign.path));   // succeeds, touching nothing
+    EXPECT_EQ (queryText (db, "SELECT COUNT(*) FROM presets"), "2");
+    EXPECT_EQ (index.rowsForRoot ("/presets").size(), 1u);
+}
+
+TEST_F (IndexTest, DeletesStaleRoots)
+{
+    for (const char* root : { "/a", "/b", "/c" })
+        for (int i = 0; i < 2; ++i)
+        {
+            auto row = makeRow (std::string (root) + "/" + std::to_string (i), "R");
+            row.root = root;
+            ASSERT_TRUE (index.upsertRow (row));
+        }
+    auto foreign = makeRow ("/x/1", "Foreign");
+    foreign.root = "/x";
+    foreign.product = "pemo-other";
+    ASSERT_TRUE (index.upsertRow (foreign));
+
+    EXPECT_EQ (index.deleteStaleRoots ({}), 0);
+    EXPECT_EQ (index.countForProduct(), 6);
+    EXPECT_EQ (index.deleteStaleRoots ({ "/a", "/b", "/c" }), 0);
+    EXPECT_EQ (index.deleteStaleRoots ({ "/a", "/c" }), 2);
+    EXPECT_EQ (index.deleteStaleRoots ({ "/c" }), 2);
+    EXPECT_EQ (index.countForProduct(), 2);
+    EXPECT_EQ (index.rowsForRoot ("/c").size(), 2u);
+    EXPECT_EQ (queryText (db, "SELECT COUNT(*) FROM presets WHERE product = 'pemo-other'"), "1");
+    EXPECT_TRUE (ftsIntact (db));
+}
+
+TEST_F (IndexTest, RowsForRootGivesStamps)
+{
+    auto row = makeRow ("/presets/a", "A");
+    row.mtime = 17;
+    row.size_bytes = 99;
+    ASSERT_TRUE (index.upsertRow (row));
+    const auto stamps = index.rowsForRoot ("/presets");
+    ASSERT_EQ (stamps.count ("/presets/a"), 1u);
+    EXPECT_EQ (stamps.at ("/presets/a").mtime, 17);
+    EXPECT_EQ (stamps.at ("/presets/a").sizeBytes, 99);
+    EXPECT_TRUE (index.rowsForRoot ("/elsewhere").empty());
+}
+
+TEST_F (IndexTest, ListPagesAndCountsTags)
+{
+    for (const char* name : { "delta", "Alpha", "charlie", "Bravo" })
+        ASSERT_TRUE (index.upsertRow (makeRow (std::string ("/presets/") + name, name, { name[0] == 'A' ? "Lead" : "lead", "Pad" })));
+    auto factory = makeRow ("/presets/Factory/aaa", "aaa", { "LEAD" });
+    factory.is_factory = true;
+    ASSERT_TRUE (index.upsertRow (factory));
+
+    EXPECT_EQ (names (index.list ({})), (std::vector<std::string> { "Alpha", "Bravo", "charlie", "delta", "aaa" }));
+
+    PresetQuery page;
+    page.limit = 2;
+    page.offset = 1;
+    EXPECT_EQ (names (index.list (page)), (std::vector<std::string> { "Bravo", "charlie" }));
+    page.limit = -5;
+    EXPECT_TRUE (index.list (page).empty());
+    page.limit = 500;
+    page.offset = -5;
+    EXPECT_EQ (index.list (page).size(), 5u);
+
+    const auto counts = index.tagCounts ({});
+    ASSERT_EQ (counts.size(), 2u);
+    EXPECT_EQ (lowerAscii (counts[0].tag), "lead");
+    EXPECT_EQ (counts[0].count, 5);
+    EXPECT_EQ (counts[1].tag, "Pad");
+    EXPECT_EQ (counts[1].count, 4);
+
+    PresetQuery filtered;
+    filtered.factoryFilter = 2;
+    ASSERT_EQ (index.tagCounts (filtered).size(), 1u);
+    EXPECT_EQ (index.tagCounts (filtered)[0].count, 1);
+    filtered.factoryFilter = 0;
+    filtered.tags = { "pad" };
+    EXPECT_EQ (index.tagCounts (filtered)[0].count, 4);
+}
+
+TEST_F (IndexTest, AFailedUpsertChangesNothingAndSaysWhy)
+{
+    ASSERT_TRUE (index.upsertRow (makeRow ("/presets/a", "Before", { "Old" })));
+    ASSERT_TRUE (db.exec ("CREATE TRIGGER refuse BEFORE INSERT ON preset_tags WHEN new.tag = 'Bad' BEGIN SELECT RAISE(ABORT, 'tag refused'); END"));
+
+    EXPECT_FALSE (index.upsertRow (makeRow ("/presets/a", "After", { "New", "Bad" })));
+    EXPECT_EQ (index.lastError(), "tag refused");
+    EXPECT_FALSE (db.inTransaction());
+
+    const auto row = index.rowByPath ("/presets/a");
+    ASSERT_TRUE (row.has_value());
+    EXPECT_EQ (row->name, "Before");
+    EXPECT_EQ (row->tags, std::vector<std::string> { "Old" });
+    EXPECT_TRUE (ftsIntact (db));
+
+    // Inside the caller's transaction the caller decides.
+    Transaction transaction (db);
+    EXPECT_FALSE (index.upsertRow (makeRow ("/presets/b", "B", { "Bad" })));
+    EXPECT_TRUE (transaction.active());
+    EXPECT_TRUE (db.inTransaction());
+}
+
+TEST_F (IndexTest, ABusyReadIsNotNothingFound)
+{
+    // A rollback-journal file, where a writer's exclusive lock keeps readers out.
+    const auto file = path + ".journal.db";
+    Database writer;
+    ASSERT_TRUE (writer.open (file, OpenOptions { false, 0, false, true }));
+    PresetIndex writerIndex (writer, "pemo-skiv");
+    ASSERT_TRUE (writerIndex.ensureSchema ("v"));
+    ASSERT_TRUE (writerIndex.upsertRow (makeRow ("/presets/a", "A")));
+
+    Database reader;
+    ASSERT_TRUE (reader.open (file, OpenOptions { false, 0, false, true }));
+    PresetIndex readerIndex (reader, "pemo-skiv");
+
+    bool failed = false;
+    EXPECT_TRUE (readerIndex.rowByPath ("/presets/a", &failed).has_value());
+    EXPECT_FALSE (failed);
+    EXPECT_FALSE (readerIndex.rowByPath ("/presets/none", &failed).has_value());
+    EXPECT_FALSE (failed);
+
+    ASSERT_TRUE (writer.exec ("BEGIN EXCLUSIVE"));
+    EXPECT_FALSE (readerIndex.rowByPath ("/presets/a", &failed).has_value());
+    EXPECT_TRUE (failed);
+    failed = false;
+    EXPECT_TRUE (readerIndex.rowsForRoot ("/presets", &failed).empty());
+    EXPECT_TRUE (failed);
+    EXPECT_EQ (readerIndex.lastError(), "database is locked");
+    ASSERT_TRUE (writer.exec ("ROLLBACK"));
+}
