@@ -37,6 +37,25 @@ PresetRow readPresetRow (const Statement& statement)
     return row;
 }
 
+// One read transaction around a query and its per-row tag queries: one snapshot, and one
+// round of file locking instead of one per statement.
+class ReadScope
+{
+public:
+    explicit ReadScope (Database& db) : database (db), own (! db.inTransaction() && db.exec ("BEGIN")) {}
+    ~ReadScope()
+    {
+        if (own)
+            database.exec ("COMMIT");
+    }
+    ReadScope (const ReadScope&) = delete;
+    ReadScope& operator= (const ReadScope&) = delete;
+
+private:
+    Database& database;
+    bool own;
+};
+
 void markFailed (bool* failed, const Statement& statement)
 {
     if (failed != nullptr && ! statement.valid())
@@ -71,6 +90,7 @@ std::vector<std::string> cleanTags (const std::vector<std::string>& tags)
 
 std::optional<PresetRow> PresetIndex::rowByPath (const std::string& path, bool* failed)
 {
+    const ReadScope read (*database);
     auto statement = database->prepare (std::string ("SELECT ") + rowColumns + " FROM presets p WHERE p.path = ? AND p.product = ?");
     statement.bindText (1, path).bindText (2, productName);
     if (! statement.step())
@@ -147,6 +167,7 @@ void PresetIndex::bindSearch (Statement& statement, const SearchSql& search, int
 
 std::vector<PresetRow> PresetIndex::list (const PresetQuery& query)
 {
+    const ReadScope read (*database);
     const auto search = buildSearchQuery (query);
     auto statement = database->prepare (std::string ("SELECT ") + rowColumns + " FROM " + search.from + " " + search.where
                                         + " " + search.orderBy + " LIMIT ? OFFSET ?");
