@@ -103,7 +103,9 @@ GeneratedIndex& generatedIndex (int presets)
             // People type the start of a word as often as the whole of it.
             if (queryRandom() % 2 && word.size() > 4)
                 word.resize (3 + queryRandom() % (word.size() - 3));
-            query.text += (w > 0 ? " " : "") + lowerAscii (word);
+            if (w > 0)
+                query.text += ' ';
+            query.text += lowerAscii (word);
         }
         g.queries.push_back (std::move (query));
     }
