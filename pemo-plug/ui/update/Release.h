@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace pemo::ui::update
+{
+// One release as the update service lists it; each field is named after its JSON member.
+// Texts are valid UTF-8 and bounded; the addresses are https:// addresses or empty.
+struct Release
+{
+    std::string version; // YYYY.MM.B
+    std::string descriptionTitle;
+    std::string descriptionBody;
+    std::string descriptionVideoLink;
+    std::string macDownloadUrl;
+    std::string windowsDownloadUrl;
+    std::string linuxTarballDownloadUrl;
+};
+
+// What the update client publishes: a state and the newer releases, newest first (empty
+// unless the state is `available`).
+struct UpdateStatus
+{
+    enum State : int
+    {
+        notChecked = 0,
+        checking = 1,
+        upToDate = 2,
+        available = 3,
+        failed = 4
+    };
+
+    int state = notChecked;
+    std::vector<Release> releases;
+};
+} // namespace pemo::ui::update

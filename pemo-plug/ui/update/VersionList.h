@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Release.h"
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace picojson
+{
+class value;
+}
+
+namespace pemo::ui::update
+{
+// The comparison key of a version "YYYY.MM.B": (year * 100 + month) * 1,000,000 + build, or -1
+// when the text is not such a version (month outside 01..12, build of 1,000,000 or more).
+std::int64_t versionKey (std::string_view version);
+
+// One release from one JSON value; a value that is not an object gives an empty release.
+Release parseVersionManifest (const picojson::value& value);
+
+// The releases in the update service's reply that are newer than currentVersion, newest first
+// (equal versions keep the reply's order). Empty when the reply lists nothing newer; no value
+// when the reply is not a readable release list ("success" not true, not JSON, no usable
+// "data") or currentVersion is not a version.
+std::optional<std::vector<Release>> parseVersionList (std::string_view currentVersion, std::string_view body);
+} // namespace pemo::ui::update

@@ -1,0 +1,221 @@
+#include "VersionList.h"
+
+#include <picojson.h>
+
+#include <gtest/gtest.h>
+
+namespace pemo::ui::update
+{
+namespace
+{
+TEST (VersionKey, Table)
+{
+    struct Case
+    {
+        const char* text;
+        std::int64_t key;
+    };
+    const Case cases[] = {
+        { "2026.10.120", 202610000120 },
+        { "2026.10.0120", 202610000120 },
+        { "2026.10.121", 202610000121 },
+        { "2027.01.1", 202701000001 },
+        { "2026.12.999999", 202612999999 },
+        { "2026.01.0", 202601000000 },
+        { "2026.10.00000000000000000000000007", 202610000007 },
+        { "2026.12.1000000", -1 }, // would reach into the month
+        { "2026.10.99999999999999999999999999", -1 },
+        { "2026.00.1", -1 },
+        { "2026.13.1", -1 },
+        { "2026.99.1", -1 },
+        { "2026.1.5", -1 },
+        { "26.10.1", -1 },
+        { "2026.10", -1 },
+        { "2026.10.", -1 },
+        { "2026.10.1.2", -1 },
+        { "2026.10.1b", -1 },
+        { "2026.10.+1", -1 },
+        { "2026.10.-1", -1 },
+        { "2026.1a.1", -1 },
+        { " 2026.10.1", -1 },
+        { "", -1 },
+        { "...", -1 },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (versionKey (c.text), c.key) << c.text;
+
+    EXPECT_GT (versionKey ("2027.01.1"), versionKey ("2026.12.999999"));
+}
+
+std::vector<std::string> versionsOf (const std::vector<Release>& releases)
+{
+    std::vector<std::string> versions;
+    for (const auto& release : releases)
+        versions.push_back (release.version);
+    return versions;
+}
+
+// The reply object around `depth` arrays, or around `depth` objects.
+std::string nested (int depth)
+{
+    const auto n = static_cast<std::size_t> (depth);
+    return "{\"success\": true, \"data\": " + std::string (n, '[') + std::string (n, ']') + "}";
+}
+
+std::string nestedObjects (int depth)
+{
+    std::string inner = "{\"version\": \"2027.01.1\"}";
+    for (int i = 1; i < depth; ++i)
+        inner = "{\"a\": " + inner + "}";
+    return "{\"success\": true, \"data\": " + inner + "}";
+}
+
+TEST (ParseVersionList, Table)
+{
+    using Versions = std::vector<std::string>;
+    struct Case
+    {
+        const char* name;
+        std::string body;
+        std::optional<Versions> versions; // no value: not a readable release list
+    };
+    const Case cases[] = {
+        { "newer releases, newest first",
+          R"({"success": true, "data": [{"version": "2026.11.1"}, {"version": "2027.01.3"}, {"version": "2026.10.120"}, {"version": "bad"}]})",
+          Versions { "2027.01.3", "2026.11.1" } },
+        { "older and malformed versions are dropped",
+          R"({"success": true, "data": [{"version": "2026.09.999"}, {"version": "2026.9.500"}, {"version": "2026.11.1"}, {"version": "2027.01.0"}, 7, null]})",
+          Versions { "2027.01.0", "2026.11.1" } },
+        { "data as one object", R"({"success": true, "data": {"version": "2026.11.1"}})", Versions { "2026.11.1" } },
+        { "empty array", R"({"success": true, "data": []})", Versions {} },
+        { "only older releases", R"({"success": true, "data": [{"version": "2026.01.1"}]})", Versions {} },
+        { "text after the value is ignored", R"({"success": true, "data": []} trailing)", Versions {} },
+        { "success false", R"({"success": false, "data": [{"version": "2027.01.0"}]})", std::nullopt },
+        { "success as text", R"({"success": "true", "data": [{"version": "2027.01.0"}]})", std::nullopt },
+        { "success as 1", R"({"success": 1, "data": [{"version": "2027.01.0"}]})", std::nullopt },
+        { "success missing", R"({"data": [{"version": "2027.01.0"}]})", std::nullopt },
+        { "no data", R"({"success": true})", std::nullopt },
+        { "data as text", R"({"success": true, "data": "2027.01.0"})", std::nullopt },
+        { "top level is an array", R"([{"success": true, "data": []}])", std::nullopt },
+        { "not JSON", "<html>Service unavailable</html>", std::nullopt },
+        { "number beyond a double", R"({"success": true, "data": [], "n": 2E4444})", std::nullopt },
+        { "empty body", "", std::nullopt },
+        { "nesting of 100 levels", nested (99), Versions {} },
+        { "nesting over 100 levels", nested (100), std::nullopt },
+        { "objects nested 100 levels", nestedObjects (99), Versions {} },
+        { "objects nested over 100 levels", nestedObjects (100), std::nullopt },
+        { "objects nested far too deep for the stack", "{\"success\": true, \"data\": " + std::string (1000000, '{'), std::nullopt },
+        { "brackets inside strings do not count",
+          R"({"success": true, "data": {"version": "2027.01.1", "descriptionBody": ")" + std::string (500, '[') + R"(\" {"}})",
+          Versions { "2027.01.1" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto releases = parseVersionList ("2026.10.120", c.body);
+        ASSERT_EQ (releases.has_value(), c.versions.has_value());
+        if (releases)
+        {
+            EXPECT_EQ (versionsOf (*releases), *c.versions);
+        }
+    }
+
+    EXPECT_FALSE (parseVersionList ("2026.10", R"({"success": true, "data": []})").has_value());
+}
+
+TEST (ParseVersionList, EqualVersionsKeepTheirOrder)
+{
+    const auto releases = parseVersionList ("2026.10.120", R"({"success": true, "data": [
+        {"version": "2026.11.1", "descriptionTitle": "first"},
+        {"version": "2027.01.1", "descriptionTitle": "newest"},
+        {"version": "2026.11.01", "descriptionTitle": "second"},
+        {"version": "2026.11.001", "descriptionTitle": "third"}]})");
+
+    ASSERT_TRUE (releases);
+    std::vector<std::string> titles;
+    for (const auto& release : *releases)
+        titles.push_back (release.descriptionTitle);
+    EXPECT_EQ (titles, (std::vector<std::string> { "newest", "first", "second", "third" }));
+}
+
+Release manifest (const std::string& json)
+{
+    picojson::value value;
+    EXPECT_EQ (picojson::parse (value, json), "");
+    return parseVersionManifest (value);
+}
+
+TEST (ParseVersionManifest, ReadsStringMembersOnly)
+{
+    const auto release = manifest (R"({"version": "2026.11.1", "descriptionTitle": "Title", "descriptionBody": "Line 1\nLine 2",
+        "descriptionVideoLink": null, "macDownloadUrl": "https://dl.example.test/mac.dmg",
+        "windowsDownloadUrl": 5, "linuxTarballDownloadUrl": "HTTPS://dl.example.test/linux.tar.gz", "other": "ignored"})");
+
+    EXPECT_EQ (release.version, "2026.11.1");
+    EXPECT_EQ (release.descriptionTitle, "Title");
+    EXPECT_EQ (release.descriptionBody, "Line 1\nLine 2");
+    EXPECT_EQ (release.descriptionVideoLink, "");
+    EXPECT_EQ (release.macDownloadUrl, "https://dl.example.test/mac.dmg");
+    EXPECT_EQ (release.windowsDownloadUrl, "");
+    EXPECT_EQ (release.linuxTarballDownloadUrl, "HTTPS://dl.example.test/linux.tar.gz");
+
+    const auto empty = manifest ("[1, 2]");
+    EXPECT_EQ (empty.version, "");
+    EXPECT_EQ (empty.descriptionTitle, "");
+}
+
+TEST (ParseVersionManifest, KeepsOnlyHttpsAddressesWithAHost)
+{
+    struct Case
+    {
+        const char* address;
+        bool kept;
+    };
+    const Case cases[] = {
+        { "https://example.test/video", true },
+        { "https://example.test", true },
+        { "https://example.test:8443/x?y=1", true },
+        { "http://example.test/video", false },
+        { "file:///etc/passwd", false },
+        { "javascript:alert(1)", false },
+        { "https:///path", false },
+        { "https://:443/path", false },
+        { "example.test/video", false },
+        { "", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto release = manifest (std::string (R"({"descriptionVideoLink": ")") + c.address + "\"}");
+        EXPECT_EQ (release.descriptionVideoLink, c.kept ? c.address : "") << c.address;
+    }
+
+    const auto tooLong = "https://example.test/" + std::string (3000, 'a');
+    EXPECT_EQ (manifest (R"({"macDownloadUrl": ")" + tooLong + "\"}").macDownloadUrl, "");
+}
+
+TEST (ParseVersionManifest, BoundsAndChecksText)
+{
+    // 20000 two-byte characters: cut to the body limit without splitting one.
+    std::string longBody;
+    for (int i = 0; i < 20000; ++i)
+        longBody += "\xc3\xa4";
+    const auto cut = manifest (R"({"descriptionBody": ")" + longBody + R"(", "descriptionTitle": ")" + std::string (1000, 't') + "\"}");
+    EXPECT_EQ (cut.descriptionBody.size(), 16u * 1024u);
+    EXPECT_EQ (cut.descriptionBody, longBody.substr (0, 16u * 1024u));
+    EXPECT_EQ (cut.descriptionTitle, std::string (256, 't'));
+
+    // Invalid UTF-8 (a lone continuation byte, an overlong form, a surrogate) is refused.
+    for (const char* invalid : { "caf\x80", "\xc0\xaf", "\xed\xa0\x80", "\xf4\x90\x80\x80", "abc\xe2\x82" })
+    {
+        const auto release = manifest (std::string (R"({"descriptionTitle": ")") + invalid + "\"}");
+        EXPECT_EQ (release.descriptionTitle, "");
+    }
+
+    EXPECT_EQ (manifest (R"({"descriptionTitle": "Gr\u00fc\u00dfe \ud83c\udfb5"})").descriptionTitle, "Gr\xc3\xbc\xc3\x9f" "e \xf0\x9f\x8e\xb5");
+    EXPECT_EQ (manifest (R"({"version": "2026.10.)" + std::string (40, '1') + "\"}").version, "");
+}
+} // namespace
+} // namespace pemo::ui::update
