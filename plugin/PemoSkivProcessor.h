@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SettingsIgnoredVersionStore.h"
+#include "SharedUpdateClient.h"
 #include "SkivEngine.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -83,6 +85,13 @@ public:
     juce::AbstractFifo& getAnalyserFifo() noexcept { return analyserFifo; }
     float* getAnalyserBuffer() noexcept { return analyserBuffer.data(); }
 
+    // The process-wide update client; null when it could not be created.
+    pemo::ui::update::UpdateClient* getUpdateClient() const noexcept
+    {
+        return updateClient != nullptr ? updateClient->client.get() : nullptr;
+    }
+    pemo::ui::update::IgnoredVersionStore& getIgnoredVersionStore() noexcept { return ignoredVersionStore; }
+
     juce::UndoManager& getUndoManager() noexcept { return undoManager; }
     juce::AudioProcessorValueTreeState& getParameterTree() noexcept { return parameters; }
     SkivEngine& getEngine() noexcept { return engine; }
@@ -100,6 +109,9 @@ private:
 
     juce::AbstractFifo analyserFifo { analyserCapacity };
     std::array<float, analyserCapacity> analyserBuffer {};
+
+    std::shared_ptr<skiv::SharedUpdateClient> updateClient = skiv::getSharedUpdateClient();
+    skiv::SettingsIgnoredVersionStore ignoredVersionStore;
 
     juce::UndoManager undoManager { 30000, 30 };
     juce::AudioProcessorValueTreeState parameters;

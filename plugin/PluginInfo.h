@@ -7,4 +7,9 @@ inline constexpr const char* productName = "Pemo Skiv";
 inline constexpr const char* companyName = "Pemo Synthesizer";
 inline constexpr const char* productSlug = "pemo-skiv";
 inline constexpr const char* version = "2026.10.120";
+
+// The origin of the maker's update service. The real address is not known here: this is a
+// made-up host under the reserved ".invalid" domain, which never resolves, so every check
+// fails quietly until the real one is filled in.
+inline constexpr const char* updateServiceUrl = "https://updates.pemo-synthesizer.invalid";
 } // namespace skiv::info
