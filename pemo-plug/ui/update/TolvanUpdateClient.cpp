@@ -71,8 +71,9 @@ void TolvanUpdateClient::startCheck()
             running = false;
         });
     }
-    catch (const std::system_error&)
+    catch (...)
     {
+        // No thread could be started: the check fails, and the caller (the editor) goes on.
         running = false;
         setResult (UpdateStatus::failed, {});
     }
