@@ -3,10 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -363,36 +360,13 @@ TEST (HttpsRequest, ConnectFailures)
     EXPECT_EQ (request (get ("https://localhost:" + portText + "/"), trustingTestCa()).error,
                "connection refused: localhost:" + portText);
 
-    // A listener whose accept queue is full never completes a connect.
-    const int listener = ::socket (AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl (INADDR_LOOPBACK);
-    socklen_t length = sizeof (address);
-    ASSERT_EQ (::bind (listener, reinterpret_cast<sockaddr*> (&address), length), 0);
-    ASSERT_EQ (::listen (listener, 0), 0);
-    ::getsockname (listener, reinterpret_cast<sockaddr*> (&address), &length);
-    std::vector<int> fillers;
-    for (int i = 0; i < 64; ++i)
-    {
-        fillers.push_back (::socket (AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-        if (::connect (fillers.back(), reinterpret_cast<sockaddr*> (&address), length) == 0)
-            continue;
-        pollfd waiting { fillers.back(), POLLOUT, 0 };
-        if (::poll (&waiting, 1, 200) == 0)
-            break;
-    }
-
-    const auto fullPort = std::to_string (ntohs (address.sin_port));
+    pemo::test::UnansweredListener full;
+    const auto fullPort = std::to_string (full.port());
     auto config = trustingTestCa();
     config.connectTimeoutSeconds = 1;
     EXPECT_EQ (request (get ("https://localhost:" + fullPort + "/"), config).error,
                "connect timed out after 1s: localhost:" + fullPort
                    + " (no route, or a firewall/proxy is dropping the connection)");
-
-    for (int fd : fillers)
-        ::close (fd);
-    ::close (listener);
 }
 
 TEST (HttpsRequest, UnsafeRequestsAreRefusedBeforeConnecting)

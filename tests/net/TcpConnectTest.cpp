@@ -1,11 +1,11 @@
 #include "TcpConnect.h"
+#include "TlsTestServer.h"
 
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -42,48 +42,24 @@ Resolver resolvingTo (std::vector<ResolvedAddress> addresses)
     };
 }
 
-// A loopback listener. Its accept queue can be filled so that further connects hang.
+// A loopback listener; connects to it complete without an accept.
 struct Listener
 {
     int fd = -1;
     int port = 0;
-    std::vector<int> fillers;
 
-    explicit Listener (int backlog = 16)
+    Listener()
     {
         fd = ::socket (AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         auto address = loopbackAddress (0);
         socklen_t length = address.length;
         ::bind (fd, reinterpret_cast<sockaddr*> (&address.address), length);
-        ::listen (fd, backlog);
+        ::listen (fd, 16);
         ::getsockname (fd, reinterpret_cast<sockaddr*> (&address.address), &length);
         port = ntohs (reinterpret_cast<sockaddr_in*> (&address.address)->sin_port);
     }
 
-    // Connects until one connect no longer completes: the queue is full and new SYNs are dropped.
-    void fillBacklog()
-    {
-        for (int i = 0; i < 64; ++i)
-        {
-            const int client = ::socket (AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-            fillers.push_back (client);
-            auto address = loopbackAddress (port);
-            if (::connect (client, reinterpret_cast<sockaddr*> (&address.address), address.length) == 0)
-                continue;
-
-            pollfd waiting { client, POLLOUT, 0 };
-            if (::poll (&waiting, 1, 200) == 0)
-                return;
-        }
-        FAIL() << "the accept queue never filled";
-    }
-
-    ~Listener()
-    {
-        for (int client : fillers)
-            ::close (client);
-        ::close (fd);
-    }
+    ~Listener() { ::close (fd); }
 };
 
 int unusedPort()
@@ -134,12 +110,11 @@ TEST (ConnectTcp, RefusedEverywhere)
 
 TEST (ConnectTcp, FullBacklogTimesOutWithinTheDeadline)
 {
-    Listener listener (0);
-    listener.fillBacklog();
+    pemo::test::UnansweredListener listener;
     Connection connection;
 
     const auto start = Clock::now();
-    EXPECT_EQ (connectTcp (connection.context, "127.0.0.1", std::to_string (listener.port), 700, {}), connectTimedOut);
+    EXPECT_EQ (connectTcp (connection.context, "127.0.0.1", std::to_string (listener.port()), 700, {}), connectTimedOut);
     const auto elapsed = Clock::now() - start;
     EXPECT_GE (elapsed, 700ms);
     EXPECT_LT (elapsed, 1000ms);
@@ -147,10 +122,9 @@ TEST (ConnectTcp, FullBacklogTimesOutWithinTheDeadline)
 
 TEST (ConnectTcp, OneDeadlineForAllAddresses)
 {
-    Listener hanging (0);
-    hanging.fillBacklog();
+    pemo::test::UnansweredListener hanging;
     Connection connection;
-    const auto resolver = resolvingTo ({ loopbackAddress (hanging.port), loopbackAddress (hanging.port) });
+    const auto resolver = resolvingTo ({ loopbackAddress (hanging.port()), loopbackAddress (hanging.port()) });
 
     const auto start = Clock::now();
     EXPECT_EQ (connectTcp (connection.context, "test.invalid", "1", 500, {}, resolver), connectTimedOut);
@@ -159,29 +133,27 @@ TEST (ConnectTcp, OneDeadlineForAllAddresses)
 
 TEST (ConnectTcp, ZeroAndNegativeTimeOutsGiveUpAtOnce)
 {
-    Listener listener (0);
-    listener.fillBacklog();
+    pemo::test::UnansweredListener listener;
 
     for (const int timeout : { 0, -5 })
     {
         Connection connection;
         const auto start = Clock::now();
-        EXPECT_EQ (connectTcp (connection.context, "127.0.0.1", std::to_string (listener.port), timeout, {}), connectTimedOut);
+        EXPECT_EQ (connectTcp (connection.context, "127.0.0.1", std::to_string (listener.port()), timeout, {}), connectTimedOut);
         EXPECT_LT (Clock::now() - start, 100ms);
     }
 }
 
 TEST (ConnectTcp, CancellationFromAnotherThread)
 {
-    Listener listener (0);
-    listener.fillBacklog();
+    pemo::test::UnansweredListener listener;
     Connection connection;
 
     std::atomic<bool> cancel { false };
     std::thread canceller ([&] { std::this_thread::sleep_for (300ms); cancel = true; });
 
     const auto start = Clock::now();
-    const int result = connectTcp (connection.context, "127.0.0.1", std::to_string (listener.port), 10000,
+    const int result = connectTcp (connection.context, "127.0.0.1", std::to_string (listener.port()), 10000,
                                    [&] { return cancel.load(); });
     const auto cancelledAfter = Clock::now() - start - 300ms;
     canceller.join();

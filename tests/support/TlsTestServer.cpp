@@ -20,26 +20,32 @@
 
 namespace pemo::test
 {
-//==============================================================================
-LoopbackServer::LoopbackServer (Handler handlerToUse) : handler (std::move (handlerToUse))
+namespace
 {
-    listener = ::socket (AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (listener < 0)
-        throw std::runtime_error ("test server: no socket");
-
+int listenOnLoopback (int backlog, int& port)
+{
+    const int fd = ::socket (AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address {};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl (INADDR_LOOPBACK);
     socklen_t length = sizeof (address);
-    if (::bind (listener, reinterpret_cast<sockaddr*> (&address), length) != 0
-        || ::listen (listener, 16) != 0
-        || ::getsockname (listener, reinterpret_cast<sockaddr*> (&address), &length) != 0)
+    if (fd < 0
+        || ::bind (fd, reinterpret_cast<sockaddr*> (&address), length) != 0
+        || ::listen (fd, backlog) != 0
+        || ::getsockname (fd, reinterpret_cast<sockaddr*> (&address), &length) != 0)
     {
-        ::close (listener);
+        ::close (fd);
         throw std::runtime_error ("test server: cannot listen on loopback");
     }
-    listeningPort = ntohs (address.sin_port);
+    port = ntohs (address.sin_port);
+    return fd;
+}
+} // namespace
 
+//==============================================================================
+LoopbackServer::LoopbackServer (Handler handlerToUse) : handler (std::move (handlerToUse))
+{
+    listener = listenOnLoopback (16, listeningPort);
     thread = std::thread ([this] { run(); });
 }
 
@@ -82,6 +88,41 @@ bool sleepUnlessStopping (const std::atomic<bool>& stopping, int milliseconds)
         std::this_thread::sleep_for (std::chrono::milliseconds (5));
     }
     return ! stopping;
+}
+
+//==============================================================================
+UnansweredListener::UnansweredListener()
+{
+    listener = listenOnLoopback (0, listeningPort);
+
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl (INADDR_LOOPBACK);
+    address.sin_port = htons (static_cast<uint16_t> (listeningPort));
+
+    // Connect until one connect no longer completes: from then on the queue is full.
+    for (int i = 0; i < 64; ++i)
+    {
+        queued.push_back (::socket (AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+        if (::connect (queued.back(), reinterpret_cast<sockaddr*> (&address), sizeof (address)) == 0)
+            continue;
+
+        pollfd waiting { queued.back(), POLLOUT, 0 };
+        if (::poll (&waiting, 1, 200) == 0)
+            return;
+    }
+
+    for (int fd : queued)
+        ::close (fd);
+    ::close (listener);
+    throw std::runtime_error ("test server: the accept queue never filled");
+}
+
+UnansweredListener::~UnansweredListener()
+{
+    for (int fd : queued)
+        ::close (fd);
+    ::close (listener);
 }
 
 //==============================================================================

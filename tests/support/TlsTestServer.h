@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 namespace pemo::test
 {
@@ -51,6 +52,25 @@ private:
     int listeningPort = 0;
     std::atomic<bool> stopping { false };
     std::thread thread;
+};
+
+// A loopback listener that never accepts and whose accept queue is full, so that a connect to
+// it neither completes nor fails: the kernel drops the SYNs.
+class UnansweredListener
+{
+public:
+    UnansweredListener();
+    ~UnansweredListener();
+
+    int port() const { return listeningPort; }
+
+    UnansweredListener (const UnansweredListener&) = delete;
+    UnansweredListener& operator= (const UnansweredListener&) = delete;
+
+private:
+    int listener = -1;
+    int listeningPort = 0;
+    std::vector<int> queued;
 };
 
 // One accepted TLS connection, after its handshake.
