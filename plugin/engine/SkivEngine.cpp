@@ -1,23 +1,258 @@
 #include "SkivEngine.h"
 
-void SkivEngine::prepare (double newSampleRate, int /*maximumBlockSize*/)
+#include "SmoothedTarget.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float fallbackCrossoverLow = 250.0f;
+constexpr float fallbackCrossoverHigh = 2500.0f;
+constexpr float lowestCrossover = 20.0f;
+} // namespace
+
+void SkivEngine::attachParameters (const RawParameterLookup& lookup)
+{
+    const auto find = [&] (const juce::String& id) { return lookup ? lookup (id) : nullptr; };
+
+    for (int band = 0; band < numBands; ++band)
+        bands[(size_t) band].attachParameters (lookup, band);
+
+    crossoverLow = find ("crossover_low");
+    crossoverHigh = find ("crossover_high");
+    lowActive = find ("band_low_active");
+    highActive = find ("band_high_active");
+}
+
+float SkivEngine::crossoverLimit() const noexcept
+{
+    // A filter at or above Nyquist turns unstable; stay just below it.
+    return std::max (lowestCrossover + 1.0f, (float) sampleRate * 0.5f * 0.98f);
+}
+
+void SkivEngine::prepare (double newSampleRate, int maximumBlockSize)
 {
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
+    preparedBlockSize = std::max (1, maximumBlockSize);
+
     for (auto& band : bands)
-        band.sampleRate = sampleRate;
+        band.prepare (sampleRate);
+    scope.prepare (sampleRate);
+    mainSplit.prepare (sampleRate, preparedBlockSize);
+    sidechainSplit.prepare (sampleRate, preparedBlockSize);
+
+    const int rampSamples = (int) std::floor (sampleRate * 0.05);
+    const float limit = crossoverLimit();
+    lowSmoother.reset (rampSamples);
+    highSmoother.reset (rampSamples);
+    lowSmoother.setCurrentAndTargetValue (std::clamp (readRaw (crossoverLow, fallbackCrossoverLow), lowestCrossover, limit));
+    highSmoother.setCurrentAndTargetValue (std::clamp (readRaw (crossoverHigh, fallbackCrossoverHigh), lowestCrossover, limit));
+    updateCrossovers (0);
 }
 
 void SkivEngine::release()
 {
+    for (auto& band : bands)
+        band.reset();
+    scope.clear();
+    mainSplit.reset();
+    sidechainSplit.reset();
 }
 
-void SkivEngine::process (juce::AudioBuffer<float>& /*main*/,
-                          juce::AudioBuffer<float>* /*sidechain*/,
-                          juce::MidiBuffer* /*midi*/)
+void SkivEngine::process (juce::AudioBuffer<float>& main,
+                          juce::AudioBuffer<float>* sidechain,
+                          juce::MidiBuffer* midi)
 {
-    // The shaping stages arrive with the band engine; until then audio passes untouched.
+    const int numSamples = main.getNumSamples();
+    const int numChannels = std::min (main.getNumChannels(), 2);
+    if (numChannels < 1 || numSamples < 1)
+        return;
+
+    const bool sidechainPresent = sidechain != nullptr
+                               && sidechain->getNumChannels() > 0
+                               && sidechain->getNumSamples() >= numSamples;
+
+    // Pieces after the first start later in the host's timeline.
+    std::array<double, numBands> hostPositions;
+    for (size_t b = 0; b < bands.size(); ++b)
+        hostPositions[b] = bands[b].hostPosition;
+
+    for (int start = 0; start < numSamples; start += preparedBlockSize)
+    {
+        const int length = std::min (preparedBlockSize, numSamples - start);
+        juce::AudioBuffer<float> mainPiece (main.getArrayOfWritePointers(), numChannels, start, length);
+        juce::AudioBuffer<float> sidechainPiece;
+        if (sidechainPresent)
+            sidechainPiece.setDataToReferTo (sidechain->getArrayOfWritePointers(), sidechain->getNumChannels(), start, length);
+
+        for (size_t b = 0; b < bands.size(); ++b)
+            bands[b].hostPosition = hostPositions[b] + (double) start * bands[b].hostTempo / 60.0 / sampleRate;
+
+        processPiece (mainPiece, sidechainPresent ? &sidechainPiece : nullptr, midi, start);
+    }
+
+    for (size_t b = 0; b < bands.size(); ++b)
+        bands[b].hostPosition = hostPositions[b];
 }
 
-void SkivEngine::attachParameters (const RawParameterLookup& /*lookup*/)
+void SkivEngine::processPiece (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain,
+                               const juce::MidiBuffer* midi, int midiStart)
 {
+    const int numSamples = main.getNumSamples();
+    const int numChannels = main.getNumChannels();
+
+    scope.beginBlock (numSamples);
+
+    const auto snapshot = buildDetectionSnapshot (sidechain != nullptr);
+    NoteTriggerList notes;
+    if (snapshot.anyMidi && midi != nullptr)
+        notes = collectNoteOns (*midi, midiStart, numSamples);
+    detectBeforeSplit (snapshot, main, sidechain, notes);
+
+    processBands (snapshot, main, sidechain, numChannels, numSamples);
+
+    scope.endBlock (sidechain);
+}
+
+//==============================================================================
+std::array<float, 3> SkivEngine::soloWeights (bool lowIsActive, bool highIsActive) noexcept
+{
+    // Only a band that takes part in the split can be soloed; other flags are cleared.
+    const bool mayBeSoloed[numBands] = { lowIsActive, lowIsActive || highIsActive, highIsActive };
+    bool soloed[numBands] = {};
+    bool anySolo = false;
+
+    for (size_t b = 0; b < (size_t) numBands; ++b)
+    {
+        if (! mayBeSoloed[b])
+        {
+            soloFlags[b].store (false);
+            continue;
+        }
+        soloed[b] = soloFlags[b].load();
+        anySolo = anySolo || soloed[b];
+    }
+
+    std::array<float, 3> weights;
+    for (size_t b = 0; b < (size_t) numBands; ++b)
+        weights[b] = ! anySolo || soloed[b] ? 1.0f : 0.0f;
+    return weights;
+}
+
+void SkivEngine::updateCrossovers (int numSamples) noexcept
+{
+    const float limit = crossoverLimit();
+    retarget (lowSmoother, std::clamp (readRaw (crossoverLow, fallbackCrossoverLow), lowestCrossover, limit));
+    retarget (highSmoother, std::clamp (readRaw (crossoverHigh, fallbackCrossoverHigh), lowestCrossover, limit));
+    lowSmoother.skip (numSamples);
+    highSmoother.skip (numSamples);
+
+    // The low crossover stays at least 1 Hz below the high one; the filters take these
+    // end-of-block values, so a glide moves in block-sized steps.
+    highCrossoverHz = std::clamp (highSmoother.getCurrentValue(), lowestCrossover, limit);
+    lowCrossoverHz = std::clamp (std::min (highCrossoverHz - 1.0f, lowSmoother.getCurrentValue()), lowestCrossover, limit);
+}
+
+void SkivEngine::splitSidechain (const juce::AudioBuffer<float>& sidechain, int numChannels, int numSamples) noexcept
+{
+    sidechainSplit.setCutoffs (lowCrossoverHz, highCrossoverHz);
+    sidechainSplit.splitThree (sidechain, numChannels, numSamples);
+    sidechainSplitThisBlock = true;
+}
+
+void SkivEngine::processBands (const DetectionSnapshot& snapshot, juce::AudioBuffer<float>& main,
+                               const juce::AudioBuffer<float>* sidechain, int numChannels, int numSamples) noexcept
+{
+    sidechainSplitThisBlock = false;
+
+    if (lowActive == nullptr || highActive == nullptr)
+    {
+        processBand (Band::Mid, main, snapshot, sidechain);
+        return;
+    }
+
+    const bool lowIsActive = lowActive->load (std::memory_order_relaxed) >= 0.5f;
+    const bool highIsActive = highActive->load (std::memory_order_relaxed) >= 0.5f;
+
+    if (! lowIsActive && ! highIsActive)
+    {
+        soloWeights (false, false);
+        processBand (Band::Mid, main, snapshot, sidechain);
+        return;
+    }
+
+    const auto weights = soloWeights (lowIsActive, highIsActive);
+    updateCrossovers (numSamples);
+
+    if (snapshot.anySidechainAfterSplit && sidechain != nullptr)
+        splitSidechain (*sidechain, numChannels, numSamples);
+
+    mainSplit.setCutoffs (lowCrossoverHz, highCrossoverHz);
+    auto& low = mainSplit.band (Band::Low);
+    auto& mid = mainSplit.band (Band::Mid);
+    auto& high = mainSplit.band (Band::High);
+
+    if (lowIsActive && highIsActive)
+    {
+        mainSplit.splitThree (main, numChannels, numSamples);
+        processBand (Band::Low, low, snapshot, sidechain);
+        processBand (Band::Mid, mid, snapshot, sidechain);
+        processBand (Band::High, high, snapshot, sidechain);
+    }
+    else if (lowIsActive)
+    {
+        mainSplit.splitAtLow (main, numChannels, numSamples);
+        processBand (Band::Low, low, snapshot, sidechain);
+        processBand (Band::Mid, mid, snapshot, sidechain);
+    }
+    else
+    {
+        mainSplit.splitAtHigh (main, numChannels, numSamples);
+        processBand (Band::Mid, mid, snapshot, sidechain);
+        processBand (Band::High, high, snapshot, sidechain);
+    }
+
+    const float wLow = weights[Band::Low], wMid = weights[Band::Mid], wHigh = weights[Band::High];
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        float* out = main.getWritePointer (ch);
+        const float* m = mid.getReadPointer (ch);
+        if (lowIsActive && highIsActive)
+        {
+            const float* l = low.getReadPointer (ch);
+            const float* h = high.getReadPointer (ch);
+            for (int i = 0; i < numSamples; ++i)
+                out[i] = wMid * m[i] + wLow * l[i] + wHigh * h[i];
+        }
+        else if (lowIsActive)
+        {
+            const float* l = low.getReadPointer (ch);
+            for (int i = 0; i < numSamples; ++i)
+                out[i] = wMid * m[i] + wLow * l[i];
+        }
+        else
+        {
+            const float* h = high.getReadPointer (ch);
+            for (int i = 0; i < numSamples; ++i)
+                out[i] = wHigh * h[i] + wMid * m[i];
+        }
+    }
+}
+
+void SkivEngine::processBand (int band, juce::AudioBuffer<float>& bandBuffer, const DetectionSnapshot& snapshot,
+                              const juce::AudioBuffer<float>* sidechain) noexcept
+{
+    // A detector that listens to the side-chain hears the same band of it, or the whole
+    // side-chain when this block made no side-chain split.
+    const juce::AudioBuffer<float>* sidechainBand = sidechain;
+    if (sidechain != nullptr && sidechainSplitThisBlock)
+        sidechainBand = &sidechainSplit.band (band);
+
+    detectAfterSplit (band, snapshot, bandBuffer, sidechainBand);
+    scope.captureInputPeaks (band, bandBuffer);
+
+    auto& state = bands[(size_t) band];
+    state.process (bandBuffer);
+    scope.captureOutputPeaks (band, bandBuffer, state.liveState().gain);
 }

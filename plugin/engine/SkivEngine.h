@@ -1,13 +1,19 @@
 #pragma once
 
 #include "BandState.h"
+#include "CrossoverSplit.h"
+#include "ScopeHistory.h"
 #include "SkivParameterIds.h"
+#include "TriggerDetection.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
+#include <atomic>
 
-// The three-band shaping engine. Everything but the read accessors runs on the audio thread.
+// The three-band shaping engine: detects triggers, splits the input at two crossovers, runs
+// each band's curve as a smoothed gain and sums the bands again. Everything runs on the audio
+// thread except the read accessors (live values, solo flags, scope), which the editor calls.
 class SkivEngine
 {
 public:
@@ -16,7 +22,8 @@ public:
     void prepare (double sampleRate, int maximumBlockSize);
     void release();
 
-    // One block, in place. sidechain and midi may be null.
+    // One block, in place. sidechain and midi may be null. A block longer than the prepared size
+    // runs in pieces of the prepared size, so nothing on the audio road allocates.
     void process (juce::AudioBuffer<float>& main,
                   juce::AudioBuffer<float>* sidechain,
                   juce::MidiBuffer* midi);
@@ -27,11 +34,61 @@ public:
     BandState& bandState (int band) noexcept { return bands[(size_t) clampBand (band)]; }
     const BandState& bandState (int band) const noexcept { return bands[(size_t) clampBand (band)]; }
 
+    BandLiveState bandLiveState (int band) const noexcept { return bandState (band).liveState(); }
+    const CurveModel& curveModel (int band) const noexcept { return bandState (band).curveModel(); }
+
+    // The per-band solo switches of the spectrum analyser; the engine clears the flags of bands
+    // that take no part in the split.
+    bool isBandSoloed (int band) const noexcept { return soloFlags[(size_t) clampBand (band)].load(); }
+    void setBandSoloed (int band, bool soloed) noexcept { soloFlags[(size_t) clampBand (band)].store (soloed); }
+
+    int readScopeHistory (ScopeFrame* destination, int count) const noexcept { return scope.read (destination, count); }
+
     double getSampleRate() const noexcept { return sampleRate; }
+
+    // The crossover frequencies the filters used in the last block that split (audio thread).
+    std::pair<float, float> crossoverFrequencies() const noexcept { return { lowCrossoverHz, highCrossoverHz }; }
 
 private:
     static int clampBand (int band) noexcept { return band == Band::Low || band == Band::High ? band : Band::Mid; }
 
+    void processPiece (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain,
+                       const juce::MidiBuffer* midi, int midiStart);
+
+    DetectionSnapshot buildDetectionSnapshot (bool sidechainPresent) const noexcept;
+    void detectBeforeSplit (const DetectionSnapshot& snapshot, const juce::AudioBuffer<float>& main,
+                            const juce::AudioBuffer<float>* sidechain, const NoteTriggerList& notes) noexcept;
+    void detectAfterSplit (int band, const DetectionSnapshot& snapshot, const juce::AudioBuffer<float>& bandBuffer,
+                           const juce::AudioBuffer<float>* sidechainBand) noexcept;
+
+    void processBands (const DetectionSnapshot& snapshot, juce::AudioBuffer<float>& main,
+                       const juce::AudioBuffer<float>* sidechain, int numChannels, int numSamples) noexcept;
+    void processBand (int band, juce::AudioBuffer<float>& bandBuffer, const DetectionSnapshot& snapshot,
+                      const juce::AudioBuffer<float>* sidechain) noexcept;
+    std::array<float, 3> soloWeights (bool lowActive, bool highActive) noexcept;
+    void updateCrossovers (int numSamples) noexcept;
+    void splitSidechain (const juce::AudioBuffer<float>& sidechain, int numChannels, int numSamples) noexcept;
+
+    float crossoverLimit() const noexcept;
+
     std::array<BandState, numBands> bands;
+    ScopeHistory scope;
+
+    CrossoverSplit mainSplit, sidechainSplit;
+    bool sidechainSplitThisBlock = false;
+
+    const std::atomic<float>* crossoverLow = nullptr;
+    const std::atomic<float>* crossoverHigh = nullptr;
+    const std::atomic<float>* lowActive = nullptr;
+    const std::atomic<float>* highActive = nullptr;
+
+    std::array<std::atomic<bool>, numBands> soloFlags {};
+
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> lowSmoother, highSmoother;
+    float lowCrossoverHz = 250.0f, highCrossoverHz = 2500.0f;
+
     double sampleRate = 44100.0;
+    int preparedBlockSize = 1;
+
+    JUCE_DECLARE_NON_COPYABLE (SkivEngine)
 };

@@ -208,6 +208,8 @@ TEST_F (ProcessorTransport, AnalyserTakesTheFirstChannelAndNeverOverwrites)
         big.setSample (0, i, (float) i);
         big.setSample (1, i, -1.0f);
     }
+    // Without depth the engine passes the signal untouched, so the ring shows the input.
+    setParameter (processor, "skiv_depth_mid", 0.0f);
     processor.prepareToPlay (48000.0, 10000);
     processor.processBlock (big, midi);
 

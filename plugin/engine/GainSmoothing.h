@@ -1,0 +1,60 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <limits>
+
+// A linear 5 ms ramp of a band's depth, so that moving the depth never clicks.
+class DepthSmoother
+{
+public:
+    // Sets the ramp length and puts the smoother at rest on the given depth.
+    void prepare (double sampleRate, float depth) noexcept;
+
+    // One sample towards the target; the ramp restarts whenever the target moves.
+    float next (float target) noexcept;
+
+private:
+    juce::SmoothedValue<float> ramp { 0.0f };
+    float value = 0.0f;
+    float lastTarget = std::numeric_limits<float>::quiet_NaN();
+    bool settling = true;
+};
+
+// Two one-pole stages in series with one coefficient: a step of the target covers 90 % in the
+// smoothing time.
+class GainSmoother
+{
+public:
+    void setTime (double sampleRate, float ms) noexcept;
+
+    float next (float target) noexcept
+    {
+        stage1 += (target - stage1) * coefficient;
+        stage2 += (stage1 - stage2) * coefficient;
+        return stage2;
+    }
+
+    void resetToUnity() noexcept { stage1 = stage2 = 1.0f; }
+
+    float getCoefficient() const noexcept { return coefficient; }
+
+private:
+    float coefficient = 1.0f;
+    float stage1 = 1.0f, stage2 = 1.0f;
+    float cachedMs = -1.0f;
+    double cachedRate = 0.0;
+};
+
+// The gain a curve value gives at a depth: 0 dB at value 1, -100 x depth^2 dB at value 0, and
+// silence from -100 dB down.
+float gainForCurveValue (float value, float depth) noexcept;
+
+// The 0..1 position of the smoothing control (its skewed range, 0.15 .. 30 ms).
+float smoothSliderPosition (float ms) noexcept;
+
+// In "Note" and "Audio" modes the smoothing control is a share of one cycle: 1 % .. 100 %.
+float smoothPeriodFraction (float ms) noexcept;
+
+// The smoothing time in ms that a band actually uses.
+float effectiveSmoothingMs (int rateMode, float ms, float cyclesPerSecond) noexcept;

@@ -1,0 +1,6 @@
+#include "TriggerDetection.h"
+
+NoteTriggerList collectNoteOns (const juce::MidiBuffer&, int, int) noexcept
+{
+    return {};
+}
