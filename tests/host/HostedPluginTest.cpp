@@ -162,6 +162,43 @@ TEST (HostedPlugin, AudioPassesUnchangedWithoutDepth)
     plugin->releaseResources();
 }
 
+// With its defaults and no play head the plug-in runs the mid band's curve every half second
+// (a quarter note at 120 BPM) down to -16 dB (depth 0.4).
+TEST (HostedPlugin, DefaultsShapeAHalfSecondCycle)
+{
+    auto plugin = createPemoSkiv();
+    ASSERT_NE (plugin, nullptr);
+    plugin->prepareToPlay (48000.0, 512);
+
+    juce::MidiBuffer midi;
+    std::vector<float> gain;
+    for (int block = 0; block < 3 * 48000 / 512; ++block)
+    {
+        juce::AudioBuffer<float> buffer (2, 512);
+        for (int ch = 0; ch < 2; ++ch)
+            juce::FloatVectorOperations::fill (buffer.getWritePointer (ch), 0.5f, 512);
+        plugin->processBlock (buffer, midi);
+        for (int i = 0; i < 512; ++i)
+        {
+            ASSERT_EQ (buffer.getSample (0, i), buffer.getSample (1, i));
+            gain.push_back (buffer.getSample (0, i) / 0.5f);
+        }
+    }
+    plugin->releaseResources();
+
+    const float floor = *std::min_element (gain.begin(), gain.end());
+    EXPECT_NEAR (20.0f * std::log10 (floor), -16.0f, 0.01f);
+    EXPECT_NEAR (*std::max_element (gain.begin(), gain.end()), 1.0f, 1.0e-4f);
+
+    std::vector<size_t> drops;
+    for (size_t i = 1; i < gain.size(); ++i)
+        if (gain[i - 1] >= 0.5f && gain[i] < 0.5f)
+            drops.push_back (i);
+    ASSERT_EQ (drops.size(), 6u);
+    for (size_t k = 1; k < drops.size(); ++k)
+        EXPECT_NEAR ((double) (drops[k] - drops[k - 1]), 24000.0, 1.0) << "cycle " << k;
+}
+
 TEST (HostedPlugin, StateMovesBetweenInstances)
 {
     auto first = createPemoSkiv();
