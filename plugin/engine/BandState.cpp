@@ -17,6 +17,84 @@ int roundedChoice (const std::atomic<float>* handle, float fallback) noexcept
 {
     return (int) std::round (readRaw (handle, fallback));
 }
+
+// Where a band's cycle stands while a block runs.
+struct Cycle
+{
+    double phase;
+    bool running;
+
+    void restart() noexcept
+    {
+        phase = 0.0;
+        running = true;
+    }
+
+    void lockTo (double hostPhase) noexcept { phase = hostPhase - std::floor (hostPhase); }
+
+    void advance (const CycleControls& controls) noexcept
+    {
+        if (! controls.oneShot)
+        {
+            phase += controls.phaseIncrement;
+            if (phase >= 1.0)
+                phase -= std::floor (phase);
+        }
+        else if (running)
+        {
+            // An envelope plays once and stops at the end of the curve.
+            phase += controls.phaseIncrement;
+            if (phase >= 1.0)
+            {
+                phase = 1.0;
+                running = false;
+            }
+        }
+    }
+};
+
+// Up to 64 samples on their way from the curve search to the gain.
+struct CurveRun
+{
+    static constexpr int capacity = 64;
+
+    float y0[capacity], rise[capacity], t[capacity], exponent[capacity], depth[capacity];
+    int length = 0;
+    bool shaped = false; // some sample lies on a curved segment
+    bool unity = true;   // every sample's gain is exactly 1
+
+    void add (const CurvePosition& at, float d) noexcept
+    {
+        y0[length] = at.y0;
+        rise[length] = at.rise;
+        t[length] = at.t;
+        exponent[length] = at.exponent;
+        depth[length] = d;
+        ++length;
+        shaped = shaped || at.exponent != 1.0f;
+        unity = unity && ((at.y0 == 1.0f && at.rise == 0.0f) || d == 0.0f);
+    }
+
+    // Straight segments and stretches at full level, the most of a typical curve, skip the
+    // work that would give the same values.
+    void gainTargets (float* targets) const noexcept
+    {
+        if (unity)
+            std::fill_n (targets, length, 1.0f);
+        else if (shaped)
+            for (int i = 0; i < length; ++i)
+                targets[i] = gainForCurveValue (curveLevel (y0[i], rise[i], t[i], exponent[i]), depth[i]);
+        else
+            for (int i = 0; i < length; ++i)
+                targets[i] = gainForCurveValue (y0[i] + rise[i] * t[i], depth[i]);
+    }
+
+    float lastLevel() const noexcept
+    {
+        const int i = length - 1;
+        return curveLevel (y0[i], rise[i], t[i], exponent[i]);
+    }
+};
 } // namespace
 
 void BandState::attachParameters (const RawParameterLookup& lookup, int band)
@@ -138,56 +216,61 @@ void BandState::process (juce::AudioBuffer<float>& buffer) noexcept
     if (controls.oneShot && ! running)
         phase = 1.0; // an idle envelope rests at the curve's end
 
+    // The samples go in chunks through three passes: the cycle and the search for each sample's
+    // curve segment, then the curve shape and the gain law, then the smoothing. The middle pass
+    // has no state from sample to sample, so the compiler runs it on several samples at once.
+    // The passes work on local copies of the state: the channel pointers could alias members,
+    // which would keep the compiler from holding the state in registers.
     auto* const* channels = buffer.getArrayOfWritePointers();
+    auto depthRamp = depthSmoother;
+    auto gains = gainSmoother;
+    auto cache = shapeCache;
+    Cycle cycle { phase, running };
     float minGain = 1.0f;
     float value = 1.0f;
     int due = 0;
 
-    for (int j = 0; j < numSamples; ++j)
+    for (int chunkStart = 0; chunkStart < numSamples; chunkStart += CurveRun::capacity)
     {
-        while (due < pendingCount && pendingTriggers[(size_t) due] <= j)
+        const int chunkLength = std::min (CurveRun::capacity, numSamples - chunkStart);
+        CurveRun run;
+
+        for (int j = chunkStart; j < chunkStart + chunkLength; ++j)
         {
-            startCycle();
-            ++due;
-        }
-
-        if (controls.hostLocked)
-        {
-            const double x = (double) j * controls.hostPhaseIncrement + controls.hostPhaseStart;
-            phase = x - std::floor (x);
-        }
-
-        value = curve.evaluate ((float) phase);
-        const float d = depthSmoother.next (controls.depth);
-        const float g = gainSmoother.next (gainForCurveValue (value, d));
-
-        for (int ch = 0; ch < numChannels; ++ch)
-            channels[ch][j] *= g;
-        minGain = std::min (minGain, g);
-
-        if (controls.hostLocked)
-            continue;
-
-        if (controls.oneShot)
-        {
-            if (running)
+            for (; due < pendingCount && pendingTriggers[(size_t) due] <= j; ++due)
             {
-                phase += controls.phaseIncrement;
-                if (phase >= 1.0)
-                {
-                    phase = 1.0;
-                    running = false;
-                }
+                ++triggerCount; // several triggers at one sample each count
+                cycle.restart();
             }
+
+            if (controls.hostLocked)
+                cycle.lockTo ((double) j * controls.hostPhaseIncrement + controls.hostPhaseStart);
+
+            run.add (curve.locate ((float) cycle.phase, cache), depthRamp.next (controls.depth));
+
+            if (! controls.hostLocked)
+                cycle.advance (controls);
         }
-        else
+
+        float targets[CurveRun::capacity];
+        run.gainTargets (targets);
+
+        for (int i = 0; i < chunkLength; ++i)
         {
-            phase += controls.phaseIncrement;
-            if (phase >= 1.0)
-                phase -= std::floor (phase);
+            const float g = gains.next (targets[i]);
+            for (int ch = 0; ch < numChannels; ++ch)
+                channels[ch][chunkStart + i] *= g;
+            minGain = std::min (minGain, g);
         }
+
+        value = run.lastLevel();
     }
 
+    depthSmoother = depthRamp;
+    gainSmoother = gains;
+    shapeCache = cache;
+    phase = cycle.phase;
+    running = cycle.running;
     pendingCount = 0; // triggers beyond the block's end are dropped
     publish (value, minGain);
 }

@@ -72,6 +72,7 @@ private:
 
     double sampleRate = 44100.0;
     CurveModel curve;
+    CurveModel::ShapeCache shapeCache;
 
     const std::atomic<float>* enabled = nullptr;
     const std::atomic<float>* depth = nullptr;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "FastMath.h"
 #include "SkivParameterIds.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 
@@ -28,8 +30,36 @@ struct CurveSegment
     static constexpr int lastIndex = numCurvePoints - 2;
 };
 
-// t^(8^-c): c = 0 is a straight line, c > 0 rises early and flattens, c < 0 starts slowly.
-float curveShape (float t, float curvature) noexcept;
+// t^e for t in 0..1, written without branches so that a loop of curve levels runs several
+// samples at once; t^1 is exactly t, and the ends 0 and 1 stay exact for any exponent.
+inline float shapeWithExponent (float t, float exponent) noexcept
+{
+    const float power = fastExp2 (exponent * fastLog2 (std::max (t, 1.0e-30f)));
+    const float shaped = t <= 0.0f ? 0.0f : (t >= 1.0f ? 1.0f : power);
+    return exponent == 1.0f ? t : shaped;
+}
+
+// The shape exponent of a curvature, 8^-c: c = 0 is a straight line, c > 0 rises early and
+// flattens, c < 0 starts slowly and steepens late.
+float shapeExponent (float curvature) noexcept;
+
+// t^(8^-c).
+inline float curveShape (float t, float curvature) noexcept { return shapeWithExponent (t, shapeExponent (curvature)); }
+
+// Where a phase falls on the curve: the level of its segment's start, the rise to its end, how
+// far along the segment it is and the segment's shape exponent.
+struct CurvePosition
+{
+    float y0 = 0.0f;
+    float rise = 0.0f;
+    float t = 0.0f;
+    float exponent = 1.0f;
+};
+
+inline float curveLevel (float y0, float rise, float t, float exponent) noexcept
+{
+    return y0 + rise * shapeWithExponent (t, exponent);
+}
 
 // A band's breakpoint curve, read live from its 96 point parameters on every evaluation, so an
 // edit or an automation move shows at the next sample. The engine evaluates it on the audio
@@ -41,13 +71,47 @@ public:
     static constexpr int numSlots = numCurvePoints;
     static constexpr int numSegments = numCurvePoints - 1;
 
-    // Binds the slots of one band; a parameter the lookup does not know leaves its slot unbound.
+    CurveModel();
+
+    // Binds the slots of one band. A parameter the lookup does not know leaves its slot on an
+    // even grid at level 0, so a model with nothing bound is flat 0.
     void loadFromParameters (const RawParameterLookup& lookup, int band);
 
-    CurveSegment segment (int index) const noexcept;
+    CurveSegment segment (int index) const noexcept
+    {
+        const auto i = (size_t) index;
+        return { read (x[i]), read (y[i]), read (x[i + 1]), read (y[i + 1]), read (c[i]) };
+    }
+
+    // The exponent 8^-c of the segment last located. The engine keeps one per band, because
+    // the curvature rarely changes from one sample to the next and the exponent costs a call.
+    struct ShapeCache
+    {
+        float curvature = 0.0f;
+        float exponent = 1.0f;
+    };
 
     // The level at a phase in 0..1 (phases outside are clamped).
-    float evaluate (float phase) const noexcept;
+    float evaluate (float phase) const noexcept
+    {
+        ShapeCache cache;
+        const auto at = locate (phase, cache);
+        return curveLevel (at.y0, at.rise, at.t, at.exponent);
+    }
+
+    // The segment search of evaluate without the shape, which the engine computes for a whole
+    // run of samples at once. A phase that moves steadily stays in the remembered segment.
+    CurvePosition locate (float phase, ShapeCache& cache) const noexcept
+    {
+        const float p = std::clamp (phase, 0.0f, 1.0f);
+        const int hint = std::clamp (lastSegment.load (std::memory_order_relaxed), 0, CurveSegment::lastIndex);
+        const auto s = segment (hint);
+        if (! s.contains (p, hint))
+            return search (p, hint, cache);
+
+        lastSegment.store (hint, std::memory_order_relaxed);
+        return positionIn (s, p, cache);
+    }
 
     // The segment the last evaluation used.
     int lastSegmentIndex() const noexcept { return lastSegment.load (std::memory_order_relaxed); }
@@ -55,6 +119,26 @@ public:
 private:
     using Handle = const std::atomic<float>*;
 
+    static float read (Handle h) noexcept { return h->load (std::memory_order_relaxed); }
+
+    CurvePosition search (float phase, int hint, ShapeCache& cache) const noexcept;
+
+    static CurvePosition positionIn (const CurveSegment& s, float phase, ShapeCache& cache) noexcept
+    {
+        const float width = s.x1 - s.x0;
+        if (width < 1.0e-6f)
+            return { s.y0, 0.0f, 0.0f, 1.0f }; // a zero-width or reversed segment stands at its start
+
+        if (s.curvature != cache.curvature)
+            cache = { s.curvature, shapeExponent (s.curvature) };
+
+        return { s.y0, s.y1 - s.y0, std::clamp ((phase - s.x0) / width, 0.0f, 1.0f), cache.exponent };
+    }
+
     std::array<Handle, numSlots> x {}, y {}, c {};
     mutable std::atomic<int> lastSegment { 0 };
+
+    // What unbound slots read.
+    std::array<std::atomic<float>, numSlots> gridX {};
+    std::atomic<float> zero { 0.0f };
 };

@@ -15,22 +15,11 @@ void DepthSmoother::prepare (double sampleRate, float depth) noexcept
     settling = false;
 }
 
-float DepthSmoother::next (float target) noexcept
+void DepthSmoother::restart (float target) noexcept
 {
-    if (std::isnan (lastTarget) || lastTarget != target)
-    {
-        retarget (ramp, target);
-        lastTarget = target;
-        settling = true;
-    }
-
-    if (settling)
-    {
-        value = ramp.getNextValue();
-        if (std::abs (value - ramp.getTargetValue()) < 0.000001f)
-            settling = false;
-    }
-    return value;
+    retarget (ramp, target);
+    lastTarget = target;
+    settling = true;
 }
 
 void GainSmoother::setTime (double sampleRate, float ms) noexcept
@@ -43,16 +32,7 @@ void GainSmoother::setTime (double sampleRate, float ms) noexcept
     // 3.8897 time constants of the two-stage chain reach 90 % of a step.
     const float samplesPerTimeConstant = std::max (0.01f, ms) * 0.001f / 3.8897f * (float) sampleRate;
     coefficient = 1.0f - std::exp (-1.0f / samplesPerTimeConstant);
-}
-
-float gainForCurveValue (float value, float depth) noexcept
-{
-    const float d = std::clamp (depth, 0.0f, 1.0f);
-    const float decibels = juce::jmap (value, 0.0f, 1.0f, -(100.0f * d * d), 0.0f);
-    if (decibels <= -100.0f)
-        return 0.0f;
-    // 10^(dB / 20), written as a power of two.
-    return std::exp2 (decibels * 0.16609640474f);
+    retain = 1.0f - coefficient;
 }
 
 float smoothSliderPosition (float ms) noexcept

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "FastMath.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 // A linear 5 ms ramp of a band's depth, so that moving the depth never clicks.
@@ -12,9 +16,23 @@ public:
     void prepare (double sampleRate, float depth) noexcept;
 
     // One sample towards the target; the ramp restarts whenever the target moves.
-    float next (float target) noexcept;
+    float next (float target) noexcept
+    {
+        if (lastTarget != target) // also true while lastTarget is NaN
+            restart (target);
+
+        if (settling)
+        {
+            value = ramp.getNextValue();
+            if (std::abs (value - ramp.getTargetValue()) < 0.000001f)
+                settling = false;
+        }
+        return value;
+    }
 
 private:
+    void restart (float target) noexcept;
+
     juce::SmoothedValue<float> ramp { 0.0f };
     float value = 0.0f;
     float lastTarget = std::numeric_limits<float>::quiet_NaN();
@@ -28,10 +46,13 @@ class GainSmoother
 public:
     void setTime (double sampleRate, float ms) noexcept;
 
+    // stage += (target - stage) * k, written as stage * (1 - k) + target * k: the same
+    // step with a shorter chain from one sample to the next, and still exactly 1 while the
+    // target and the stages are 1.
     float next (float target) noexcept
     {
-        stage1 += (target - stage1) * coefficient;
-        stage2 += (stage1 - stage2) * coefficient;
+        stage1 = stage1 * retain + target * coefficient;
+        stage2 = stage2 * retain + stage1 * coefficient;
         return stage2;
     }
 
@@ -41,14 +62,21 @@ public:
 
 private:
     float coefficient = 1.0f;
+    float retain = 0.0f; // 1 - coefficient
     float stage1 = 1.0f, stage2 = 1.0f;
     float cachedMs = -1.0f;
     double cachedRate = 0.0;
 };
 
 // The gain a curve value gives at a depth: 0 dB at value 1, -100 x depth^2 dB at value 0, and
-// silence from -100 dB down.
-float gainForCurveValue (float value, float depth) noexcept;
+// silence from -100 dB down. Without branches, so that a run of samples goes at once.
+inline float gainForCurveValue (float value, float depth) noexcept
+{
+    const float d = std::min (std::max (depth, 0.0f), 1.0f);
+    const float decibels = juce::jmap (value, 0.0f, 1.0f, -(100.0f * d * d), 0.0f);
+    const float gain = fastExp2 (decibels * 0.16609640474f); // 10^(dB / 20)
+    return decibels > -100.0f ? gain : 0.0f;
+}
 
 // The 0..1 position of the smoothing control (its skewed range, 0.15 .. 30 ms).
 float smoothSliderPosition (float ms) noexcept;

@@ -20,7 +20,7 @@ float bufferPeak (const juce::AudioBuffer<float>& buffer, int start, int end) no
     for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
     {
         const auto range = juce::FloatVectorOperations::findMinAndMax (buffer.getReadPointer (ch, start), end - start);
-        peak = std::max ({ peak, std::abs (range.getStart()), std::abs (range.getEnd()) });
+        peak = std::max ({ peak, -range.getStart(), range.getEnd() });
     }
     return peak;
 }
