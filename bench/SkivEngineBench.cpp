@@ -1,0 +1,149 @@
+// The engine's cost per stereo frame at 48 kHz, beside a bare three-band split and sum built
+// from the same JUCE filters. Run by hand:
+//   build/bench/skiv_engine_bench --benchmark_counters_tabular=true
+#include "EngineParameters.h"
+#include "SkivEngine.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+
+// One second of stereo noise that every case plays from, block after block.
+const juce::AudioBuffer<float>& sourceAudio()
+{
+    static const auto audio = []
+    {
+        juce::AudioBuffer<float> buffer (2, (int) sampleRate);
+        juce::Random random (1);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                buffer.setSample (ch, i, (random.nextFloat() * 2.0f - 1.0f) * 0.5f);
+        return buffer;
+    }();
+    return audio;
+}
+
+// Copies the next block of the source into the work buffer.
+struct BlockFeed
+{
+    int position = 0;
+
+    void next (juce::AudioBuffer<float>& block)
+    {
+        const auto& source = sourceAudio();
+        const int n = block.getNumSamples();
+        if (position + n > source.getNumSamples())
+            position = 0;
+        for (int ch = 0; ch < 2; ++ch)
+            block.copyFrom (ch, 0, source, ch, position, n);
+        position += n;
+    }
+};
+
+void reportFrames (benchmark::State& state, int blockSize)
+{
+    const double frames = (double) state.iterations() * blockSize;
+    state.SetItemsProcessed ((int64_t) frames);
+    state.counters["ns_per_frame"] = benchmark::Counter (frames * 1.0e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["x_realtime"] = benchmark::Counter (frames / sampleRate, benchmark::Counter::kIsRate);
+}
+
+// The baseline: split at 250 and 2500 Hz into three band buffers and sum them again.
+void bareSplit (benchmark::State& state)
+{
+    juce::ScopedNoDenormals noDenormals;
+    const int blockSize = (int) state.range (0);
+
+    juce::dsp::LinkwitzRileyFilter<float> lowSplit, highSplit, lowAllpass;
+    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) blockSize, 2 };
+    for (auto* filter : { &lowSplit, &highSplit, &lowAllpass })
+        filter->prepare (spec);
+    lowAllpass.setType (juce::dsp::LinkwitzRileyFilterType::allpass);
+    lowSplit.setCutoffFrequency (250.0f);
+    highSplit.setCutoffFrequency (2500.0f);
+    lowAllpass.setCutoffFrequency (2500.0f);
+
+    juce::AudioBuffer<float> block (2, blockSize), low (2, blockSize), mid (2, blockSize), high (2, blockSize);
+    BlockFeed feed;
+    for (auto _ : state)
+    {
+        feed.next (block);
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            const float* in = block.getReadPointer (ch);
+            float* l = low.getWritePointer (ch);
+            float* m = mid.getWritePointer (ch);
+            float* h = high.getWritePointer (ch);
+            for (int i = 0; i < blockSize; ++i)
+            {
+                float lowPart, upperPart;
+                lowSplit.processSample (ch, in[i], lowPart, upperPart);
+                highSplit.processSample (ch, upperPart, m[i], h[i]);
+                l[i] = lowAllpass.processSample (ch, lowPart);
+            }
+        }
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            float* out = block.getWritePointer (ch);
+            const float* l = low.getReadPointer (ch);
+            const float* m = mid.getReadPointer (ch);
+            const float* h = high.getReadPointer (ch);
+            for (int i = 0; i < blockSize; ++i)
+                out[i] = m[i] + l[i] + h[i];
+        }
+        benchmark::DoNotOptimize (block.getReadPointer (0));
+        benchmark::ClobberMemory();
+    }
+    reportFrames (state, blockSize);
+}
+
+void runEngine (benchmark::State& state, pemo::test::EngineParameters& parameters)
+{
+    juce::ScopedNoDenormals noDenormals;
+    const int blockSize = (int) state.range (0);
+
+    auto engine = std::make_unique<SkivEngine>();
+    engine->attachParameters (parameters.lookup());
+    engine->prepare (sampleRate, blockSize);
+
+    juce::AudioBuffer<float> block (2, blockSize);
+    juce::MidiBuffer midi;
+    BlockFeed feed;
+    for (auto _ : state)
+    {
+        feed.next (block);
+        engine->process (block, nullptr, &midi);
+        benchmark::DoNotOptimize (block.getReadPointer (0));
+        benchmark::ClobberMemory();
+    }
+    reportFrames (state, blockSize);
+}
+
+// The defaults: only the mid band, "Sync" at a quarter note, no split.
+void engineDefaults (benchmark::State& state)
+{
+    pemo::test::EngineParameters parameters;
+    runEngine (state, parameters);
+}
+
+// All three bands, each cycling freely.
+void engineThreeBandsFree (benchmark::State& state)
+{
+    pemo::test::EngineParameters parameters;
+    parameters.set ("band_low_active", 1.0f);
+    parameters.set ("band_high_active", 1.0f);
+    runEngine (state, parameters);
+}
+} // namespace
+
+BENCHMARK (bareSplit)->Arg (32)->Arg (512)->Arg (4096);
+BENCHMARK (engineDefaults)->Arg (32)->Arg (512)->Arg (4096);
+BENCHMARK (engineThreeBandsFree)->Arg (32)->Arg (512)->Arg (4096);
+
+BENCHMARK_MAIN();
