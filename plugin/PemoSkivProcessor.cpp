@@ -13,6 +13,7 @@ PemoSkivProcessor::BusesProperties PemoSkivProcessor::makeBusesProperties()
 
 PemoSkivProcessor::PemoSkivProcessor()
     : juce::AudioProcessor (makeBusesProperties()),
+      sharedPresets (obtainSharedPresets()),
       parameters (*this, &undoManager, "PemoSkivState", createParameterLayout())
 {
     engine.attachParameters (parameterLookup());
@@ -20,6 +21,19 @@ PemoSkivProcessor::PemoSkivProcessor()
 }
 
 PemoSkivProcessor::~PemoSkivProcessor() = default;
+
+std::shared_ptr<skiv::SharedPresets> PemoSkivProcessor::obtainSharedPresets() noexcept
+{
+    // Nothing may leave the constructor for the host: without presets the plug-in still works.
+    try
+    {
+        return skiv::getSharedPresets();
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
+}
 
 const juce::String PemoSkivProcessor::getName() const { return skiv::info::productName; }
 

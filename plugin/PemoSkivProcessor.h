@@ -1,8 +1,10 @@
 #pragma once
 
 #include "SettingsIgnoredVersionStore.h"
+#include "SharedPresets.h"
 #include "SharedUpdateClient.h"
 #include "SkivEngine.h"
+#include "SkivPresetHost.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -92,6 +94,10 @@ public:
     }
     pemo::ui::update::IgnoredVersionStore& getIgnoredVersionStore() noexcept { return ignoredVersionStore; }
 
+    // The process-wide preset library; null when it could not be made.
+    skiv::SharedPresets* getSharedPresets() const noexcept { return sharedPresets.get(); }
+    skiv::SkivPresetHost& getPresetHost() noexcept { return presetHost; }
+
     juce::UndoManager& getUndoManager() noexcept { return undoManager; }
     juce::AudioProcessorValueTreeState& getParameterTree() noexcept { return parameters; }
     SkivEngine& getEngine() noexcept { return engine; }
@@ -106,12 +112,15 @@ private:
     void keepCurrentValuesForUnreadableParameters (juce::ValueTree& tree) const;
     void restoreSelectedBand (const juce::ValueTree& tree);
     void loadDefaultStateAtStart() noexcept;
+    static std::shared_ptr<skiv::SharedPresets> obtainSharedPresets() noexcept;
 
     juce::AbstractFifo analyserFifo { analyserCapacity };
     std::array<float, analyserCapacity> analyserBuffer {};
 
     std::shared_ptr<skiv::SharedUpdateClient> updateClient = skiv::getSharedUpdateClient();
     skiv::SettingsIgnoredVersionStore ignoredVersionStore;
+    std::shared_ptr<skiv::SharedPresets> sharedPresets;
+    skiv::SkivPresetHost presetHost { *this };
 
     juce::UndoManager undoManager { 30000, 30 };
     juce::AudioProcessorValueTreeState parameters;

@@ -20,6 +20,10 @@ public:
         bool isDirectory = false;
         std::int64_t mtime = 0;            // milliseconds since 1970; 0 for folders
         std::int64_t size = 0;             // bytes; 0 for folders
+        // The file's identity on its device, 0 and 0 when unknown: lets a walk notice a
+        // folder link that leads back to a folder it has already met.
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
     };
 
     struct FileInfo

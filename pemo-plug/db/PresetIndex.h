@@ -44,6 +44,7 @@ public:
     PresetIndex (Database& database, std::string product);
 
     const std::string& product() const noexcept { return productName; }
+    Database& connection() const noexcept { return *database; }
 
     // Schema and metadata
     bool ensureSchema (std::string_view pluginVersion);

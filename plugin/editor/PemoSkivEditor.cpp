@@ -6,6 +6,10 @@ PemoSkivEditor::PemoSkivEditor (PemoSkivProcessor& p)
     : juce::AudioProcessorEditor (p), processor (p)
 {
     setSize (1020, 662);
+
+    // The first editor of the process opens the preset index and starts the folder sync.
+    if (auto* presets = p.getSharedPresets())
+        presets->openIfNeeded();
 }
 
 PemoSkivEditor::~PemoSkivEditor() = default;

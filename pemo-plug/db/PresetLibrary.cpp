@@ -1,0 +1,217 @@
+#include "PresetLibrary.h"
+
+#include "FileSystem.h"
+#include "TextFolding.h"
+
+#include <chrono>
+
+namespace pemo::db
+{
+namespace
+{
+std::int64_t steadyNowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds> (std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+} // namespace
+
+PresetLibrary::PresetLibrary (Config configuration, FileSystem& files, PresetCodec* codecToUse)
+    : config (std::move (configuration)),
+      fileSystem (files),
+      index (database, config.product)
+{
+    if (config.extensions.empty())
+        config.extensions.push_back (".pmpreset");
+
+    if (codecToUse == nullptr)
+    {
+        ownedCodec = std::make_unique<PmPresetCodec> (config.extensions);
+        codec = ownedCodec.get();
+    }
+    else
+    {
+        codec = codecToUse;
+    }
+
+    worker = std::make_unique<PresetSync> (index, mutex, fileSystem, *codec,
+                                           PresetSync::Roots { config.userFolder, config.factoryFolder, config.extraRoots },
+                                           changeCounter, PresetSync::Tuning { 48, 25 });
+}
+
+PresetLibrary::~PresetLibrary()
+{
+    // The worker uses the index and the connection: it stops before they go.
+    worker.reset();
+}
+
+bool PresetLibrary::open()
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    if (opened)
+        return true;
+
+    // SQLite cannot create a file in a missing folder, and on a fresh install nothing exists.
+    if (const auto folder = parentPath (config.dbPath); ! folder.empty())
+        fileSystem.createDirectories (folder);
+
+    if (! database.open (config.dbPath, OpenOptions { false, 5000, true, true }))
+        return false;
+    if (! registerNormFunction (database) || ! index.ensureSchema (config.pluginVersion))
+    {
+        // Closed again, so that the next attempt starts from nothing.
+        const auto reason = database.lastError();
+        database.close();
+        openFailure = reason;
+        return false;
+    }
+
+    if (! config.userFolder.empty())
+        fileSystem.createDirectories (config.userFolder);
+
+    lastDataVersion = database.dataVersion();
+    lastPollNs = steadyNowNs();
+    opened = true;
+    openFailure.clear();
+    return true;
+}
+
+bool PresetLibrary::isOpen() const
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    return opened;
+}
+
+void PresetLibrary::startRescan()
+{
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        if (! opened)
+            return;
+    }
+    worker->start();
+}
+
+ScanStatus PresetLibrary::scanStatus() const
+{
+    return worker->status();
+}
+
+void PresetLibrary::pollChanges()
+{
+    const auto now = steadyNowNs();
+    if (now - lastPollNs < pollIntervalNs)
+        return;
+    lastPollNs = now;
+
+    std::int64_t version = -1;
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        if (! opened)
+            return;
+        version = database.dataVersion();
+    }
+    if (version != lastDataVersion)
+    {
+        lastDataVersion = version;
+        notifyChanged();
+    }
+}
+
+std::string PresetLibrary::lastError() const
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    if (! opened && ! openFailure.empty())
+        return openFailure;
+    return database.lastError();
+}
+
+std::optional<PresetRow> PresetLibrary::findByPath (const std::string& path) const
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    if (! opened)
+        return std::nullopt;
+    return index.rowByPath (path);
+}
+
+std::int64_t PresetLibrary::count() const
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    return opened ? index.countForProduct() : 0;
+}
+
+std::vector<PresetRow> PresetLibrary::search (const PresetQuery& query) const
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    if (! opened)
+        return {};
+    return index.list (query);
+}
+
+std::vector<TagCount> PresetLibrary::tagCounts (const PresetQuery& query) const
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    if (! opened)
+        return {};
+    return index.tagCounts (query);
+}
+
+bool PresetLibrary::isConfiguredRoot (const std::string& root) const
+{
+    if (root.empty())
+        return false;
+    if (root == config.userFolder || root == config.factoryFolder)
+        return true;
+    for (const auto& extra : config.extraRoots)
+        if (root == extra)
+            return true;
+    return false;
+}
+
+bool PresetLibrary::isListedExactly (const std::string& path) const
+{
+    const auto name = path.substr (parentPath (path).size() + (parentPath (path).empty() ? 0 : 1));
+    for (const auto& entry : fileSystem.list (parentPath (path)))
+        if (entry.name == name)
+            return true;
+    return false;
+}
+
+//==============================================================================
+std::string parentPath (const std::string& path)
+{
+    const auto separator = path.find_last_of ("/\\");
+    return separator == std::string::npos ? std::string() : path.substr (0, separator);
+}
+
+bool isInsideFolder (const std::string& path, const std::string& folder)
+{
+    const auto isSeparator = [] (char c) { return c == '/' || c == '\\'; };
+    auto base = folder;
+    while (base.size() > 1 && isSeparator (base.back()))
+        base.pop_back();
+    if (base.empty() || path.compare (0, base.size(), base) != 0)
+        return false;
+
+    size_t start = base.size();
+    if (! isSeparator (base.back()))
+    {
+        if (start >= path.size() || ! isSeparator (path[start]))
+            return false;
+        ++start;
+    }
+    if (start >= path.size())
+        return false;
+
+    while (start <= path.size())
+    {
+        auto end = start;
+        while (end < path.size() && ! isSeparator (path[end]))
+            ++end;
+        const auto part = path.substr (start, end - start);
+        if (part == "." || part == "..")
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+} // namespace pemo::db

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "Database.h"
+#include "PresetCodec.h"
+#include "PresetIndex.h"
+#include "PresetRecords.h"
+#include "PresetSync.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pemo::db
+{
+class FileSystem;
+
+struct SaveResult
+{
+    bool succeeded = false;
+    std::string path;                      // the file written, or the one in the way
+    std::string error;
+    bool alreadyExists = false;            // ask the user, then call again with overwrite allowed
+};
+
+// The one object through which the plug-in reaches its presets. Files are the truth, the index
+// is a cache that the folder sync repairs. Every index step runs under the library's mutex;
+// files are read and written outside it. Nothing here throws at its callers for a bad file,
+// a full disk or a busy database: failures come back as values with a text for the user.
+class PresetLibrary
+{
+public:
+    using Config = LibraryConfig;
+
+    // Touches no file; the index is opened by open(), the folders are read by startRescan().
+    PresetLibrary (Config config, FileSystem& fileSystem, PresetCodec* codec = nullptr);
+    ~PresetLibrary();
+
+    PresetLibrary (const PresetLibrary&) = delete;
+    PresetLibrary& operator= (const PresetLibrary&) = delete;
+
+    // Creates the database's folder, opens it and makes the schema current. A failed open can
+    // be tried again; once open, later calls return true at once.
+    bool open();
+    bool isOpen() const;
+
+    void startRescan();
+    ScanStatus scanStatus() const;
+    // Notices commits by other connections (other instances, other processes), at most twice a
+    // second. Meant for the message thread's timer.
+    void pollChanges();
+
+    // Rises after every committed change of the index.
+    std::atomic<std::int64_t> changeCounter { 0 };
+    void notifyChanged() noexcept { ++changeCounter; }
+
+    std::string lastError() const;
+
+    std::optional<PresetRow> findByPath (const std::string& path) const;
+    std::int64_t count() const;
+    std::vector<PresetRow> search (const PresetQuery& query) const;
+    std::vector<TagCount> tagCounts (const PresetQuery& query) const;
+
+    LoadResult loadPreset (const std::string& path) const;
+    SaveResult saveUserPreset (const PresetFile& preset, bool overwrite);
+    SaveResult updatePreset (const std::string& path, const PresetInfo& info, bool overwrite);
+    bool deletePreset (const std::string& path, std::string& error);
+
+    const Config& configuration() const noexcept { return config; }
+    const PresetCodec& codecInUse() const noexcept { return *codec; }
+
+private:
+    static constexpr std::int64_t pollIntervalNs = 500'000'000;
+
+    bool isConfiguredRoot (const std::string& root) const;
+    bool isListedExactly (const std::string& path) const;
+
+    Config config;
+    FileSystem& fileSystem;
+    std::unique_ptr<PresetCodec> ownedCodec;
+    PresetCodec* codec = nullptr;
+    mutable std::mutex mutex;
+    mutable Database database;
+    mutable PresetIndex index;
+    std::unique_ptr<PresetSync> worker;
+    std::int64_t lastPollNs = 0;
+    std::int64_t lastDataVersion = -1;
+    bool opened = false;
+    std::string openFailure;               // why the last open failed, once its connection is closed
+};
+
+// The file name (without extension) for a preset name: white space runs become one space,
+// invisible characters and the nine characters file systems refuse are dropped, and leading
+// dots and spaces and trailing dots and spaces go. May be empty.
+std::string sanitisePresetName (const std::string& name);
+
+// The text before the last "/" or "\", empty when there is none.
+std::string parentPath (const std::string& path);
+
+// True when path names something inside folder: it starts with the folder and a separator
+// and no part of the rest is "." or "..".
+bool isInsideFolder (const std::string& path, const std::string& folder);
+} // namespace pemo::db

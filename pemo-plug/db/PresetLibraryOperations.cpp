@@ -1,0 +1,405 @@
+#include "PresetLibrary.h"
+
+#include "FileSystem.h"
+#include "TextFolding.h"
+
+#include <optional>
+
+namespace pemo::db
+{
+namespace
+{
+constexpr const char* untitled = "Untitled";
+constexpr const char* notOpen = "preset library is not open";
+constexpr const char* outsideFolder = "preset file lies outside its preset folder";
+
+// One code point from UTF-8; a broken sequence gives U+FFFD and moves on by one byte.
+char32_t decodeUtf8 (const std::string& text, size_t& i)
+{
+    const auto byte = [&text] (size_t at) { return static_cast<unsigned char> (text[at]); };
+    const auto lead = byte (i);
+    int length = 0;
+    char32_t code = 0;
+    if (lead < 0x80)        { length = 1; code = lead; }
+    else if ((lead & 0xe0) == 0xc0) { length = 2; code = lead & 0x1f; }
+    else if ((lead & 0xf0) == 0xe0) { length = 3; code = lead & 0x0f; }
+    else if ((lead & 0xf8) == 0xf0) { length = 4; code = lead & 0x07; }
+    else
+    {
+        ++i;
+        return 0xfffd;
+    }
+
+    if (i + size_t (length) > text.size())
+    {
+        ++i;
+        return 0xfffd;
+    }
+    for (int k = 1; k < length; ++k)
+    {
+        const auto next = byte (i + size_t (k));
+        if ((next & 0xc0) != 0x80)
+        {
+            ++i;
+            return 0xfffd;
+        }
+        code = (code << 6) | (next & 0x3f);
+    }
+    i += size_t (length);
+    return code;
+}
+
+void appendUtf8 (std::string& out, char32_t c)
+{
+    if (c < 0x80)
+        out += char (c);
+    else if (c < 0x800)
+    {
+        out += char (0xc0 | (c >> 6));
+        out += char (0x80 | (c & 0x3f));
+    }
+    else if (c < 0x10000)
+    {
+        out += char (0xe0 | (c >> 12));
+        out += char (0x80 | ((c >> 6) & 0x3f));
+        out += char (0x80 | (c & 0x3f));
+    }
+    else
+    {
+        out += char (0xf0 | (c >> 18));
+        out += char (0x80 | ((c >> 12) & 0x3f));
+        out += char (0x80 | ((c >> 6) & 0x3f));
+        out += char (0x80 | (c & 0x3f));
+    }
+}
+
+bool isWhiteSpace (char32_t c)
+{
+    return c == 0x09 || c == 0x20 || c == 0xa0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200a) || c == 0x202f
+        || c == 0x205f || c == 0x3000;
+}
+
+bool isInvisible (char32_t c)
+{
+    return c < 0x20 || (c >= 0x7f && c <= 0x9f) || (c >= 0x200b && c <= 0x200f) || (c >= 0x202a && c <= 0x202e) || c == 0xfeff;
+}
+
+bool isRefusedInFileNames (char32_t c)
+{
+    return c == '"' || c == '*' || c == '/' || c == ':' || c == '<' || c == '>' || c == '?' || c == '\\' || c == '|';
+}
+
+std::string alreadyExistsMessage (const std::string& fileName)
+{
+    return "a preset named \"" + fileName + "\" already exists";
+}
+
+FileStamp stampOf (FileSystem& fileSystem, const std::string& path, size_t writtenSize)
+{
+    if (const auto info = fileSystem.stat (path))
+        return { info->mtime, info->size };
+    return { 0, static_cast<std::int64_t> (writtenSize) };
+}
+} // namespace
+
+std::string sanitisePresetName (const std::string& name)
+{
+    std::string result;
+    bool somethingWritten = false;
+    bool spacePending = false;
+    for (size_t i = 0; i < name.size();)
+    {
+        const auto c = decodeUtf8 (name, i);
+        if (isWhiteSpace (c))
+        {
+            spacePending = somethingWritten;
+            continue;
+        }
+        if (isInvisible (c) || isRefusedInFileNames (c))
+            continue;
+        if (spacePending)
+            result += ' ';
+        appendUtf8 (result, c);
+        somethingWritten = true;
+        spacePending = false;
+    }
+
+    while (! result.empty() && result.back() == '.')
+        result.pop_back();
+    const auto first = result.find_first_not_of (". ");
+    result.erase (0, first == std::string::npos ? result.size() : first);
+    while (! result.empty() && result.back() == ' ')
+        result.pop_back();
+    return result;
+}
+
+LoadResult PresetLibrary::loadPreset (const std::string& path) const
+{
+    LoadResult result;
+    const auto bytes = fileSystem.readFile (path);
+    if (! bytes)
+    {
+        result.error = "could not read " + path;
+        return result;
+    }
+
+    auto decoded = PmPresetCodec::decodeFile (ByteView (bytes->data(), bytes->size()));
+    if (decoded.succeeded && ! decoded.file.product.empty() && decoded.file.product != config.product)
+    {
+        result.error = "this preset is for " + decoded.file.product + ", not " + config.product;
+        return result;
+    }
+    return decoded;
+}
+
+SaveResult PresetLibrary::saveUserPreset (const PresetFile& preset, bool overwrite)
+{
+    SaveResult result;
+    if (! isOpen())
+    {
+        result.error = notOpen;
+        return result;
+    }
+    if (config.userFolder.empty())
+    {
+        result.error = "no user preset folder configured";
+        return result;
+    }
+
+    auto file = preset;
+    if (file.product.empty())
+        file.product = config.product;
+    if (file.pluginVersion.empty())
+        file.pluginVersion = config.pluginVersion;
+    if (file.product != config.product)
+    {
+        result.error = "preset belongs to " + file.product + ", not " + config.product;
+        return result;
+    }
+
+    auto fileName = sanitisePresetName (file.name);
+    if (fileName.empty())
+        fileName = file.name = untitled;
+
+    fileSystem.createDirectories (config.userFolder);
+    const auto target = fileSystem.join (config.userFolder, fileName + config.extensions.front());
+    // The cleaned name holds no separator; a file system whose join still leads elsewhere is
+    // refused rather than followed.
+    if (! isInsideFolder (target, config.userFolder))
+    {
+        result.error = "could not write " + target;
+        return result;
+    }
+
+    if (! overwrite && fileSystem.exists (target))
+    {
+        result.path = target;
+        result.alreadyExists = true;
+        result.error = alreadyExistsMessage (fileName);
+        return result;
+    }
+
+    const auto text = PmPresetCodec::encode (file);
+    if (! fileSystem.writeFile (target, text.data(), text.size()))
+    {
+        result.error = "could not write " + target;
+        return result;
+    }
+
+    const auto stamp = stampOf (fileSystem, target, text.size());
+    PresetRow row;
+    row.product = config.product;
+    row.path = target;
+    row.root = config.userFolder;
+    row.is_factory = false;
+    row.name = file.name;
+    row.author = file.author;
+    row.plugin_version = file.pluginVersion;
+    row.description = file.description;
+    row.mtime = stamp.mtime;
+    row.size_bytes = stamp.sizeBytes;
+    row.tags = file.tags;
+
+    result.path = target;
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        if (! index.upsertRow (row))
+        {
+            result.error = "saved the file but could not index it: " + index.lastError();
+            return result;
+        }
+    }
+    notifyChanged();
+    result.succeeded = true;
+    return result;
+}
+
+SaveResult PresetLibrary::updatePreset (const std::string& path, const PresetInfo& info, bool overwrite)
+{
+    SaveResult result;
+    std::optional<PresetRow> found;
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        if (! opened)
+        {
+            result.error = notOpen;
+            return result;
+        }
+        bool readFailed = false;
+        found = index.rowByPath (path, &readFailed);
+        if (readFailed)
+        {
+            result.error = "could not read the index: " + index.lastError();
+            return result;
+        }
+    }
+
+    if (! found)
+    {
+        result.error = "preset is not in the index";
+        return result;
+    }
+    const auto& row = *found;
+    if (row.is_factory)
+    {
+        result.error = "factory presets cannot be edited";
+        return result;
+    }
+    if (! isConfiguredRoot (row.root) || ! isInsideFolder (row.path, row.root))
+    {
+        result.error = outsideFolder;
+        return result;
+    }
+
+    const auto loaded = loadPreset (row.path);
+    if (! loaded.succeeded)
+    {
+        result.error = loaded.error;
+        return result;
+    }
+
+    auto updated = loaded.file;
+    updated.name = info.name;
+    updated.author = info.author;
+    updated.description = info.description;
+    updated.tags = info.tags;
+    updated.product = config.product;
+    if (updated.pluginVersion.empty())
+        updated.pluginVersion = config.pluginVersion;
+
+    auto fileName = sanitisePresetName (updated.name);
+    if (fileName.empty())
+        fileName = updated.name = untitled;
+
+    auto target = row.path;
+    if (stemOfPath (row.path) != fileName)
+        target = fileSystem.join (parentPath (row.path), fileName + config.extensions.front());
+    if (! isInsideFolder (target, row.root))
+    {
+        result.error = "could not write " + target;
+        return result;
+    }
+
+    const bool renamed = target != row.path;
+    // On a file system that ignores case the two names are one file: neither "already exists"
+    // nor removing the old name may apply to it.
+    const bool caseOnly = renamed && lowerAscii (target) == lowerAscii (row.path);
+    if (renamed && ! overwrite && (caseOnly ? isListedExactly (target) : fileSystem.exists (target)))
+    {
+        result.path = target;
+        result.alreadyExists = true;
+        result.error = alreadyExistsMessage (fileName);
+        return result;
+    }
+
+    const auto text = PmPresetCodec::encode (updated);
+    if (! fileSystem.writeFile (target, text.data(), text.size()))
+    {
+        result.error = "could not write " + target;
+        return result;
+    }
+    if (renamed && (! caseOnly || (isListedExactly (row.path) && isListedExactly (target))))
+        fileSystem.remove (row.path);
+
+    const auto stamp = stampOf (fileSystem, target, text.size());
+    auto newRow = row;
+    newRow.path = target;
+    newRow.name = updated.name;
+    newRow.author = updated.author;
+    newRow.plugin_version = updated.pluginVersion;
+    newRow.description = updated.description;
+    newRow.mtime = stamp.mtime;
+    newRow.size_bytes = stamp.sizeBytes;
+    newRow.tags = updated.tags;
+
+    result.path = target;
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        Transaction transaction (database);
+        const bool ok = transaction.begun() && (! renamed || index.deleteByPath (row.path)) && index.upsertRow (newRow)
+                     && transaction.commit();
+        if (! ok)
+        {
+            result.error = "wrote the file but could not update the index: " + index.lastError();
+            return result;
+        }
+    }
+    notifyChanged();
+    result.succeeded = true;
+    return result;
+}
+
+bool PresetLibrary::deletePreset (const std::string& path, std::string& error)
+{
+    error.clear();
+    std::optional<PresetRow> found;
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        if (! opened)
+        {
+            error = notOpen;
+            return false;
+        }
+        bool readFailed = false;
+        found = index.rowByPath (path, &readFailed);
+        if (readFailed)
+        {
+            error = "could not read the index: " + index.lastError();
+            return false;
+        }
+    }
+
+    if (! found)
+    {
+        error = "preset is not in the index";
+        return false;
+    }
+    if (found->is_factory)
+    {
+        error = "factory presets cannot be deleted";
+        return false;
+    }
+    if (! isConfiguredRoot (found->root) || ! isInsideFolder (found->path, found->root))
+    {
+        error = outsideFolder;
+        return false;
+    }
+
+    if (fileSystem.exists (found->path) && ! fileSystem.remove (found->path))
+    {
+        error = "could not delete " + found->path;
+        return false;
+    }
+
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        if (! index.deleteByPath (found->path))
+        {
+            error = "deleted the file but could not update the index: " + index.lastError();
+            return false;
+        }
+    }
+    notifyChanged();
+    return true;
+}
+} // namespace pemo::db

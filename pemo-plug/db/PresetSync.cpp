@@ -1,0 +1,393 @@
+#include "PresetSync.h"
+
+#include "Database.h"
+#include "FileSystem.h"
+#include "PresetCodec.h"
+#include "TextFolding.h"
+
+#include <chrono>
+#include <deque>
+#include <exception>
+#include <set>
+#include <system_error>
+#include <unordered_set>
+
+namespace pemo::db
+{
+namespace
+{
+std::string withoutTrailingSeparator (std::string path)
+{
+    while (path.size() > 1 && (path.back() == '/' || path.back() == '\\'))
+        path.pop_back();
+    return path;
+}
+} // namespace
+
+PresetSync::PresetSync (PresetIndex& indexToUse, std::mutex& mutex, FileSystem& files, const PresetCodec& codecToUse,
+                        Roots rootsToWalk, std::atomic<std::int64_t>& counter, Tuning tuningToUse)
+    : index (indexToUse),
+      libraryMutex (mutex),
+      fileSystem (files),
+      codec (codecToUse),
+      roots (std::move (rootsToWalk)),
+      changeCounter (counter),
+      tuning (tuningToUse)
+{
+    // ASCII letters only: a host's locale must not change which files are presets.
+    for (const auto& extension : codec.extensions())
+        extensions.push_back (lowerAscii (extension));
+}
+
+PresetSync::~PresetSync()
+{
+    stopRequested = true;
+    {
+        const std::lock_guard<std::mutex> lock (controlMutex);
+        rerunPending = false;
+    }
+    if (worker.joinable())
+        worker.join();
+}
+
+void PresetSync::start()
+{
+    const std::lock_guard<std::mutex> lock (controlMutex);
+    if (stopRequested)
+        return;
+
+    rerunPending = true;
+    if (threadActive)
+        return;
+
+    if (worker.joinable())
+        worker.join();
+
+    try
+    {
+        threadActive = true;
+        worker = std::thread ([this] { threadLoop(); });
+    }
+    catch (const std::exception& e)
+    {
+        // Stay idle, so that a later request can try again.
+        threadActive = false;
+        rerunPending = false;
+        recordError (std::string ("could not start the folder sync: ") + e.what());
+    }
+}
+
+ScanStatus PresetSync::status() const
+{
+    const std::lock_guard<std::mutex> lock (statusMutex);
+    return progress;
+}
+
+void PresetSync::threadLoop()
+{
+    for (;;)
+    {
+        {
+            const std::lock_guard<std::mutex> lock (controlMutex);
+            if (! rerunPending || stopRequested)
+            {
+                threadActive = false;
+                return;
+            }
+            rerunPending = false;
+        }
+        runGuarded();
+    }
+}
+
+void PresetSync::runGuarded()
+{
+    // The worker runs inside a host: nothing may escape its thread.
+    try
+    {
+        run();
+        return;
+    }
+    catch (const std::exception& e)
+    {
+        recordError (std::string ("folder sync failed: ") + e.what());
+    }
+    catch (...)
+    {
+        recordError ("folder sync failed");
+    }
+
+    try
+    {
+        updateStatus ([] (ScanStatus& s) { s.scanning = false; ++s.runsFinished; });
+    }
+    catch (...)
+    {
+    }
+}
+
+bool PresetSync::matchesExtension (const std::string& fileName) const
+{
+    const auto name = lowerAscii (fileName);
+    for (const auto& extension : extensions)
+        if (extension.size() < name.size() && name.compare (name.size() - extension.size(), extension.size(), extension) == 0)
+            return true;
+    return false;
+}
+
+bool PresetSync::sleepUnlessStopped (int milliseconds) const
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (milliseconds);
+    while (! stopRequested)
+    {
+        const auto remaining = deadline - std::chrono::steady_clock::now();
+        if (remaining <= std::chrono::steady_clock::duration::zero())
+            break;
+        std::this_thread::sleep_for (std::min<std::chrono::steady_clock::duration> (remaining, std::chrono::milliseconds (5)));
+    }
+    return ! stopRequested;
+}
+
+void PresetSync::recordError (const std::string& text)
+{
+    updateStatus ([&text] (ScanStatus& s) { ++s.errors; s.lastError = text; });
+}
+
+void PresetSync::run()
+{
+    std::vector<ScanRoot> scanRoots;
+    if (! roots.userFolder.empty())
+        scanRoots.push_back ({ roots.userFolder, false });
+    if (! roots.factoryFolder.empty())
+        scanRoots.push_back ({ roots.factoryFolder, true });
+    for (const auto& extra : roots.extraRoots)
+        if (! extra.empty())
+            scanRoots.push_back ({ extra, false });
+
+    std::vector<std::string> rootPaths;
+    for (const auto& root : scanRoots)
+        rootPaths.push_back (root.path);
+
+    updateStatus ([] (ScanStatus& s) { s.scanning = true; s.lastError.clear(); });
+
+    {
+        const std::lock_guard<std::mutex> lock (libraryMutex);
+        const int removed = index.deleteStaleRoots (rootPaths);
+        if (removed > 0)
+        {
+            updateStatus ([removed] (ScanStatus& s) { s.rowsRemoved += removed; });
+            ++changeCounter;
+        }
+    }
+
+    std::vector<Pending> pending;
+    for (const auto& root : scanRoots)
+        if (stopRequested || ! walkRoot (root, rootPaths, pending))
+            break;
+
+    updateStatus ([] (ScanStatus& s) { s.scanning = false; ++s.runsFinished; });
+}
+
+// One root, breadth first. False when a stop ended the walk.
+bool PresetSync::walkRoot (const ScanRoot& root, const std::vector<std::string>& rootPaths, std::vector<Pending>& pending)
+{
+    std::unordered_map<std::string, FileStamp> known;
+    bool readFailed = false;
+    {
+        const std::lock_guard<std::mutex> lock (libraryMutex);
+        known = index.rowsForRoot (root.path, &readFailed);
+        if (readFailed)
+            recordError ("database read failed: " + index.lastError());
+    }
+    if (readFailed)
+        return true;   // rewriting every file, or deleting none, would both be wrong: try next pass
+
+    // Another configured root inside this one is walked on its own: each file belongs to the
+    // deepest root that holds it, so its rows never flip between roots during a pass.
+    const auto ownPath = withoutTrailingSeparator (root.path);
+    std::unordered_set<std::string> otherRoots;
+    for (const auto& path : rootPaths)
+        if (auto normalised = withoutTrailingSeparator (path); normalised != ownPath)
+            otherRoots.insert (std::move (normalised));
+
+    std::unordered_set<std::string> seen;
+    std::set<std::pair<std::uint64_t, std::uint64_t>> foldersWalked;
+    std::deque<std::pair<std::string, int>> folders { { root.path, 0 } };
+
+    while (! folders.empty())
+    {
+        const auto [folder, depth] = folders.front();
+        folders.pop_front();
+
+        for (const auto& entry : fileSystem.list (folder))
+        {
+            if (stopRequested)
+            {
+                flushPending (pending);
+                return false;
+            }
+
+            if (entry.isDirectory)
+            {
+                if (otherRoots.count (withoutTrailingSeparator (entry.path)) > 0)
+                    continue;
+                // Links may lead back up the tree: a folder met before is not walked again.
+                if (entry.device != 0 || entry.inode != 0)
+                    if (! foldersWalked.insert ({ entry.device, entry.inode }).second)
+                        continue;
+                if (depth + 1 > maxDepth)
+                {
+                    recordError ("folder nested too deeply: " + entry.path);
+                    continue;
+                }
+                folders.emplace_back (entry.path, depth + 1);
+                continue;
+            }
+
+            // Hidden files are temporaries and leftovers of other programs, never presets.
+            if (entry.name.empty() || entry.name.front() == '.' || ! matchesExtension (entry.name))
+                continue;
+
+            seen.insert (entry.path);
+            updateStatus ([] (ScanStatus& s) { ++s.filesSeen; });
+
+            const FileStamp stamp { entry.mtime, entry.size };
+            if (const auto found = known.find (entry.path);
+                found != known.end() && found->second.mtime == stamp.mtime && found->second.sizeBytes == stamp.sizeBytes)
+                continue;
+
+            updateStatus ([] (ScanStatus& s) { ++s.filesChanged; });
+
+            if (entry.size > maxFileSize)
+            {
+                recordError ("file too large: " + entry.path);
+                seen.erase (entry.path);
+                continue;
+            }
+
+            const auto bytes = fileSystem.readFile (entry.path);
+            if (! bytes)
+            {
+                recordError ("could not read " + entry.path);
+                continue;
+            }
+
+            auto info = codec.decode (ByteView (bytes->data(), bytes->size()), entry.path);
+            if (! info)
+            {
+                recordError ("not a preset: " + entry.path);
+                seen.erase (entry.path);
+                continue;
+            }
+            if (! info->product.empty() && info->product != index.product())
+            {
+                seen.erase (entry.path);
+                continue;
+            }
+
+            Pending next;
+            next.stamp = stamp;
+            auto& row = next.row;
+            row.product = index.product();
+            row.path = entry.path;
+            row.root = root.path;
+            row.is_factory = root.isFactory;
+            row.name = info->name.empty() ? stemOfPath (entry.path) : std::move (info->name);
+            row.author = std::move (info->author);
+            row.plugin_version = std::move (info->pluginVersion);
+            row.description = std::move (info->description);
+            row.mtime = entry.mtime;
+            row.size_bytes = entry.size;
+            row.tags = std::move (info->tags);
+            pending.push_back (std::move (next));
+
+            if (pending.size() >= tuning.batchSize)
+                flushPending (pending);
+        }
+
+        if (! folders.empty() && ! sleepUnlessStopped (tuning.folderPauseMs))
+        {
+            flushPending (pending);
+            return false;
+        }
+    }
+    flushPending (pending);
+
+    std::vector<std::string> vanished;
+    for (const auto& [path, stamp] : known)
+        if (seen.count (path) == 0)
+            vanished.push_back (path);
+    deleteVanished (vanished);
+    return true;
+}
+
+void PresetSync::flushPending (std::vector<Pending>& pending)
+{
+    if (pending.empty())
+        return;
+
+    bool committed = false;
+    std::int64_t written = 0;
+    std::string failure;
+    {
+        const std::lock_guard<std::mutex> lock (libraryMutex);
+        Transaction transaction (index.connection());
+        bool ok = transaction.begun();
+        for (auto it = pending.begin(); ok && it != pending.end(); ++it)
+        {
+            // The user may have deleted, renamed or rewritten the file since it was read; the
+            // user's own index step then holds, and a row from the old read must not return.
+            // Checked under the library mutex, which the user's index step also takes.
+            const auto now = fileSystem.stat (it->row.path);
+            if (! now || now->mtime != it->stamp.mtime || now->size != it->stamp.sizeBytes)
+                continue;
+            ok = index.upsertRow (it->row);
+            written += ok ? 1 : 0;
+        }
+        committed = ok && transaction.commit();
+        if (! committed)
+            failure = index.lastError();
+    }
+
+    if (committed && written > 0)
+    {
+        updateStatus ([written] (ScanStatus& s) { s.rowsWritten += written; });
+        ++changeCounter;
+    }
+    else if (! committed)
+    {
+        recordError ("database write failed: " + failure);
+    }
+    pending.clear();
+}
+
+void PresetSync::deleteVanished (const std::vector<std::string>& vanished)
+{
+    if (vanished.empty())
+        return;
+
+    bool committed = false;
+    std::string failure;
+    {
+        const std::lock_guard<std::mutex> lock (libraryMutex);
+        Transaction transaction (index.connection());
+        bool ok = transaction.begun();
+        for (auto it = vanished.begin(); ok && it != vanished.end(); ++it)
+            ok = index.deleteByPath (*it);
+        committed = ok && transaction.commit();
+        if (! committed)
+            failure = index.lastError();
+    }
+
+    if (committed)
+    {
+        const auto removed = static_cast<std::int64_t> (vanished.size());
+        updateStatus ([removed] (ScanStatus& s) { s.rowsRemoved += removed; });
+        ++changeCounter;
+    }
+    else
+    {
+        recordError ("database delete failed: " + failure);
+    }
+}
+} // namespace pemo::db

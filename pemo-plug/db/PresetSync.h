@@ -1,0 +1,103 @@
+#pragma once
+
+#include "PresetIndex.h"
+#include "PresetRecords.h"
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_set>
+#include <vector>
+
+namespace pemo::db
+{
+class FileSystem;
+class PresetCodec;
+
+// The background worker that keeps the index in step with the preset folders. Runs never
+// overlap; any number of start requests during a run give exactly one further run. Nothing
+// thrown on the worker thread leaves it: it becomes the run's recorded error.
+class PresetSync
+{
+public:
+    struct Roots
+    {
+        std::string userFolder;
+        std::string factoryFolder;
+        std::vector<std::string> extraRoots;
+    };
+
+    struct Tuning
+    {
+        std::uint64_t batchSize = 48;      // rows per write transaction
+        int folderPauseMs = 25;            // between two folders of a walk
+    };
+
+    // A file bigger than this is no preset; reading it would only cost memory.
+    static constexpr std::int64_t maxFileSize = 4 * 1024 * 1024;
+    // Deeper than any preset tree; ends a walk that a file system without folder ids loops in.
+    static constexpr int maxDepth = 32;
+
+    PresetSync (PresetIndex& index, std::mutex& libraryMutex, FileSystem& fileSystem, const PresetCodec& codec,
+                Roots roots, std::atomic<std::int64_t>& changeCounter, Tuning tuning);
+    ~PresetSync();
+
+    PresetSync (const PresetSync&) = delete;
+    PresetSync& operator= (const PresetSync&) = delete;
+
+    // Requests a run. Never throws: a thread that cannot be made is recorded as an error.
+    void start();
+    ScanStatus status() const;
+
+    bool matchesExtension (const std::string& fileName) const;
+
+private:
+    struct ScanRoot
+    {
+        std::string path;
+        bool isFactory = false;
+    };
+
+    struct Pending
+    {
+        PresetRow row;
+        FileStamp stamp;                   // what the file looked like when it was read
+    };
+
+    void threadLoop();
+    void runGuarded();
+    void run();
+    bool walkRoot (const ScanRoot& root, const std::vector<std::string>& rootPaths, std::vector<Pending>& pending);
+    void flushPending (std::vector<Pending>& pending);
+    void deleteVanished (const std::vector<std::string>& vanished);
+    bool sleepUnlessStopped (int milliseconds) const;
+    void recordError (const std::string& text);
+
+    template <typename Change>
+    void updateStatus (Change&& change)
+    {
+        const std::lock_guard<std::mutex> lock (statusMutex);
+        change (progress);
+    }
+
+    PresetIndex& index;
+    std::mutex& libraryMutex;
+    FileSystem& fileSystem;
+    const PresetCodec& codec;
+    const Roots roots;
+    std::atomic<std::int64_t>& changeCounter;
+    const Tuning tuning;
+    std::vector<std::string> extensions;
+
+    mutable std::mutex statusMutex;
+    ScanStatus progress;
+
+    std::mutex controlMutex;
+    bool rerunPending = false;
+    bool threadActive = false;
+    std::atomic<bool> stopRequested { false };
+    std::thread worker;
+};
+} // namespace pemo::db

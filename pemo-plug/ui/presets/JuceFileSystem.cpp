@@ -1,0 +1,162 @@
+#include "JuceFileSystem.h"
+
+#include <juce_core/juce_core.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace pemo::ui::presets
+{
+namespace
+{
+juce::File fileOf (const std::string& path)
+{
+    return juce::File (juce::String::fromUTF8 (path.c_str(), static_cast<int> (path.size())));
+}
+
+std::int64_t millisecondsOf (const struct ::stat& info)
+{
+    return static_cast<std::int64_t> (info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000;
+}
+
+bool writeAll (int fd, const char* data, std::size_t size)
+{
+    while (size > 0)
+    {
+        const auto written = ::write (fd, data, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= static_cast<std::size_t> (written);
+    }
+    return true;
+}
+
+bool climbsOrIsAbsolute (const std::string& name)
+{
+    if (name.empty() || name.front() == '/' || name.front() == '\\' || (name.size() >= 2 && name[1] == ':'))
+        return true;
+    size_t start = 0;
+    while (start <= name.size())
+    {
+        auto end = name.find_first_of ("/\\", start);
+        if (end == std::string::npos)
+            end = name.size();
+        if (name.compare (start, end - start, "..") == 0 && end - start == 2)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+} // namespace
+
+std::vector<JuceFileSystem::Entry> JuceFileSystem::list (const std::string& dir)
+{
+    std::vector<Entry> entries;
+    const auto folder = fileOf (dir);
+    if (! folder.isDirectory())
+        return entries;
+
+    for (const auto& child : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
+    {
+        Entry entry;
+        entry.path = child.getFullPathName().toStdString();
+        entry.name = child.getFileName().toStdString();
+
+        // stat() follows links, as the listing does: a link to a folder is walked as a folder.
+        struct ::stat info {};
+        if (::stat (entry.path.c_str(), &info) == 0)
+        {
+            entry.isDirectory = S_ISDIR (info.st_mode);
+            entry.device = static_cast<std::uint64_t> (info.st_dev);
+            entry.inode = static_cast<std::uint64_t> (info.st_ino);
+            if (! entry.isDirectory)
+            {
+                entry.mtime = millisecondsOf (info);
+                entry.size = static_cast<std::int64_t> (info.st_size);
+            }
+        }
+        entries.push_back (std::move (entry));
+    }
+    return entries;
+}
+
+std::optional<std::vector<std::uint8_t>> JuceFileSystem::readFile (const std::string& path)
+{
+    const auto file = fileOf (path);
+    if (! file.existsAsFile())
+        return std::nullopt;
+
+    juce::MemoryBlock data;
+    if (! file.loadFileAsData (data) || static_cast<juce::int64> (data.getSize()) != file.getSize())
+        return std::nullopt;
+    const auto* bytes = static_cast<const std::uint8_t*> (data.getData());
+    return std::vector<std::uint8_t> (bytes, bytes + data.getSize());
+}
+
+bool JuceFileSystem::writeFile (const std::string& path, const void* data, std::size_t size)
+{
+    const auto file = fileOf (path);
+    if (path.empty() || file.isDirectory())
+        return false;
+    file.getParentDirectory().createDirectory();
+
+    // Hidden, and ending in no preset extension, so that no folder sync ever takes a
+    // half-written temporary for a preset.
+    auto temporary = file.getParentDirectory()
+                         .getChildFile ("." + file.getFileName() + ".tmp-XXXXXX")
+                         .getFullPathName()
+                         .toStdString();
+    const int fd = ::mkostemp (temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        return false;
+
+    bool ok = ::fchmod (fd, 0644) == 0
+           && writeAll (fd, static_cast<const char*> (data), size)
+           && ::fsync (fd) == 0;
+    ok = ::close (fd) == 0 && ok;
+    ok = ok && ::rename (temporary.c_str(), file.getFullPathName().toRawUTF8()) == 0;
+    if (! ok)
+        ::unlink (temporary.c_str());
+    return ok;
+}
+
+bool JuceFileSystem::remove (const std::string& path)
+{
+    return fileOf (path).deleteFile();
+}
+
+bool JuceFileSystem::exists (const std::string& path)
+{
+    return ! path.empty() && fileOf (path).exists();
+}
+
+bool JuceFileSystem::createDirectories (const std::string& path)
+{
+    const auto folder = fileOf (path);
+    return ! path.empty() && folder.createDirectory().wasOk() && folder.isDirectory();
+}
+
+std::optional<JuceFileSystem::FileInfo> JuceFileSystem::stat (const std::string& path)
+{
+    struct ::stat info {};
+    if (path.empty() || ::stat (path.c_str(), &info) != 0 || ! S_ISREG (info.st_mode))
+        return std::nullopt;
+    return FileInfo { millisecondsOf (info), static_cast<std::int64_t> (info.st_size) };
+}
+
+std::string JuceFileSystem::join (const std::string& dir, const std::string& name)
+{
+    // Names come from presets and from the index: neither may lead out of the folder.
+    if (climbsOrIsAbsolute (name))
+        return {};
+    return fileOf (dir).getChildFile (juce::String::fromUTF8 (name.c_str(), static_cast<int> (name.size())))
+        .getFullPathName()
+        .toStdString();
+}
+} // namespace pemo::ui::presets

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "Database.h"
+#include "PresetLibrary.h"
+#include "TemporaryHome.h"
+#include "TestFileSystems.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+namespace pemo::db::test
+{
+// A library over real folders in a temporary place, as the plug-in configures it: the factory
+// folder inside the user folder, and a database whose folder does not exist yet.
+struct LibraryTest : ::testing::Test
+{
+    void SetUp() override
+    {
+        folder = pemo::test::makeTemporaryFolder ("library");
+        config.product = "pemo-skiv";
+        config.pluginVersion = "2026.10.120";
+        config.dbPath = folder + "/data/pemo.db";
+        config.userFolder = folder + "/presets";
+        config.factoryFolder = folder + "/presets/Factory";
+        config.extensions = { ".pmskivpreset" };
+    }
+
+    std::unique_ptr<PresetLibrary> makeLibrary (FileSystem& files)
+    {
+        return std::make_unique<PresetLibrary> (config, files);
+    }
+
+    std::string userFile (const std::string& name) const { return config.userFolder + "/" + name; }
+    std::string factoryFile (const std::string& name) const { return config.factoryFolder + "/" + name; }
+
+    void writePreset (const std::string& path, const std::string& name, const std::vector<std::string>& tags = {})
+    {
+        std::filesystem::create_directories (std::filesystem::path (path).parent_path());
+        writeText (path, presetText (name, tags));
+    }
+
+    // Waits for the worker to have finished this many runs in all.
+    static bool waitForRuns (PresetLibrary& library, std::int64_t runs)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (20);
+        while (std::chrono::steady_clock::now() < deadline)
+        {
+            const auto status = library.scanStatus();
+            if (status.runsFinished >= runs && ! status.scanning)
+                return true;
+            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        }
+        return false;
+    }
+
+    static bool syncOnce (PresetLibrary& library)
+    {
+        const auto runs = library.scanStatus().runsFinished;
+        library.startRescan();
+        return waitForRuns (library, runs + 1);
+    }
+
+    std::string folder;
+    LibraryConfig config;
+};
+
+inline std::string queryOne (const std::string& dbPath, const std::string& sql)
+{
+    Database database;
+    if (! database.open (dbPath, OpenOptions {}))
+        return "<no database>";
+    auto statement = database.prepare (sql);
+    return statement.step() ? statement.columnText (0) : "<no row>";
+}
+} // namespace pemo::db::test

@@ -1,0 +1,330 @@
+#include "LibraryFixture.h"
+
+#include <filesystem>
+
+using namespace pemo::db;
+using namespace pemo::db::test;
+namespace fs = std::filesystem;
+
+namespace
+{
+std::string rowsOf (PresetLibrary& library)
+{
+    std::string text;
+    PresetQuery all;
+    all.limit = 100000;
+    for (const auto& row : library.search (all))
+        text += row.path.substr (row.path.find ("/presets")) + "|" + row.root.substr (row.root.find ("/presets")) + "|"
+              + (row.is_factory ? "F" : "U") + "|" + row.name + "\n";
+    return text;
+}
+} // namespace
+
+TEST_F (LibraryTest, WritesNewFilesInBatchesAndSkipsUnchangedOnes)
+{
+    for (int i = 0; i < 100; ++i)
+        writePreset (userFile ("p" + std::to_string (i) + ".pmskivpreset"), "Preset " + std::to_string (i), { "Tag" });
+    FaultyFileSystem files;
+    auto library = makeLibrary (files);
+    ASSERT_TRUE (library->open());
+
+    const auto before = library->changeCounter.load();
+    ASSERT_TRUE (syncOnce (*library));
+    auto status = library->scanStatus();
+    EXPECT_EQ (status.filesSeen, 100);
+    EXPECT_EQ (status.filesChanged, 100);
+    EXPECT_EQ (status.rowsWritten, 100);
+    EXPECT_EQ (status.errors, 0) << status.lastError;
+    EXPECT_EQ (library->changeCounter.load() - before, 3);
+    // Each batch checks its files once more, under the lock, right before writing them.
+    EXPECT_EQ (files.operations(), std::string (48, 'R') + std::string (48, 'S') + std::string (48, 'R') + std::string (48, 'S')
+                                       + std::string (4, 'R') + std::string (4, 'S'));
+    EXPECT_EQ (library->count(), 100);
+
+    // Nothing changed: nothing read, nothing written, nobody told.
+    files.clearOperations();
+    const auto afterFirst = library->changeCounter.load();
+    ASSERT_TRUE (syncOnce (*library));
+    status = library->scanStatus();
+    EXPECT_EQ (files.operations(), "");
+    EXPECT_EQ (status.filesSeen, 200);
+    EXPECT_EQ (status.filesChanged, 100);
+    EXPECT_EQ (status.rowsWritten, 100);
+    EXPECT_EQ (status.runsFinished, 2);
+    EXPECT_EQ (library->changeCounter.load(), afterFirst);
+
+    // A touched file is read and its row written again, alone.
+    touch (userFile ("p7.pmskivpreset"), 10);
+    ASSERT_TRUE (syncOnce (*library));
+    status = library->scanStatus();
+    EXPECT_EQ (files.operations(), "RS");
+    EXPECT_EQ (status.filesChanged, 101);
+    EXPECT_EQ (status.rowsWritten, 101);
+    EXPECT_EQ (library->changeCounter.load(), afterFirst + 1);
+    const auto row = library->findByPath (userFile ("p7.pmskivpreset"));
+    ASSERT_TRUE (row.has_value());
+    EXPECT_EQ (row->mtime % 1000, 123);   // milliseconds, not whole seconds
+}
+
+TEST_F (LibraryTest, FactoryFilesInsideTheUserFolderStayFactoryFiles)
+{
+    writePreset (userFile ("Mine.pmskivpreset"), "Mine");
+    writePreset (factoryFile ("Theirs.pmskivpreset"), "Theirs");
+    writePreset (factoryFile ("Deeper/Other.pmskivpreset"), "Other");
+    FaultyFileSystem files;
+    auto library = makeLibrary (files);
+    ASSERT_TRUE (library->open());
+    ASSERT_TRUE (syncOnce (*library));
+
+    EXPECT_EQ (rowsOf (*library), "/presets/Mine.pmskivpreset|/presets|U|Mine\n"
+                                  "/presets/Factory/Deeper/Other.pmskivpreset|/presets/Factory|F|Other\n"
+                                  "/presets/Factory/Theirs.pmskivpreset|/presets/Factory|F|Theirs\n");
+    EXPECT_EQ (files.reads.load(), 3);
+
+    const auto counter = library->changeCounter.load();
+    files.clearOperations();
+    ASSERT_TRUE (syncOnce (*library));
+    EXPECT_EQ (files.operations(), "");
+    EXPECT_EQ (library->changeCounter.load(), counter);
+
+    std::string error;
+    EXPECT_FALSE (library->deletePreset (factoryFile ("Theirs.pmskivpreset"), error));
+    EXPECT_EQ (error, "factory presets cannot be deleted");
+}
+
+TEST_F (LibraryTest, BadFilesAreRecordedAndLoseTheirRows)
+{
+    writePreset (userFile ("Good.pmskivpreset"), "Good");
+    writePreset (userFile ("Soon Bad.pmskivpreset"), "Soon Bad");
+    writePreset (userFile ("Sub/Unnamed.Inner.pmskivpreset"), "");
+    writeText (userFile ("Foreign.pmskivpreset"), presetText ("Foreign", {}, "pemo-other"));
+    writeText (userFile ("Newer.pmskivpreset"), "{\"format\": \"pemo-preset\", \"formatVersion\": 2, \"data\": \"\"}");
+    writeText (userFile ("Bad Data.pmskivpreset"), "{\"format\": \"pemo-preset\", \"formatVersion\": 1, \"name\": \"Bad Data\", \"data\": \"!!\"}");
+    writeText (userFile ("CAPS.PMSKIVPRESET"), presetText ("Caps"));
+    writeText (userFile (".pmskivpreset"), presetText ("Only an extension"));
+    writeText (userFile (".Hidden.pmskivpreset"), presetText ("Hidden"));
+    writeText (userFile (".Good.pmskivpreset.tmp-a1b2c3"), presetText ("Temporary"));
+    writeText (userFile ("notes.txt"), "not a preset");
+    writeText (userFile ("Huge.pmskivpreset"), std::string (PresetSync::maxFileSize + 1, ' '));
+
+    FaultyFileSystem files;
+    auto library = makeLibrary (files);
+    ASSERT_TRUE (library->open());
+    ASSERT_TRUE (syncOnce (*library));
+    EXPECT_EQ (rowsOf (*library), "/presets/Bad Data.pmskivpreset|/presets|U|Bad Data\n"
+                                  "/presets/CAPS.PMSKIVPRESET|/presets|U|Caps\n"
+                                  "/presets/Good.pmskivpreset|/presets|U|Good\n"
+                                  "/presets/Soon Bad.pmskivpreset|/presets|U|Soon Bad\n"
+                                  "/presets/Sub/Unnamed.Inner.pmskivpreset|/presets|U|Unnamed.Inner\n");
+    auto status = library->scanStatus();
+    EXPECT_EQ (status.errors, 2);   // the newer format and the huge file
+    EXPECT_EQ (library->loadPreset (userFile ("Bad Data.pmskivpreset")).error, "data is not valid base64");
+
+    // Files that never get a row are looked at again by every pass; these would keep erroring.
+    fs::remove (userFile ("Huge.pmskivpreset"));
+    fs::remove (userFile ("Newer.pmskivpreset"));
+    writeText (userFile ("Soon Bad.pmskivpreset"), "{ damaged");
+    touch (userFile ("Soon Bad.pmskivpreset"), 5);
+    ASSERT_TRUE (syncOnce (*library));
+    status = library->scanStatus();
+    EXPECT_EQ (status.lastError, "not a preset: " + userFile ("Soon Bad.pmskivpreset"));
+    EXPECT_FALSE (library->findByPath (userFile ("Soon Bad.pmskivpreset")).has_value());
+    EXPECT_EQ (library->count(), 4);
+
+    // An unreadable file keeps its row.
+    touch (userFile ("Good.pmskivpreset"), 5);
+    files.failRead = true;
+    ASSERT_TRUE (syncOnce (*library));
+    EXPECT_EQ (library->scanStatus().lastError, "could not read " + userFile ("Good.pmskivpreset"));
+    EXPECT_TRUE (library->findByPath (userFile ("Good.pmskivpreset")).has_value());
+}
+
+TEST_F (LibraryTest, ARemovedRootLosesItsRows)
+{
+    const auto extra = folder + "/extra";
+    config.extraRoots = { extra };
+    writePreset (extra + "/A.pmskivpreset", "A");
+    writePreset (extra + "/B.pmskivpreset", "B");
+    writePreset (userFile ("Mine.pmskivpreset"), "Mine");
+    {
+        FaultyFileSystem files;
+        auto library = makeLibrary (files);
+        ASSERT_TRUE (library->open());
+        ASSERT_TRUE (syncOnce (*library));
+        EXPECT_EQ (library->count(), 3);
+    }
+    config.extraRoots.clear();
+    FaultyFileSystem files;
+    auto library = makeLibrary (files);
+    ASSERT_TRUE (library->open());
+    ASSERT_TRUE (syncOnce (*library));
+    EXPECT_EQ (library->count(), 1);
+    EXPECT_EQ (library->scanStatus().rowsRemoved, 2);
+
+    // A folder that is gone takes its rows along after a complete walk.
+    fs::remove_all (config.userFolder);
+    ASSERT_TRUE (syncOnce (*library));
+    EXPECT_EQ (library->count(), 0);
+}
+
+TEST_F (LibraryTest, AStopMidWalkFlushesAndDeletesNothing)
+{
+    for (int i = 0; i < 5; ++i)
+        writePreset (userFile ("a/p" + std::to_string (i) + ".pmskivpreset"), "A" + std::to_string (i));
+    writePreset (userFile ("b/inner/Blocker.pmskivpreset"), "Blocker");
+    writePreset (userFile ("b/inner/deeper/After.pmskivpreset"), "After");
+    writePreset (userFile ("c/Gone.pmskivpreset"), "Gone");
+    writePreset (userFile ("c/Later.pmskivpreset"), "Later");
+    {
+        FaultyFileSystem files;
+        auto library = makeLibrary (files);
+        ASSERT_TRUE (library->open());
+        ASSERT_TRUE (syncOnce (*library));
+        EXPECT_EQ (library->count(), 9);
+    }
+    fs::remove (userFile ("c/Gone.pmskivpreset"));
+    for (int i = 0; i < 5; ++i)
+        touch (userFile ("a/p" + std::to_string (i) + ".pmskivpreset"), 3);
+    touch (userFile ("b/inner/Blocker.pmskivpreset"), 3);
+
+    FaultyFileSystem files;
+    auto library = makeLibrary (files);
+    ASSERT_TRUE (library->open());
+    files.blockReadsOf ("Blocker");
+    library->startRescan();
+    files.waitUntilBlocked();
+
+    std::thread closing ([&library] { library.reset(); });   // asks the worker to stop and waits
+    std::this_thread::sleep_for (std::chrono::milliseconds (50));
+    files.release();
+    closing.join();
+
+    // The rows read before the stop were written; the vanished file's row was not deleted.
+    const auto dbPath = config.dbPath;
+    EXPECT_EQ (queryOne (dbPath, "SELECT COUNT(*) FROM presets"), "9");
+    EXPECT_EQ (queryOne (dbPath, "SELECT COUNT(*) FROM presets WHERE name = 'Gone'"), "1");
+    pemo::ui::presets::JuceFileSystem real;
+    EXPECT_EQ (queryOne (dbPath, "SELECT mtime FROM presets WHERE name = 'A4'"), std::to_string (real.stat (userFile ("a/p4.pmskivpreset"))->mtime));
+    EXPECT_EQ (queryOne (dbPath, "SELECT mtime FROM presets WHERE name = 'Blocker'"), std::to_string (real.stat (userFile ("b/inner/Blocker.pmskivpreset"))->mtime));
+}
+
+TEST_F (LibraryTest, StartsDuringARunGiveOneMoreRun)
+{
+    writePreset (userFile ("a/Blocker.pmskivpreset"), "Blocker");
+    FaultyFileSystem files;
+    auto library = makeLibrary (files);
+    EXPECT_EQ (library->scanStatus().runsFinished, 0);
+    library->startRescan();   // not open: nothing
+    std::this_thread::sleep_for (std::chrono::milliseconds (20));
+    EXPECT_EQ (files.lists.load(), 0);
+
+    ASSERT_TRUE (library->open());
+    files.blockReadsOf ("Blocker");
+    library->startRescan();
+    files.waitUntilBlocked();
+    EXPECT_TRUE (library->scanStatus().scanning);
+    library->startRescan();
+    library->startRescan();
+    library->startRescan();
+    files.release();
+
+    ASSERT_TRUE (waitForRuns (*library, 2));
+    std::this_thread::sleep_for (std::chrono::milliseconds (100));
+    EXPECT_EQ (library->scanStatus().runsFinished, 2);
+    EXPECT_FALSE (library->scanStatus().scanning);
+
+    ASSERT_TRUE (syncOnce (*library));   // idle: a new thread, one run
+    EXPECT_EQ (library->scanStatus().runsFinished, 3);
+}
+
+TEST_F (LibraryTest, ARowNeverComesBackForAFileRemovedWhileItWasRead)
+{
+    writePreset (userFile ("Kept.pmskivpreset"), "Kept");
+    writePreset (userFile ("Doomed.pmskivpreset"), "Doomed");
+    writePreset (userFile ("Moved.pmskivpreset"), "Moved");
+    FaultyFileSystem files;
+    auto library = makeLibrary (files);
+    ASSERT_TRUE (library->open());
+    ASSERT_TRUE (syncOnce (*library));
+
+    touch (userFile ("Doomed.pmskivpreset"), 4);
+    touch (userFile ("Moved.pmskivpreset"), 4);
+    files.blockReadsOf ("Moved");
+    library->startRescan();
+    files.waitUntilBlocked();
+
+    // Meanwhile the user deletes one preset and renames the other.
+    std::string error;
+    EXPECT_TRUE (library->deletePreset (userFile ("Doomed.pmskivpreset"), error)) << error;
+    PresetInfo renamed;
+    renamed.name = "Renamed";
+    const auto update = library->updatePreset (userFile ("Moved.pmskivpreset"), renamed, false);
+    files.release();
+    ASSERT_TRUE (update.succeeded) << update.error;
+    ASSERT_TRUE (waitForRuns (*library, 2));
+
+    EXPECT_FALSE (library->findByPath (userFile ("Doomed.pmskivpreset")).has_value());
+    EXPECT_FALSE (library->findByPath (userFile ("Moved.pmskivpreset")).has_value());
+    EXPECT_TRUE (library->findByPath (userFile ("Renamed.pmskivpreset")).has_value());
+    EXPECT_EQ (library->count(), 2);
+}
+
+TEST_F (LibraryTest, TheWalkEndsOnLinkCyclesAndDeepTrees)
+{
+    writePreset (userFile ("loop/In Loop.pmskivpreset"), "In Loop");
+    fs::create_directory_symlink (config.userFolder, userFile ("loop/back"));
+    fs::create_directory_symlink (userFile ("loop"), userFile ("loop/self"));
+    std::string deep = userFile ("deep");
+    for (int i = 0; i < PresetSync::maxDepth + 5; ++i)
+        deep += "/d";
+    writePreset (deep + "/Deepest.pmskivpreset", "Deepest");
+
+    FaultyFileSystem files;
+    auto library = makeLibrary (files);
+    ASSERT_TRUE (library->open());
+    ASSERT_TRUE (syncOnce (*library));
+    const auto status = library->scanStatus();
+    EXPECT_LE (status.filesSeen, 3);   // the root itself may be met once more through a link
+    EXPECT_EQ (status.lastError.rfind ("folder nested too deeply: ", 0), 0u) << status.lastError;
+    EXPECT_TRUE (library->findByPath (userFile ("loop/In Loop.pmskivpreset")).has_value());
+    EXPECT_FALSE (library->findByPath (deep + "/Deepest.pmskivpreset").has_value());
+}
+
+TEST_F (LibraryTest, NothingThrownInTheWorkerLeavesIt)
+{
+    writePreset (userFile ("A.pmskivpreset"), "A");
+    FaultyFileSystem files;
+    auto library = makeLibrary (files);
+    ASSERT_TRUE (library->open());
+    files.throwOnList = true;
+    ASSERT_TRUE (syncOnce (*library));
+    auto status = library->scanStatus();
+    EXPECT_EQ (status.lastError, "folder sync failed: listing exploded");
+    EXPECT_FALSE (status.scanning);
+
+    files.throwOnList = false;
+    ASSERT_TRUE (syncOnce (*library));
+    EXPECT_EQ (library->count(), 1);
+    EXPECT_EQ (library->scanStatus().lastError, "");
+}
+
+TEST_F (LibraryTest, TwoLibrariesOnOneFileSyncToTheSameRows)
+{
+    for (int i = 0; i < 120; ++i)
+        writePreset (userFile ("f" + std::to_string (i % 4) + "/p" + std::to_string (i) + ".pmskivpreset"), "P" + std::to_string (i), { "T" + std::to_string (i % 3) });
+    writePreset (factoryFile ("F.pmskivpreset"), "F");
+    FaultyFileSystem filesA, filesB;
+    auto first = makeLibrary (filesA);
+    auto second = makeLibrary (filesB);
+    ASSERT_TRUE (first->open());
+    ASSERT_TRUE (second->open());
+    first->startRescan();
+    second->startRescan();
+    ASSERT_TRUE (waitForRuns (*first, 1));
+    ASSERT_TRUE (waitForRuns (*second, 1));
+    EXPECT_EQ (first->scanStatus().errors, 0) << first->scanStatus().lastError;
+    EXPECT_EQ (second->scanStatus().errors, 0) << second->scanStatus().lastError;
+    EXPECT_EQ (rowsOf (*first), rowsOf (*second));
+    EXPECT_EQ (first->count(), 121);
+    EXPECT_EQ (queryOne (config.dbPath, "SELECT COUNT(*) FROM preset_tags"), "120");
+}
