@@ -94,6 +94,24 @@ std::string alreadyExistsMessage (const std::string& fileName)
     return "a preset named \"" + fileName + "\" already exists";
 }
 
+// File systems refuse names over 255 bytes; the preset keeps its whole name inside the file.
+constexpr size_t maxFileNameBytes = 200;
+
+std::string fileNameFor (const std::string& presetName)
+{
+    auto fileName = sanitisePresetName (presetName);
+    if (fileName.size() > maxFileNameBytes)
+    {
+        size_t cut = maxFileNameBytes;
+        while (cut > 0 && (static_cast<unsigned char> (fileName[cut]) & 0xc0) == 0x80)
+            --cut;
+        fileName.resize (cut);
+        while (! fileName.empty() && (fileName.back() == ' ' || fileName.back() == '.'))
+            fileName.pop_back();
+    }
+    return fileName;
+}
+
 FileStamp stampOf (FileSystem& fileSystem, const std::string& path, size_t writtenSize)
 {
     if (const auto info = fileSystem.stat (path))
@@ -177,7 +195,7 @@ SaveResult PresetLibrary::saveUserPreset (const PresetFile& preset, bool overwri
         return result;
     }
 
-    auto fileName = sanitisePresetName (file.name);
+    auto fileName = fileNameFor (file.name);
     if (fileName.empty())
         fileName = file.name = untitled;
 
@@ -287,7 +305,7 @@ SaveResult PresetLibrary::updatePreset (const std::string& path, const PresetInf
     if (updated.pluginVersion.empty())
         updated.pluginVersion = config.pluginVersion;
 
-    auto fileName = sanitisePresetName (updated.name);
+    auto fileName = fileNameFor (updated.name);
     if (fileName.empty())
         fileName = updated.name = untitled;
 

@@ -68,6 +68,13 @@ struct LibraryTest : ::testing::Test
     LibraryConfig config;
 };
 
+// "p" and 7 give "p7" (built so that g++ 12 sees no overlapping copy where there is none).
+inline std::string numbered (std::string prefix, int i)
+{
+    prefix += std::to_string (i);
+    return prefix;
+}
+
 inline std::string queryOne (const std::string& dbPath, const std::string& sql)
 {
     Database database;

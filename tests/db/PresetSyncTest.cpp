@@ -23,7 +23,7 @@ std::string rowsOf (PresetLibrary& library)
 TEST_F (LibraryTest, WritesNewFilesInBatchesAndSkipsUnchangedOnes)
 {
     for (int i = 0; i < 100; ++i)
-        writePreset (userFile ("p" + std::to_string (i) + ".pmskivpreset"), "Preset " + std::to_string (i), { "Tag" });
+        writePreset (userFile (numbered ("p", i) + ".pmskivpreset"), "Preset " + std::to_string (i), { "Tag" });
     FaultyFileSystem files;
     auto library = makeLibrary (files);
     ASSERT_TRUE (library->open());
@@ -170,7 +170,7 @@ TEST_F (LibraryTest, ARemovedRootLosesItsRows)
 TEST_F (LibraryTest, AStopMidWalkFlushesAndDeletesNothing)
 {
     for (int i = 0; i < 5; ++i)
-        writePreset (userFile ("a/p" + std::to_string (i) + ".pmskivpreset"), "A" + std::to_string (i));
+        writePreset (userFile (numbered ("a/p", i) + ".pmskivpreset"), numbered ("A", i));
     writePreset (userFile ("b/inner/Blocker.pmskivpreset"), "Blocker");
     writePreset (userFile ("b/inner/deeper/After.pmskivpreset"), "After");
     writePreset (userFile ("c/Gone.pmskivpreset"), "Gone");
@@ -184,7 +184,7 @@ TEST_F (LibraryTest, AStopMidWalkFlushesAndDeletesNothing)
     }
     fs::remove (userFile ("c/Gone.pmskivpreset"));
     for (int i = 0; i < 5; ++i)
-        touch (userFile ("a/p" + std::to_string (i) + ".pmskivpreset"), 3);
+        touch (userFile (numbered ("a/p", i) + ".pmskivpreset"), 3);
     touch (userFile ("b/inner/Blocker.pmskivpreset"), 3);
 
     FaultyFileSystem files;
@@ -311,7 +311,7 @@ TEST_F (LibraryTest, NothingThrownInTheWorkerLeavesIt)
 TEST_F (LibraryTest, TwoLibrariesOnOneFileSyncToTheSameRows)
 {
     for (int i = 0; i < 120; ++i)
-        writePreset (userFile ("f" + std::to_string (i % 4) + "/p" + std::to_string (i) + ".pmskivpreset"), "P" + std::to_string (i), { "T" + std::to_string (i % 3) });
+        writePreset (userFile (numbered ("f", i % 4) + numbered ("/p", i) + ".pmskivpreset"), numbered ("P", i), { numbered ("T", i % 3) });
     writePreset (factoryFile ("F.pmskivpreset"), "F");
     FaultyFileSystem filesA, filesB;
     auto first = makeLibrary (filesA);
