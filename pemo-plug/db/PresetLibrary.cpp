@@ -169,8 +169,9 @@ bool PresetLibrary::isConfiguredRoot (const std::string& root) const
 
 bool PresetLibrary::isListedExactly (const std::string& path) const
 {
-    const auto name = path.substr (parentPath (path).size() + (parentPath (path).empty() ? 0 : 1));
-    for (const auto& entry : fileSystem.list (parentPath (path)))
+    const auto folder = parentPath (path);
+    const auto name = path.substr (folder.empty() ? 0 : folder.size() + 1);
+    for (const auto& entry : fileSystem.list (folder))
         if (entry.name == name)
             return true;
     return false;

@@ -9,7 +9,6 @@
 #include <deque>
 #include <exception>
 #include <set>
-#include <system_error>
 #include <unordered_set>
 
 namespace pemo::db
