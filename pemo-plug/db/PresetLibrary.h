@@ -75,6 +75,8 @@ public:
 private:
     static constexpr std::int64_t pollIntervalNs = 500'000'000;
 
+    // The indexed row of an editable user preset, or nothing with the reason in error.
+    std::optional<PresetRow> userRowFor (const std::string& path, const char* factoryMessage, std::string& error) const;
     bool isConfiguredRoot (const std::string& root) const;
     bool isListedExactly (const std::string& path) const;
 

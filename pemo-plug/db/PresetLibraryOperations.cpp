@@ -112,11 +112,17 @@ std::string fileNameFor (const std::string& presetName)
     return fileName;
 }
 
-FileStamp stampOf (FileSystem& fileSystem, const std::string& path, size_t writtenSize)
+// The row's metadata from the file just written, and the file's stamp (or the written size).
+void describeWrittenFile (PresetRow& row, const PresetFile& file, FileSystem& fileSystem, size_t writtenSize)
 {
-    if (const auto info = fileSystem.stat (path))
-        return { info->mtime, info->size };
-    return { 0, static_cast<std::int64_t> (writtenSize) };
+    row.name = file.name;
+    row.author = file.author;
+    row.plugin_version = file.pluginVersion;
+    row.description = file.description;
+    row.tags = file.tags;
+    const auto info = fileSystem.stat (row.path);
+    row.mtime = info ? info->mtime : 0;
+    row.size_bytes = info ? info->size : static_cast<std::int64_t> (writtenSize);
 }
 } // namespace
 
@@ -149,6 +155,38 @@ std::string sanitisePresetName (const std::string& name)
     while (! result.empty() && result.back() == ' ')
         result.pop_back();
     return result;
+}
+
+std::optional<PresetRow> PresetLibrary::userRowFor (const std::string& path, const char* factoryMessage, std::string& error) const
+{
+    std::optional<PresetRow> found;
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        if (! opened)
+        {
+            error = notOpen;
+            return std::nullopt;
+        }
+        bool readFailed = false;
+        found = index.rowByPath (path, &readFailed);
+        if (readFailed)
+        {
+            error = "could not read the index: " + index.lastError();
+            return std::nullopt;
+        }
+    }
+
+    if (! found)
+        error = "preset is not in the index";
+    else if (found->is_factory)
+        error = factoryMessage;
+    // A row names the file that an edit rewrites and a deletion removes: it must lie inside
+    // one of the library's own folders.
+    else if (! isConfiguredRoot (found->root) || ! isInsideFolder (found->path, found->root))
+        error = outsideFolder;
+    else
+        return found;
+    return std::nullopt;
 }
 
 LoadResult PresetLibrary::loadPreset (const std::string& path) const
@@ -224,19 +262,12 @@ SaveResult PresetLibrary::saveUserPreset (const PresetFile& preset, bool overwri
         return result;
     }
 
-    const auto stamp = stampOf (fileSystem, target, text.size());
     PresetRow row;
     row.product = config.product;
     row.path = target;
     row.root = config.userFolder;
     row.is_factory = false;
-    row.name = file.name;
-    row.author = file.author;
-    row.plugin_version = file.pluginVersion;
-    row.description = file.description;
-    row.mtime = stamp.mtime;
-    row.size_bytes = stamp.sizeBytes;
-    row.tags = file.tags;
+    describeWrittenFile (row, file, fileSystem, text.size());
 
     result.path = target;
     {
@@ -255,39 +286,10 @@ SaveResult PresetLibrary::saveUserPreset (const PresetFile& preset, bool overwri
 SaveResult PresetLibrary::updatePreset (const std::string& path, const PresetInfo& info, bool overwrite)
 {
     SaveResult result;
-    std::optional<PresetRow> found;
-    {
-        const std::lock_guard<std::mutex> lock (mutex);
-        if (! opened)
-        {
-            result.error = notOpen;
-            return result;
-        }
-        bool readFailed = false;
-        found = index.rowByPath (path, &readFailed);
-        if (readFailed)
-        {
-            result.error = "could not read the index: " + index.lastError();
-            return result;
-        }
-    }
-
+    const auto found = userRowFor (path, "factory presets cannot be edited", result.error);
     if (! found)
-    {
-        result.error = "preset is not in the index";
         return result;
-    }
     const auto& row = *found;
-    if (row.is_factory)
-    {
-        result.error = "factory presets cannot be edited";
-        return result;
-    }
-    if (! isConfiguredRoot (row.root) || ! isInsideFolder (row.path, row.root))
-    {
-        result.error = outsideFolder;
-        return result;
-    }
 
     const auto loaded = loadPreset (row.path);
     if (! loaded.succeeded)
@@ -339,16 +341,9 @@ SaveResult PresetLibrary::updatePreset (const std::string& path, const PresetInf
     if (renamed && (! caseOnly || (isListedExactly (row.path) && isListedExactly (target))))
         fileSystem.remove (row.path);
 
-    const auto stamp = stampOf (fileSystem, target, text.size());
     auto newRow = row;
     newRow.path = target;
-    newRow.name = updated.name;
-    newRow.author = updated.author;
-    newRow.plugin_version = updated.pluginVersion;
-    newRow.description = updated.description;
-    newRow.mtime = stamp.mtime;
-    newRow.size_bytes = stamp.sizeBytes;
-    newRow.tags = updated.tags;
+    describeWrittenFile (newRow, updated, fileSystem, text.size());
 
     result.path = target;
     {
@@ -370,38 +365,9 @@ SaveResult PresetLibrary::updatePreset (const std::string& path, const PresetInf
 bool PresetLibrary::deletePreset (const std::string& path, std::string& error)
 {
     error.clear();
-    std::optional<PresetRow> found;
-    {
-        const std::lock_guard<std::mutex> lock (mutex);
-        if (! opened)
-        {
-            error = notOpen;
-            return false;
-        }
-        bool readFailed = false;
-        found = index.rowByPath (path, &readFailed);
-        if (readFailed)
-        {
-            error = "could not read the index: " + index.lastError();
-            return false;
-        }
-    }
-
+    const auto found = userRowFor (path, "factory presets cannot be deleted", error);
     if (! found)
-    {
-        error = "preset is not in the index";
         return false;
-    }
-    if (found->is_factory)
-    {
-        error = "factory presets cannot be deleted";
-        return false;
-    }
-    if (! isConfiguredRoot (found->root) || ! isInsideFolder (found->path, found->root))
-    {
-        error = outsideFolder;
-        return false;
-    }
 
     if (fileSystem.exists (found->path) && ! fileSystem.remove (found->path))
     {
