@@ -1,12 +1,10 @@
 #include "JuceFileSystem.h"
 
+#include "ReplaceFile.h"
+
 #include <juce_core/juce_core.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 
 namespace pemo::ui::presets
 {
@@ -20,21 +18,6 @@ juce::File fileOf (const std::string& path)
 std::int64_t millisecondsOf (const struct ::stat& info)
 {
     return static_cast<std::int64_t> (info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000;
-}
-
-bool writeAll (int fd, const char* data, std::size_t size)
-{
-    while (size > 0)
-    {
-        const auto written = ::write (fd, data, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        size -= static_cast<std::size_t> (written);
-    }
-    return true;
 }
 
 bool climbsOrIsAbsolute (const std::string& name)
@@ -106,24 +89,9 @@ bool JuceFileSystem::writeFile (const std::string& path, const void* data, std::
         return false;
     file.getParentDirectory().createDirectory();
 
-    // Hidden, and ending in no preset extension, so that no folder sync ever takes a
-    // half-written temporary for a preset.
-    auto temporary = file.getParentDirectory()
-                         .getChildFile ("." + file.getFileName() + ".tmp-XXXXXX")
-                         .getFullPathName()
-                         .toStdString();
-    const int fd = ::mkostemp (temporary.data(), O_CLOEXEC);
-    if (fd < 0)
-        return false;
-
-    bool ok = ::fchmod (fd, 0644) == 0
-           && writeAll (fd, static_cast<const char*> (data), size)
-           && ::fsync (fd) == 0;
-    ok = ::close (fd) == 0 && ok;
-    ok = ok && ::rename (temporary.c_str(), file.getFullPathName().toRawUTF8()) == 0;
-    if (! ok)
-        ::unlink (temporary.c_str());
-    return ok;
+    // The temporary is hidden and ends in no preset extension, so no folder sync ever takes
+    // a half-written file for a preset.
+    return pemo::files::replaceFileAtomically (file.getFullPathName().toStdString(), data, size);
 }
 
 bool JuceFileSystem::remove (const std::string& path)
