@@ -138,6 +138,11 @@ int BandState::rateMode() const noexcept
     return clampRateMode (roundedChoice (rateModeValue, fallbackRateMode));
 }
 
+bool BandState::isTransientTriggered() const noexcept
+{
+    return roundedChoice (trigger, fallbackTrigger) == 1;
+}
+
 CycleRate BandState::cycleRate() const noexcept
 {
     return cycleRateFor (rateMode(), std::clamp (readRaw (rate, fallbackRate), 0.0f, 1.0f), hostTempo);
@@ -161,7 +166,7 @@ CycleControls BandState::cycleControls() const noexcept
     if (cycle.noteOrAudio)
         controls.smoothingMs = effectiveSmoothingMs (mode, controls.smoothingMs, cycle.cyclesPerSecond);
 
-    const bool transient = roundedChoice (trigger, fallbackTrigger) == 1;
+    const bool transient = isTransientTriggered();
     controls.oneShot = transient && roundedChoice (envMode, fallbackEnvMode) == 1;
     controls.hostLocked = cycle.synced && hostPlaying && ! transient;
     controls.hostPhaseStart = cycle.cyclesPerBeat * hostPosition;

@@ -47,6 +47,9 @@ public:
     void prepare (double sampleRate);
     void reset();
 
+    // "skiv_trigger" is "Transient": triggers restart the cycle.
+    bool isTransientTriggered() const noexcept;
+
     CycleRate cycleRate() const noexcept;
     double periodSeconds() const noexcept; // 0 for a standing cycle
     CycleControls cycleControls() const noexcept;

@@ -23,6 +23,15 @@ void SkivEngine::attachParameters (const RawParameterLookup& lookup)
     crossoverHigh = find ("crossover_high");
     lowActive = find ("band_low_active");
     highActive = find ("band_high_active");
+
+    for (int band = 0; band < numBands; ++band)
+    {
+        const auto b = (size_t) band;
+        detectors[b].attachParameters (lookup, band);
+        sources[b] = find (bandParameterId ("sc_source", band));
+        splits[b] = find (bandParameterId ("sc_split", band));
+        noteFilters[b] = find (bandParameterId ("sc_midi_note", band));
+    }
 }
 
 float SkivEngine::crossoverLimit() const noexcept
@@ -38,6 +47,8 @@ void SkivEngine::prepare (double newSampleRate, int maximumBlockSize)
 
     for (auto& band : bands)
         band.prepare (sampleRate);
+    for (auto& detector : detectors)
+        detector.prepare (sampleRate, preparedBlockSize);
     scope.prepare (sampleRate);
     mainSplit.prepare (sampleRate, preparedBlockSize);
     sidechainSplit.prepare (sampleRate, preparedBlockSize);
@@ -55,6 +66,8 @@ void SkivEngine::release()
 {
     for (auto& band : bands)
         band.reset();
+    for (auto& detector : detectors)
+        detector.reset();
     scope.clear();
     mainSplit.reset();
     sidechainSplit.reset();
@@ -89,7 +102,7 @@ void SkivEngine::process (juce::AudioBuffer<float>& main,
         for (size_t b = 0; b < bands.size(); ++b)
             bands[b].hostPosition = hostPositions[b] + (double) start * bands[b].hostTempo / 60.0 / sampleRate;
 
-        processPiece (mainPiece, sidechainPresent ? &sidechainPiece : nullptr, midi, start);
+        processPiece (mainPiece, sidechainPresent ? &sidechainPiece : nullptr, midi, start, start + length == numSamples);
     }
 
     for (size_t b = 0; b < bands.size(); ++b)
@@ -97,7 +110,7 @@ void SkivEngine::process (juce::AudioBuffer<float>& main,
 }
 
 void SkivEngine::processPiece (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain,
-                               const juce::MidiBuffer* midi, int midiStart)
+                               const juce::MidiBuffer* midi, int firstSample, bool lastPiece)
 {
     const int numSamples = main.getNumSamples();
     const int numChannels = main.getNumChannels();
@@ -105,10 +118,22 @@ void SkivEngine::processPiece (juce::AudioBuffer<float>& main, const juce::Audio
     scope.beginBlock (numSamples);
 
     const auto snapshot = buildDetectionSnapshot (sidechain != nullptr);
+    for (size_t b = 0; b < detectors.size(); ++b)
+        if (snapshot.bands[b].detectionOn && ! snapshot.bands[b].midi)
+            detectors[b].setHoldMs (snapshot.bands[b].holdMs);
+
     NoteTriggerList notes;
     if (snapshot.anyMidi && midi != nullptr)
-        notes = collectNoteOns (*midi, midiStart, numSamples);
+    {
+        notes = collectNoteOns (*midi, numSamples, firstSample, lastPiece);
+        for (const auto& note : notes)
+            noteActivity[(size_t) (note.note / 64)].fetch_or (std::uint64_t { 1 } << (note.note % 64));
+    }
     detectBeforeSplit (snapshot, main, sidechain, notes);
+
+    feeds[inputFeed].push (main.getReadPointer (0), numSamples);
+    if (sidechain != nullptr)
+        feeds[sidechainFeed].push (sidechain->getReadPointer (0), numSamples);
 
     processBands (snapshot, main, sidechain, numChannels, numSamples);
 
@@ -251,6 +276,10 @@ void SkivEngine::processBand (int band, juce::AudioBuffer<float>& bandBuffer, co
 
     detectAfterSplit (band, snapshot, bandBuffer, sidechainBand);
     scope.captureInputPeaks (band, bandBuffer);
+
+    feeds[(size_t) (lowBandFeed + band)].push (bandBuffer.getReadPointer (0), bandBuffer.getNumSamples());
+    if (sidechainBand != nullptr)
+        feeds[(size_t) (lowSidechainFeed + band)].push (sidechainBand->getReadPointer (0), bandBuffer.getNumSamples());
 
     auto& state = bands[(size_t) band];
     state.process (bandBuffer);

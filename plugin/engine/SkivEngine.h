@@ -2,14 +2,17 @@
 
 #include "BandState.h"
 #include "CrossoverSplit.h"
+#include "DetectorFeed.h"
 #include "ScopeHistory.h"
 #include "SkivParameterIds.h"
+#include "TransientDetector.h"
 #include "TriggerDetection.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 
 // The three-band shaping engine: detects triggers, splits the input at two crossovers, runs
 // each band's curve as a smoothed gain and sums the bands again. Everything runs on the audio
@@ -44,6 +47,23 @@ public:
 
     int readScopeHistory (ScopeFrame* destination, int count) const noexcept { return scope.read (destination, count); }
 
+    DetectorLiveState detectorLiveState (int band) const noexcept { return detectors[(size_t) clampBand (band)].liveState(); }
+
+    // The audio the detector view shows, in the order of the view's taps.
+    enum FeedIndex
+    {
+        lowBandFeed, midBandFeed, highBandFeed,                            // band audio before the gain
+        lowSidechainFeed, midSidechainFeed, highSidechainFeed,             // the side-chain's bands
+        inputFeed,                                                         // the main input
+        sidechainFeed,                                                     // the whole side-chain
+        numFeeds
+    };
+    DetectorFeed& detectorFeed (int index) noexcept { return feeds[(size_t) juce::jlimit (0, numFeeds - 1, index)]; }
+
+    // The notes whose note-ons arrived since the last call, bit n of word n / 64 for note n; each
+    // note-on is handed out once.
+    std::uint64_t takeNoteActivity (int word) noexcept { return noteActivity[(size_t) (word != 0 ? 1 : 0)].exchange (0); }
+
     double getSampleRate() const noexcept { return sampleRate; }
 
     // The crossover frequencies the filters used in the last block that split (audio thread).
@@ -53,7 +73,7 @@ private:
     static int clampBand (int band) noexcept { return band == Band::Low || band == Band::High ? band : Band::Mid; }
 
     void processPiece (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain,
-                       const juce::MidiBuffer* midi, int midiStart);
+                       const juce::MidiBuffer* midi, int firstSample, bool lastPiece);
 
     DetectionSnapshot buildDetectionSnapshot (bool sidechainPresent) const noexcept;
     void detectBeforeSplit (const DetectionSnapshot& snapshot, const juce::AudioBuffer<float>& main,
@@ -72,7 +92,9 @@ private:
     float crossoverLimit() const noexcept;
 
     std::array<BandState, numBands> bands;
+    std::array<TransientDetector, numBands> detectors;
     ScopeHistory scope;
+    std::array<DetectorFeed, numFeeds> feeds;
 
     CrossoverSplit mainSplit, sidechainSplit;
     bool sidechainSplitThisBlock = false;
@@ -81,7 +103,9 @@ private:
     const std::atomic<float>* crossoverHigh = nullptr;
     const std::atomic<float>* lowActive = nullptr;
     const std::atomic<float>* highActive = nullptr;
+    std::array<const std::atomic<float>*, numBands> sources {}, splits {}, noteFilters {};
 
+    std::array<std::atomic<std::uint64_t>, 2> noteActivity {};
     std::array<std::atomic<bool>, numBands> soloFlags {};
 
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> lowSmoother, highSmoother;

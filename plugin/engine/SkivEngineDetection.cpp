@@ -1,16 +1,98 @@
 #include "SkivEngine.h"
 
-DetectionSnapshot SkivEngine::buildDetectionSnapshot (bool /*sidechainPresent*/) const noexcept
+#include <algorithm>
+#include <cmath>
+
+namespace
 {
-    return {};
+int roundedChoice (const std::atomic<float>* handle, int highest) noexcept
+{
+    return std::clamp ((int) std::lround (readRaw (handle, 0.0f)), 0, highest);
+}
+} // namespace
+
+DetectionSnapshot SkivEngine::buildDetectionSnapshot (bool sidechainPresent) const noexcept
+{
+    DetectionSnapshot snapshot;
+
+    for (int band = 0; band < numBands; ++band)
+    {
+        const auto b = (size_t) band;
+        auto& detection = snapshot.bands[b];
+
+        const auto* activeFlag = band == Band::Low ? lowActive : highActive;
+        const bool active = band == Band::Mid || readRaw (activeFlag, 0.0f) >= 0.5f;
+
+        detection.source = roundedChoice (sources[b], 2);
+        detection.split = roundedChoice (splits[b], 1);
+        detection.detectionOn = active && bands[b].isTransientTriggered();
+        detection.midi = detection.detectionOn && detection.source == midiSource;
+        detection.noteFilter = detection.midi ? roundedChoice (noteFilters[b], 128) - 1 : -1;
+        detection.listensToSidechain = detection.detectionOn && ! detection.midi
+                                    && detection.source == sidechainSource && sidechainPresent;
+        if (detection.detectionOn && ! detection.midi)
+            detection.holdMs = holdTimeForPeriod (bands[b].periodSeconds());
+
+        snapshot.anySidechainAfterSplit = snapshot.anySidechainAfterSplit || (detection.listensToSidechain && detection.split == 1);
+        snapshot.anyMidi = snapshot.anyMidi || detection.midi;
+    }
+    return snapshot;
 }
 
-void SkivEngine::detectBeforeSplit (const DetectionSnapshot&, const juce::AudioBuffer<float>&,
-                                    const juce::AudioBuffer<float>*, const NoteTriggerList&) noexcept
+void SkivEngine::detectBeforeSplit (const DetectionSnapshot& snapshot, const juce::AudioBuffer<float>& main,
+                                    const juce::AudioBuffer<float>* sidechain, const NoteTriggerList& notes) noexcept
 {
+    for (int band = 0; band < numBands; ++band)
+    {
+        const auto b = (size_t) band;
+        const auto& detection = snapshot.bands[b];
+        if (detection.detectsAfterSplit())
+            continue;
+
+        // Bands without audio detection only bring their detector back to rest here.
+        const auto& input = detection.listensToSidechain && sidechain != nullptr ? *sidechain : main;
+        const bool audioDetection = detection.detectionOn && ! detection.midi;
+        const bool triggered = detectors[b].processBlock (input, detection.listensToSidechain, audioDetection);
+
+        if (! detection.detectionOn)
+            continue;
+
+        if (detection.midi)
+        {
+            bool matched = false;
+            for (const auto& note : notes)
+            {
+                if (detection.noteFilter < 0 || detection.noteFilter == note.note)
+                {
+                    bands[b].queueTrigger (note.position);
+                    matched = true;
+                }
+            }
+            scope.setDetectorValues (band, 0.0f, 0.0f, matched);
+        }
+        else
+        {
+            const auto live = detectors[b].liveState();
+            scope.setDetectorValues (band, live.fluxPeak, live.threshold, triggered);
+            if (triggered)
+                bands[b].queueTrigger (0);
+        }
+    }
 }
 
-void SkivEngine::detectAfterSplit (int, const DetectionSnapshot&, const juce::AudioBuffer<float>&,
-                                   const juce::AudioBuffer<float>*) noexcept
+void SkivEngine::detectAfterSplit (int band, const DetectionSnapshot& snapshot, const juce::AudioBuffer<float>& bandBuffer,
+                                   const juce::AudioBuffer<float>* sidechainBand) noexcept
 {
+    const auto b = (size_t) band;
+    const auto& detection = snapshot.bands[b];
+    if (! detection.detectsAfterSplit())
+        return;
+
+    const auto& input = detection.listensToSidechain && sidechainBand != nullptr ? *sidechainBand : bandBuffer;
+    const bool triggered = detectors[b].processBlock (input, detection.listensToSidechain, true);
+
+    const auto live = detectors[b].liveState();
+    scope.setDetectorValues (band, live.fluxPeak, live.threshold, triggered);
+    if (triggered)
+        bands[b].queueTrigger (0);
 }

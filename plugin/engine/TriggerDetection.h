@@ -16,11 +16,21 @@ struct DetectionSnapshot
         bool midi = false;
         bool listensToSidechain = false;
         float holdMs = 25.0f;
+
+        // An audio detector that listens after the crossover split.
+        bool detectsAfterSplit() const noexcept { return detectionOn && ! midi && split == 1; }
     };
 
     std::array<BandDetection, 3> bands {};
     bool anySidechainAfterSplit = false;
     bool anyMidi = false;
+};
+
+enum DetectorSource : int
+{
+    audioInputSource = 0,
+    sidechainSource = 1,
+    midiSource = 2
 };
 
 // A note-on of the block: where it starts and which note.
@@ -42,6 +52,12 @@ struct NoteTriggerList
     const NoteTrigger* end() const noexcept { return notes.data() + count; }
 };
 
-// The note-ons of the samples start .. start + numSamples of the MIDI buffer, with positions
-// relative to start.
-NoteTriggerList collectNoteOns (const juce::MidiBuffer& midi, int start, int numSamples) noexcept;
+// The first 16 note-ons (velocity above 0, any channel) of a block of numSamples samples, their
+// positions held inside the block. A host block that the engine runs in pieces is read piece by
+// piece: a piece from firstSample on takes the events of its own samples, the first piece also
+// those before it and the last one also those after it.
+NoteTriggerList collectNoteOns (const juce::MidiBuffer& midi, int numSamples,
+                                int firstSample = 0, bool lastPiece = true) noexcept;
+
+// The detector's hold time for a cycle period: an eighth of it, within 25 .. 250 ms.
+float holdTimeForPeriod (double periodSeconds) noexcept;

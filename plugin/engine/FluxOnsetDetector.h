@@ -1,0 +1,97 @@
+#pragma once
+
+#include "RealSpectrum.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+
+// Onsets by spectral flux: every 256 samples the last 1024 are windowed and transformed, and
+// the rise of their magnitude spectrum over the previous one is compared with an adaptive
+// threshold, a running mean of the flux. A trigger holds off further ones for the hold time
+// and re-arms once the flux has left the neighbourhood of the flux that triggered.
+class FluxOnsetDetector
+{
+public:
+    static constexpr int fftOrder = 10;
+    static constexpr int frameSize = 1 << fftOrder;
+    static constexpr int hopSize = 256;
+    static constexpr int numBins = frameSize / 2 + 1;
+
+    FluxOnsetDetector();
+
+    void prepare (double sampleRate);
+    void reset();
+
+    void setHoldMs (float ms);
+    void setAttackMs (float ms);
+    void setReleaseMs (float ms);
+    void setThresholdFactor (float factor) noexcept { thresholdFactor = factor; }
+
+    // Jumps the 20 Hz high-pass in front of the analysis to a new frequency.
+    void setPreFilterFrequency (float hz);
+
+    // One block; returns the envelope. A stereo input is analysed as its mono sum.
+    float processStereo (const float* left, const float* right, int numSamples) noexcept;
+    float processMono (const float* samples, int numSamples) noexcept;
+
+    // What the last block found.
+    bool hasTriggeredInBlock() const noexcept { return triggeredInBlock; }
+    int getBlockTriggerCount() const noexcept { return triggerCount; }
+    int getBlockSuppressedCount() const noexcept { return suppressedCount; }
+    float getBlockFluxPeak() const noexcept { return fluxPeak; }
+    // True when the last block found a value that is not a number and started over.
+    bool restartedInBlock() const noexcept { return restarted; }
+
+    float getEnvelope() const noexcept { return envelope; }
+    float getThreshold() const noexcept { return thresholdFactor * mean + thresholdOffset; }
+    float getRearmLevel() const noexcept { return armed ? 0.0f : peak * 0.5f; }
+    int getHoldHops() const noexcept { return holdHops; }
+
+private:
+    template <typename Source>
+    float process (Source&& sampleAt, int numSamples) noexcept;
+
+    void beginBlock() noexcept;
+    void analyseHop() noexcept;
+    void clearAnalysis() noexcept;
+    void updateEnvelopeCoefficients() noexcept;
+    void updateHoldHops() noexcept;
+    void updatePreFilter() noexcept;
+
+    RealSpectrum transform { fftOrder };
+    std::array<float, frameSize> window {};
+    std::array<float, frameSize> frame {}; // the windowed samples of the last analysis
+    std::array<float, numBins> magnitudes {}, previous {};
+    std::array<float, frameSize> ring {};
+    int writePos = 0;
+    int hopCount = 0;
+    bool hasPrevious = false;
+
+    juce::dsp::IIR::Filter<float> preFilter;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> preFilterGlide { 100.0f };
+    double sampleRate = 44100.0;
+
+    float flux = 0.0f;
+    float mean = 0.0f;
+    float meanCoefficient = 0.99f;
+    float thresholdFactor = 2.236f;
+    float thresholdOffset = 0.0001f;
+    bool armed = true;
+    float peak = 0.0f;
+    int holdCounter = 0;
+    int holdHops = 4;
+    float holdMs = 25.0f;
+    bool suppressed = false;
+
+    int triggerCount = 0;
+    int suppressedCount = 0;
+    float fluxPeak = 0.0f;
+    float envelope = 0.0f;
+    bool triggeredInHop = false;
+    bool triggeredInBlock = false;
+    bool restarted = false;
+
+    float attackMs = 5.0f, releaseMs = 200.0f;
+    float attackCoefficient = 0.0f, releaseCoefficient = 0.0f;
+};

@@ -1,0 +1,199 @@
+#include "TransientDetector.h"
+
+#include "SmoothedTarget.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float sqrtTwo = 1.4142135f;
+constexpr float fallbackFrequency = 20.0f;
+constexpr float fallbackSize = 1.0f;
+constexpr float fallbackSensitivity = 0.5f;
+constexpr auto relaxed = std::memory_order_relaxed;
+} // namespace
+
+float detectorNyquistLimit (double sampleRate) noexcept
+{
+    const double rate = sampleRate > 0.0 ? sampleRate : 48000.0;
+    return std::min ((float) rate * 0.5f * 0.99f, 20000.0f);
+}
+
+float detectorOctaves (float size) noexcept
+{
+    return 0.5f + 9.5f * std::clamp (std::isfinite (size) ? size : 1.0f, 0.0f, 1.0f);
+}
+
+bool isDetectorFullRange (float lowEdge, float size) noexcept
+{
+    return lowEdge <= 20.5f && size >= 0.999f;
+}
+
+std::pair<float, float> detectorBandEdges (float frequency, float size, double sampleRate) noexcept
+{
+    const float limit = detectorNyquistLimit (sampleRate);
+    const float f = std::isfinite (frequency) ? frequency : 20.0f;
+    const float low = std::clamp (f, 20.0f, std::max (20.0f, limit / sqrtTwo));
+    const float high = std::clamp (low * std::exp2 (detectorOctaves (size)), std::min (low * sqrtTwo, limit), limit);
+    return { low, high };
+}
+
+float sensitivityToThresholdFactor (float sensitivity) noexcept
+{
+    return 50.0f * std::pow (0.002f, std::clamp (sensitivity, 0.0f, 1.0f));
+}
+
+void TransientDetector::attachParameters (const RawParameterLookup& lookup, int band)
+{
+    const auto find = [&] (const char* base) { return lookup ? lookup (bandParameterId (base, band)) : nullptr; };
+    frequency = find ("sc_freq");
+    size = find ("sc_size");
+    sensitivity = find ("sc_sensitivity");
+}
+
+void TransientDetector::prepare (double newSampleRate, int maximumBlockSize)
+{
+    sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
+    const int blockSize = std::max (1, maximumBlockSize);
+
+    core.prepare (sampleRate);
+    core.setPreFilterFrequency (20.0f);
+
+    filterBuffer.setSize (2, std::max (8192, blockSize));
+    filterBuffer.clear();
+
+    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) blockSize, 2 };
+    highPass.prepare (spec);
+    lowPass.prepare (spec);
+    highPass.setType (juce::dsp::StateVariableTPTFilterType::highpass);
+    lowPass.setType (juce::dsp::StateVariableTPTFilterType::lowpass);
+
+    const int rampSamples = (int) std::floor (sampleRate * 0.02);
+    lowEdgeSmoother.reset (rampSamples);
+    sizeSmoother.reset (rampSamples);
+    lowEdgeSmoother.setCurrentAndTargetValue (std::max (20.0f, readRaw (frequency, fallbackFrequency)));
+    sizeSmoother.setCurrentAndTargetValue (std::clamp (readRaw (size, fallbackSize), 0.0f, 1.0f));
+    setBandEdges (lowEdgeSmoother.getCurrentValue(), sizeSmoother.getCurrentValue());
+
+    highPass.reset();
+    lowPass.reset();
+    idle = true;
+}
+
+void TransientDetector::reset()
+{
+    core.reset();
+    highPass.reset();
+    lowPass.reset();
+    idle = true;
+    publishIdle();
+    live.active.store (false, relaxed);
+}
+
+void TransientDetector::publishIdle() noexcept
+{
+    live.envelope.store (0.0f, relaxed);
+    live.fluxPeak.store (0.0f, relaxed);
+    live.threshold.store (0.0f, relaxed);
+    live.listensToSidechain.store (false, relaxed);
+}
+
+void TransientDetector::setBandEdges (float lowEdge, float bandSize) noexcept
+{
+    const auto [low, high] = detectorBandEdges (lowEdge, bandSize, sampleRate);
+    // Each new cutoff costs a tan(); most blocks keep the ones they had.
+    if (highPass.getCutoffFrequency() != low)
+        highPass.setCutoffFrequency (low);
+    if (lowPass.getCutoffFrequency() != high)
+        lowPass.setCutoffFrequency (high);
+}
+
+bool TransientDetector::processBlock (const juce::AudioBuffer<float>& buffer, bool listensToSidechain, bool active) noexcept
+{
+    live.active.store (active, relaxed);
+
+    if (! active)
+    {
+        if (! idle)
+        {
+            core.reset();
+            highPass.reset();
+            lowPass.reset();
+            idle = true;
+        }
+        publishIdle();
+        return false;
+    }
+
+    idle = false;
+    const int numSamples = buffer.getNumSamples();
+    const int numChannels = std::min (buffer.getNumChannels(), 2);
+    if (numSamples <= 0 || numChannels <= 0)
+        return false;
+
+    live.listensToSidechain.store (listensToSidechain, relaxed);
+
+    retarget (lowEdgeSmoother, std::clamp (readRaw (frequency, fallbackFrequency), 20.0f, 20000.0f));
+    retarget (sizeSmoother, std::clamp (readRaw (size, fallbackSize), 0.0f, 1.0f));
+    lowEdgeSmoother.skip (numSamples);
+    sizeSmoother.skip (numSamples);
+    const float lowEdge = lowEdgeSmoother.getCurrentValue();
+    const float bandSize = sizeSmoother.getCurrentValue();
+    setBandEdges (lowEdge, bandSize);
+
+    const float* left = buffer.getReadPointer (0);
+    const float* right = numChannels > 1 ? buffer.getReadPointer (1) : nullptr;
+
+    if (! isDetectorFullRange (lowEdge, bandSize) && numSamples <= filterBuffer.getNumSamples())
+    {
+        // Both channels in one pass: their filter chains are independent and overlap.
+        const float* const* in = buffer.getArrayOfReadPointers();
+        float* const* out = filterBuffer.getArrayOfWritePointers();
+        for (int i = 0; i < numSamples; ++i)
+            for (int ch = 0; ch < numChannels; ++ch)
+                out[ch][i] = lowPass.processSample (ch, highPass.processSample (ch, in[ch][i]));
+        highPass.snapToZero();
+        lowPass.snapToZero();
+        left = filterBuffer.getReadPointer (0);
+        right = numChannels > 1 ? filterBuffer.getReadPointer (1) : nullptr;
+    }
+
+    core.setThresholdFactor (sensitivityToThresholdFactor (std::clamp (readRaw (sensitivity, fallbackSensitivity), 0.0f, 1.0f)));
+
+    if (right != nullptr)
+        core.processStereo (left, right, numSamples);
+    else
+        core.processMono (left, numSamples);
+
+    // The onset detector started over after a value that is not a number; whatever brought it
+    // in may sit in the band-pass too.
+    if (core.restartedInBlock())
+    {
+        highPass.reset();
+        lowPass.reset();
+    }
+
+    live.envelope.store (core.getEnvelope(), relaxed);
+    live.fluxPeak.store (core.getBlockFluxPeak(), relaxed);
+    live.threshold.store (core.getThreshold(), relaxed);
+    live.rearmLevel.store (core.getRearmLevel(), relaxed);
+    if (core.getBlockTriggerCount() > 0)
+        live.triggerCount.fetch_add (core.getBlockTriggerCount(), relaxed);
+    if (core.getBlockSuppressedCount() > 0)
+        live.suppressedCount.fetch_add (core.getBlockSuppressedCount(), relaxed);
+
+    return core.hasTriggeredInBlock();
+}
+
+DetectorLiveState TransientDetector::liveState() const noexcept
+{
+    return { live.envelope.load (relaxed),
+             live.fluxPeak.load (relaxed),
+             live.threshold.load (relaxed),
+             live.rearmLevel.load (relaxed),
+             live.listensToSidechain.load (relaxed),
+             live.active.load (relaxed),
+             live.triggerCount.load (relaxed),
+             live.suppressedCount.load (relaxed) };
+}

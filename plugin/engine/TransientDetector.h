@@ -1,0 +1,81 @@
+#pragma once
+
+#include "FluxOnsetDetector.h"
+#include "SkivParameterIds.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <atomic>
+#include <utility>
+
+// What the detector view reads of a band's detector.
+struct DetectorLiveState
+{
+    float envelope = 0.0f;
+    float fluxPeak = 0.0f;
+    float threshold = 0.0f;
+    float rearmLevel = 0.0f;
+    bool listensToSidechain = false;
+    bool active = false;
+    int triggerCount = 0;    // since construction
+    int suppressedCount = 0; // since construction
+};
+
+// The top of the detector's band: just below Nyquist, and never above 20 kHz.
+float detectorNyquistLimit (double sampleRate) noexcept;
+
+// The band's width in octaves for the "Trigger Size" control: half an octave to ten.
+float detectorOctaves (float size) noexcept;
+
+// At the bottom of "Trigger Freq" with the full size the detector hears everything unfiltered.
+bool isDetectorFullRange (float lowEdge, float size) noexcept;
+
+// The detector's pass band (low, high) in Hz for "Trigger Freq" and "Trigger Size".
+std::pair<float, float> detectorBandEdges (float frequency, float size, double sampleRate) noexcept;
+
+// The threshold factor for a sensitivity: 50 at 0, about 2.236 at 0.5, 0.1 at 1.
+float sensitivityToThresholdFactor (float sensitivity) noexcept;
+
+// One band's transient detector: a band-pass chosen by the band's detector controls, then the
+// spectral-flux onset detector. It publishes its values for the detector view after each block.
+class TransientDetector
+{
+public:
+    void attachParameters (const RawParameterLookup& lookup, int band);
+
+    void prepare (double sampleRate, int maximumBlockSize);
+    void reset();
+
+    // One block of the signal the band listens to; returns whether it triggered. An inactive
+    // detector only returns to rest.
+    bool processBlock (const juce::AudioBuffer<float>& buffer, bool listensToSidechain, bool active) noexcept;
+
+    void setBandEdges (float lowEdge, float size) noexcept;
+    void setHoldMs (float ms) { core.setHoldMs (ms); }
+
+    DetectorLiveState liveState() const noexcept;
+    const FluxOnsetDetector& onsetDetector() const noexcept { return core; }
+
+private:
+    void publishIdle() noexcept;
+
+    double sampleRate = 44100.0;
+    FluxOnsetDetector core;
+    juce::AudioBuffer<float> filterBuffer;
+    juce::dsp::StateVariableTPTFilter<float> highPass, lowPass;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> lowEdgeSmoother { 20.0f };
+    juce::SmoothedValue<float> sizeSmoother { 1.0f };
+    bool idle = true;
+
+    const std::atomic<float>* frequency = nullptr;
+    const std::atomic<float>* size = nullptr;
+    const std::atomic<float>* sensitivity = nullptr;
+
+    struct Live
+    {
+        std::atomic<float> envelope { 0.0f }, fluxPeak { 0.0f }, threshold { 0.0f }, rearmLevel { 0.0f };
+        std::atomic<bool> listensToSidechain { false }, active { false };
+        std::atomic<int> triggerCount { 0 }, suppressedCount { 0 };
+    };
+    Live live;
+};
