@@ -3,6 +3,7 @@
 #include "EngineParameters.h"
 #include "SkivEngine.h"
 
+#include <concepts>
 #include <memory>
 
 namespace pemo::test
@@ -21,9 +22,11 @@ struct EngineRig
         parameters.set ("band_high_active", high ? 1.0f : 0.0f);
     }
 
-    // Processes the signal in place, block by block; calls afterBlock with each block's index.
+    // Processes the signal in place, block by block, with the MIDI events of each block's
+    // samples; calls afterBlock with each block's index.
     template <typename AfterBlock>
-    void run (juce::AudioBuffer<float>& signal, int blockSize, juce::AudioBuffer<float>* sidechain, AfterBlock&& afterBlock)
+    void run (juce::AudioBuffer<float>& signal, int blockSize, juce::AudioBuffer<float>* sidechain,
+              const juce::MidiBuffer* midi, AfterBlock&& afterBlock)
     {
         int index = 0;
         for (int start = 0; start < signal.getNumSamples(); start += blockSize, ++index)
@@ -33,14 +36,24 @@ struct EngineRig
             juce::AudioBuffer<float> sidechainBlock;
             if (sidechain != nullptr)
                 sidechainBlock.setDataToReferTo (sidechain->getArrayOfWritePointers(), sidechain->getNumChannels(), start, length);
-            engine->process (block, sidechain != nullptr ? &sidechainBlock : nullptr, nullptr);
+            juce::MidiBuffer blockMidi;
+            if (midi != nullptr)
+                blockMidi.addEvents (*midi, start, length, -start);
+            engine->process (block, sidechain != nullptr ? &sidechainBlock : nullptr, &blockMidi);
             afterBlock (index);
         }
     }
 
-    void run (juce::AudioBuffer<float>& signal, int blockSize, juce::AudioBuffer<float>* sidechain = nullptr)
+    template <std::invocable<int> AfterBlock>
+    void run (juce::AudioBuffer<float>& signal, int blockSize, juce::AudioBuffer<float>* sidechain, AfterBlock&& afterBlock)
     {
-        run (signal, blockSize, sidechain, [] (int) {});
+        run (signal, blockSize, sidechain, nullptr, afterBlock);
+    }
+
+    void run (juce::AudioBuffer<float>& signal, int blockSize, juce::AudioBuffer<float>* sidechain = nullptr,
+              const juce::MidiBuffer* midi = nullptr)
+    {
+        run (signal, blockSize, sidechain, midi, [] (int) {});
     }
 };
 
