@@ -1,5 +1,6 @@
 // The engine's cost per stereo frame at 48 kHz, beside a bare three-band split and sum built
-// from the same JUCE filters. Run by hand:
+// from the same JUCE filters: the defaults, three bands cycling freely, three bands each with
+// an audio detector, and three bands restarted by MIDI. Run by hand:
 //   build/bench/skiv_engine_bench --benchmark_counters_tabular=true
 #include "EngineParameters.h"
 #include "SkivEngine.h"
@@ -103,7 +104,7 @@ void bareSplit (benchmark::State& state)
     reportFrames (state, blockSize);
 }
 
-void runEngine (benchmark::State& state, pemo::test::EngineParameters& parameters)
+void runEngine (benchmark::State& state, pemo::test::EngineParameters& parameters, const juce::MidiBuffer& midi = {})
 {
     juce::ScopedNoDenormals noDenormals;
     const int blockSize = (int) state.range (0);
@@ -113,12 +114,12 @@ void runEngine (benchmark::State& state, pemo::test::EngineParameters& parameter
     engine->prepare (sampleRate, blockSize);
 
     juce::AudioBuffer<float> block (2, blockSize);
-    juce::MidiBuffer midi;
+    auto blockMidi = midi;
     BlockFeed feed;
     for (auto _ : state)
     {
         feed.next (block);
-        engine->process (block, nullptr, &midi);
+        engine->process (block, nullptr, &blockMidi);
         benchmark::DoNotOptimize (block.getReadPointer (0));
         benchmark::ClobberMemory();
     }
@@ -140,10 +141,49 @@ void engineThreeBandsFree (benchmark::State& state)
     parameters.set ("band_high_active", 1.0f);
     runEngine (state, parameters);
 }
+
+void activateAllBands (pemo::test::EngineParameters& parameters)
+{
+    parameters.set ("band_low_active", 1.0f);
+    parameters.set ("band_high_active", 1.0f);
+    parameters.setForAllBands ("skiv_trigger", 1.0f);
+}
+
+// The worst case: all three bands restarted by their own audio detector, each behind a
+// band-pass of its own.
+void engineThreeDetectors (benchmark::State& state)
+{
+    pemo::test::EngineParameters parameters;
+    activateAllBands (parameters);
+    const float lowEdges[] = { 60.0f, 500.0f, 3000.0f };
+    for (int band = 0; band < numBands; ++band)
+    {
+        parameters.setForBand ("sc_freq", band, lowEdges[band]);
+        parameters.setForBand ("sc_size", band, 0.4f);
+    }
+    runEngine (state, parameters);
+}
+
+// All three bands restarted by MIDI, with four note-ons in every block.
+void engineMidiTriggers (benchmark::State& state)
+{
+    pemo::test::EngineParameters parameters;
+    activateAllBands (parameters);
+    parameters.setForAllBands ("sc_source", 2.0f);
+    parameters.setForAllBands ("skiv_env_mode", 0.0f);
+
+    juce::MidiBuffer midi;
+    const int blockSize = (int) state.range (0);
+    for (int i = 0; i < 4; ++i)
+        midi.addEvent (juce::MidiMessage::noteOn (1, 48 + 5 * i, (juce::uint8) 100), i * blockSize / 4);
+    runEngine (state, parameters, midi);
+}
 } // namespace
 
 BENCHMARK (bareSplit)->Arg (32)->Arg (512)->Arg (4096);
 BENCHMARK (engineDefaults)->Arg (32)->Arg (512)->Arg (4096);
 BENCHMARK (engineThreeBandsFree)->Arg (32)->Arg (512)->Arg (4096);
+BENCHMARK (engineThreeDetectors)->Arg (32)->Arg (512)->Arg (4096);
+BENCHMARK (engineMidiTriggers)->Arg (32)->Arg (512)->Arg (4096);
 
 BENCHMARK_MAIN();
