@@ -211,13 +211,7 @@ TEST (EngineDetection, PostDetectorsHearTheirOwnBand)
     // high band's does not.
     const std::vector<double> times { 0.25, 0.75, 1.25, 1.75 };
     auto sidechain = clicksAt (1, 2.0, times);
-    juce::dsp::IIR::Filter<float> lowPass (juce::dsp::IIR::Coefficients<float>::makeLowPass (sampleRate, 150.0));
-    for (int pass = 0; pass < 4; ++pass)
-    {
-        lowPass.reset();
-        for (int i = 0; i < sidechain.getNumSamples(); ++i)
-            sidechain.setSample (0, i, lowPass.processSample (sidechain.getSample (0, i)));
-    }
+    lowPassInPlace (sidechain, 150.0, sampleRate);
 
     EngineRig rig;
     rig.setActiveBands (true, true);

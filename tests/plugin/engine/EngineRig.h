@@ -3,6 +3,8 @@
 #include "EngineParameters.h"
 #include "SkivEngine.h"
 
+#include <juce_dsp/juce_dsp.h>
+
 #include <concepts>
 #include <memory>
 
@@ -74,5 +76,16 @@ inline juce::AudioBuffer<float> sine (int numChannels, int numSamples, double fr
         for (int i = 0; i < numSamples; ++i)
             buffer.setSample (ch, i, amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * frequency * i / sampleRate));
     return buffer;
+}
+// The first channel through an eighth-order low-pass (four second-order passes), in place.
+inline void lowPassInPlace (juce::AudioBuffer<float>& buffer, double cutoff, double sampleRate)
+{
+    juce::dsp::IIR::Filter<float> lowPass (juce::dsp::IIR::Coefficients<float>::makeLowPass (sampleRate, (float) cutoff));
+    for (int pass = 0; pass < 4; ++pass)
+    {
+        lowPass.reset();
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample (0, i, lowPass.processSample (buffer.getSample (0, i)));
+    }
 }
 } // namespace pemo::test

@@ -1,4 +1,5 @@
 #include "EngineParameters.h"
+#include "EngineRig.h"
 #include "TransientDetector.h"
 #include "TriggerDetection.h"
 
@@ -168,13 +169,7 @@ TEST (TriggerDetection, BandPassHearsOnlyItsBand)
     // while one set over them finds every click.
     const ClickTrain train (2.0, { 0.25, 0.75, 1.25, 1.75 });
     auto lowClicks = train.audio;
-    juce::dsp::IIR::Filter<float> lowPass (juce::dsp::IIR::Coefficients<float>::makeLowPass (sampleRate, 150.0));
-    for (int pass = 0; pass < 4; ++pass)
-    {
-        lowPass.reset();
-        for (int i = 0; i < lowClicks.getNumSamples(); ++i)
-            lowClicks.setSample (0, i, lowPass.processSample (lowClicks.getSample (0, i)));
-    }
+    pemo::test::lowPassInPlace (lowClicks, 150.0, sampleRate);
 
     DetectorRig high;
     high.parameters.set ("sc_freq_mid", 6000.0f);
