@@ -28,7 +28,10 @@ TEST (ProcessorAllocation, ProcessBlockAllocatesNothing)
 
         for (const int hostChannels : { 2, 4 })
         {
-            juce::AudioBuffer<float> buffer (hostChannels, preparedSize);
+            // Sized with setSize, so that the loop's setSize calls never need more room (the
+            // constructor reserves a few bytes less than setSize wants for the same size).
+            juce::AudioBuffer<float> buffer;
+            buffer.setSize (hostChannels, preparedSize);
             juce::MidiBuffer midi;
             midi.ensureSize (1024);
             juce::Random random (42);

@@ -5,7 +5,8 @@
 namespace pemo::test
 {
 // Counts heap allocations made by the current thread while an instance is alive. Linking the
-// counter replaces the global operator new of the test program.
+// counter replaces the global operator new and the C allocator (malloc, calloc, realloc) of the
+// test program.
 class ScopedAllocationCounter
 {
 public:

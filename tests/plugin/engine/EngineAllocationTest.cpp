@@ -12,7 +12,7 @@ TEST (EngineAllocation, ProcessAllocatesNothing)
     constexpr int preparedSize = 512;
     {
         ScopedAllocationCounter probe;
-        auto counted = std::make_unique<int> (1);
+        juce::MemoryBlock juceMemory (100); // JUCE's containers allocate with malloc
         ASSERT_EQ (probe.count(), 1u) << "the counter does not see allocations";
     }
 
