@@ -54,14 +54,13 @@ bool PresetLibrary::open()
     if (const auto folder = parentPath (config.dbPath); ! folder.empty())
         fileSystem.createDirectories (folder);
 
-    if (! database.open (config.dbPath, OpenOptions { false, 5000, true, true }))
-        return false;
-    if (! registerNormFunction (database) || ! index.ensureSchema (config.pluginVersion))
+    if (! database.open (config.dbPath, OpenOptions { false, 5000, true, true })
+        || ! registerNormFunction (database) || ! index.ensureSchema (config.pluginVersion))
     {
-        // Closed again, so that the next attempt starts from nothing.
-        const auto reason = database.lastError();
+        // Closed again, so that the next attempt starts from nothing; the reason of this
+        // attempt, not of an earlier one, outlives the connection.
+        openFailure = database.lastError();
         database.close();
-        openFailure = reason;
         return false;
     }
 

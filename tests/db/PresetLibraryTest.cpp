@@ -86,6 +86,23 @@ TEST_F (LibraryTest, AFreshInstallCreatesItsFoldersAndAFailedOpenIsTriedAgain)
     EXPECT_EQ (library->codecInUse().extensions(), std::vector<std::string> { ".pmskivpreset" });
 }
 
+TEST_F (LibraryTest, AFailedOpenSaysWhyThisAttemptFailed)
+{
+    // Preset tables without a recorded schema: refused by the schema step.
+    fs::create_directories (folder + "/data");
+    execOn (config.dbPath, "CREATE TABLE presets (id INTEGER PRIMARY KEY)");
+    FaultyFileSystem files;
+    auto library = makeLibrary (files);
+    EXPECT_FALSE (library->open());
+    EXPECT_EQ (library->lastError(), "table presets already exists");
+
+    // The next attempt fails before any connection exists: the first reason no longer holds.
+    fs::remove_all (folder + "/data");
+    writeText (folder + "/data", "in the way");
+    EXPECT_FALSE (library->open());
+    EXPECT_EQ (library->lastError(), "database not open");
+}
+
 TEST_F (LibraryTest, LoadsAndReportsWhyNot)
 {
     FaultyFileSystem files;
