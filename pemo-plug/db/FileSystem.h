@@ -47,4 +47,16 @@ public:
     virtual std::optional<FileInfo> stat (const std::string& path) = 0;
     virtual std::string join (const std::string& dir, const std::string& name);
 };
+
+// How the library reads the path texts it is given; "/" and "\" both separate.
+
+// The text before the last separator, empty when there is none.
+std::string parentPath (const std::string& path);
+
+// The path without separators at its end; a path of one separator stays as it is.
+std::string withoutTrailingSeparator (std::string path);
+
+// True when path names something inside folder: it starts with the folder and a separator
+// and no part of the rest is "." or "..".
+bool isInsideFolder (const std::string& path, const std::string& folder);
 } // namespace pemo::db

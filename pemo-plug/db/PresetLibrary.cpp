@@ -175,43 +175,4 @@ bool PresetLibrary::isListedExactly (const std::string& path) const
             return true;
     return false;
 }
-
-//==============================================================================
-std::string parentPath (const std::string& path)
-{
-    const auto separator = path.find_last_of ("/\\");
-    return separator == std::string::npos ? std::string() : path.substr (0, separator);
-}
-
-bool isInsideFolder (const std::string& path, const std::string& folder)
-{
-    const auto isSeparator = [] (char c) { return c == '/' || c == '\\'; };
-    auto base = folder;
-    while (base.size() > 1 && isSeparator (base.back()))
-        base.pop_back();
-    if (base.empty() || path.compare (0, base.size(), base) != 0)
-        return false;
-
-    size_t start = base.size();
-    if (! isSeparator (base.back()))
-    {
-        if (start >= path.size() || ! isSeparator (path[start]))
-            return false;
-        ++start;
-    }
-    if (start >= path.size())
-        return false;
-
-    while (start <= path.size())
-    {
-        auto end = start;
-        while (end < path.size() && ! isSeparator (path[end]))
-            ++end;
-        const auto part = path.substr (start, end - start);
-        if (part == "." || part == "..")
-            return false;
-        start = end + 1;
-    }
-    return true;
-}
 } // namespace pemo::db

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Database.h"
+#include "FileSystem.h"
 #include "PresetCodec.h"
 #include "PresetIndex.h"
 #include "PresetRecords.h"
@@ -16,8 +17,6 @@
 
 namespace pemo::db
 {
-class FileSystem;
-
 struct SaveResult
 {
     bool succeeded = false;
@@ -98,11 +97,4 @@ private:
 // invisible characters and the nine characters file systems refuse are dropped, and leading
 // dots and spaces and trailing dots and spaces go. May be empty.
 std::string sanitisePresetName (const std::string& name);
-
-// The text before the last "/" or "\", empty when there is none.
-std::string parentPath (const std::string& path);
-
-// True when path names something inside folder: it starts with the folder and a separator
-// and no part of the rest is "." or "..".
-bool isInsideFolder (const std::string& path, const std::string& folder);
 } // namespace pemo::db

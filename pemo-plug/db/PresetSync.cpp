@@ -13,16 +13,6 @@
 
 namespace pemo::db
 {
-namespace
-{
-std::string withoutTrailingSeparator (std::string path)
-{
-    while (path.size() > 1 && (path.back() == '/' || path.back() == '\\'))
-        path.pop_back();
-    return path;
-}
-} // namespace
-
 PresetSync::PresetSync (PresetIndex& indexToUse, std::mutex& mutex, FileSystem& files, const PresetCodec& codecToUse,
                         Roots rootsToWalk, std::atomic<std::int64_t>& counter, Tuning tuningToUse)
     : index (indexToUse),
