@@ -159,6 +159,9 @@ void PresetSync::run()
 
     updateStatus ([] (ScanStatus& s) { s.scanning = true; s.lastError.clear(); });
 
+    for (auto& root : scanRoots)
+        root.folder = identityOf (root.path);
+
     {
         const std::lock_guard<std::mutex> lock (libraryMutex);
         const int removed = index.deleteStaleRoots (rootPaths);
@@ -171,14 +174,24 @@ void PresetSync::run()
 
     std::vector<Pending> pending;
     for (const auto& root : scanRoots)
-        if (stopRequested || ! walkRoot (root, rootPaths, pending))
+        if (stopRequested || ! walkRoot (root, scanRoots, pending))
             break;
 
     updateStatus ([] (ScanStatus& s) { s.scanning = false; ++s.runsFinished; });
 }
 
+// Read from the listing of the folder's parent: a listing tells the identities of what it holds.
+PresetSync::FolderId PresetSync::identityOf (const std::string& folder)
+{
+    const auto path = withoutTrailingSeparator (folder);
+    for (const auto& entry : fileSystem.list (parentPath (path)))
+        if (entry.isDirectory && withoutTrailingSeparator (entry.path) == path)
+            return { entry.device, entry.inode };
+    return {};
+}
+
 // One root, breadth first. False when a stop ended the walk.
-bool PresetSync::walkRoot (const ScanRoot& root, const std::vector<std::string>& rootPaths, std::vector<Pending>& pending)
+bool PresetSync::walkRoot (const ScanRoot& root, const std::vector<ScanRoot>& scanRoots, std::vector<Pending>& pending)
 {
     std::unordered_map<std::string, FileStamp> known;
     bool readFailed = false;
@@ -191,16 +204,27 @@ bool PresetSync::walkRoot (const ScanRoot& root, const std::vector<std::string>&
     if (readFailed)
         return true;   // rewriting every file, or deleting none, would both be wrong: try next pass
 
-    // Another configured root inside this one is walked on its own: each file belongs to the
-    // deepest root that holds it, so its rows never flip between roots during a pass.
+    // Another configured root inside this one is walked on its own, whether it is met by its
+    // path or through a link: each file belongs to the deepest root that holds it, so its rows
+    // never flip between roots during a pass, and a factory preset never turns editable.
     const auto ownPath = withoutTrailingSeparator (root.path);
-    std::unordered_set<std::string> otherRoots;
-    for (const auto& path : rootPaths)
-        if (auto normalised = withoutTrailingSeparator (path); normalised != ownPath)
-            otherRoots.insert (std::move (normalised));
+    std::unordered_set<std::string> otherPaths;
+    std::set<FolderId> otherFolders;
+    for (const auto& other : scanRoots)
+    {
+        if (auto path = withoutTrailingSeparator (other.path); path != ownPath)
+            otherPaths.insert (std::move (path));
+        if (other.folder != FolderId {} && other.folder != root.folder)
+            otherFolders.insert (other.folder);
+    }
+
+    // Links may lead back up the tree, to the root itself too: a folder met before is not
+    // walked again.
+    std::set<FolderId> foldersWalked;
+    if (root.folder != FolderId {})
+        foldersWalked.insert (root.folder);
 
     std::unordered_set<std::string> seen;
-    std::set<std::pair<std::uint64_t, std::uint64_t>> foldersWalked;
     std::deque<std::pair<std::string, int>> folders { { root.path, 0 } };
 
     while (! folders.empty())
@@ -218,12 +242,11 @@ bool PresetSync::walkRoot (const ScanRoot& root, const std::vector<std::string>&
 
             if (entry.isDirectory)
             {
-                if (otherRoots.count (withoutTrailingSeparator (entry.path)) > 0)
+                const FolderId id { entry.device, entry.inode };
+                if (otherPaths.count (withoutTrailingSeparator (entry.path)) > 0 || otherFolders.count (id) > 0)
                     continue;
-                // Links may lead back up the tree: a folder met before is not walked again.
-                if (entry.device != 0 || entry.inode != 0)
-                    if (! foldersWalked.insert ({ entry.device, entry.inode }).second)
-                        continue;
+                if (id != FolderId {} && ! foldersWalked.insert (id).second)
+                    continue;
                 if (depth + 1 > maxDepth)
                 {
                     recordError ("folder nested too deeply: " + entry.path);

@@ -8,7 +8,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
-#include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace pemo::db
@@ -54,10 +54,14 @@ public:
     bool matchesExtension (const std::string& fileName) const;
 
 private:
+    // A folder's device and inode; both 0 when the file system does not tell them.
+    using FolderId = std::pair<std::uint64_t, std::uint64_t>;
+
     struct ScanRoot
     {
         std::string path;
         bool isFactory = false;
+        FolderId folder;                   // to know the root again behind a link
     };
 
     struct Pending
@@ -69,7 +73,8 @@ private:
     void threadLoop();
     void runGuarded();
     void run();
-    bool walkRoot (const ScanRoot& root, const std::vector<std::string>& rootPaths, std::vector<Pending>& pending);
+    FolderId identityOf (const std::string& folder);
+    bool walkRoot (const ScanRoot& root, const std::vector<ScanRoot>& scanRoots, std::vector<Pending>& pending);
     void flushPending (std::vector<Pending>& pending);
     void deleteVanished (const std::vector<std::string>& vanished);
     bool sleepUnlessStopped (int milliseconds) const;

@@ -284,10 +284,28 @@ TEST_F (LibraryTest, TheWalkEndsOnLinkCyclesAndDeepTrees)
     ASSERT_TRUE (library->open());
     ASSERT_TRUE (syncOnce (*library));
     const auto status = library->scanStatus();
-    EXPECT_LE (status.filesSeen, 3);   // the root itself may be met once more through a link
+    EXPECT_EQ (status.filesSeen, 1);   // neither the link to the root nor the one to itself is walked
     EXPECT_EQ (status.lastError.rfind ("folder nested too deeply: ", 0), 0u) << status.lastError;
     EXPECT_TRUE (library->findByPath (userFile ("loop/In Loop.pmskivpreset")).has_value());
     EXPECT_FALSE (library->findByPath (deep + "/Deepest.pmskivpreset").has_value());
+}
+
+TEST_F (LibraryTest, ALinkToARootIsNotWalkedAsPartOfAnother)
+{
+    writePreset (userFile ("Top.pmskivpreset"), "Top");
+    writePreset (userFile ("loop/In Loop.pmskivpreset"), "In Loop");
+    writePreset (factoryFile ("Theirs.pmskivpreset"), "Theirs");
+    fs::create_directory_symlink (config.userFolder, userFile ("loop/back"));
+    fs::create_directory_symlink (config.factoryFolder, userFile ("To Factory"));
+
+    FaultyFileSystem files;
+    auto library = makeLibrary (files);
+    ASSERT_TRUE (library->open());
+    ASSERT_TRUE (syncOnce (*library));
+    EXPECT_EQ (rowsOf (*library), "/presets/loop/In Loop.pmskivpreset|/presets|U|In Loop\n"
+                                  "/presets/Top.pmskivpreset|/presets|U|Top\n"
+                                  "/presets/Factory/Theirs.pmskivpreset|/presets/Factory|F|Theirs\n");
+    EXPECT_EQ (library->scanStatus().filesSeen, 3);
 }
 
 TEST_F (LibraryTest, NothingThrownInTheWorkerLeavesIt)
