@@ -308,6 +308,48 @@ TEST_F (LibraryTest, ALinkToARootIsNotWalkedAsPartOfAnother)
     EXPECT_EQ (library->scanStatus().filesSeen, 3);
 }
 
+TEST_F (LibraryTest, DatabaseFailuresOfAPassNameTheirReasonAndChangeNothing)
+{
+    writePreset (userFile ("Gone.pmskivpreset"), "Gone");
+    writePreset (userFile ("Touched.pmskivpreset"), "Touched");
+    FaultyFileSystem files;
+    auto library = makeLibrary (files);
+    ASSERT_TRUE (library->open());
+    ASSERT_TRUE (syncOnce (*library));
+    const auto stamp = library->findByPath (userFile ("Touched.pmskivpreset"))->mtime;
+
+    Database other;
+    ASSERT_TRUE (other.open (config.dbPath, OpenOptions {}));
+    ASSERT_TRUE (other.exec ("CREATE TRIGGER no_insert BEFORE INSERT ON presets BEGIN SELECT RAISE(ABORT, 'index refused'); END;"
+                             "CREATE TRIGGER no_update BEFORE UPDATE ON presets BEGIN SELECT RAISE(ABORT, 'index refused'); END;"
+                             "CREATE TRIGGER no_delete BEFORE DELETE ON presets BEGIN SELECT RAISE(ABORT, 'index refused'); END;"));
+
+    touch (userFile ("Touched.pmskivpreset"), 7);
+    const auto counter = library->changeCounter.load();
+    ASSERT_TRUE (syncOnce (*library));
+    auto status = library->scanStatus();
+    EXPECT_EQ (status.errors, 1);
+    EXPECT_EQ (status.lastError, "database write failed: index refused");
+
+    fs::remove (userFile ("Gone.pmskivpreset"));
+    ASSERT_TRUE (syncOnce (*library));
+    status = library->scanStatus();
+    EXPECT_EQ (status.errors, 3);
+    EXPECT_EQ (status.lastError, "database delete failed: index refused");
+    EXPECT_EQ (status.rowsWritten, 2);
+    EXPECT_EQ (status.rowsRemoved, 0);
+    EXPECT_EQ (library->changeCounter.load(), counter);
+    EXPECT_EQ (library->count(), 2);
+    EXPECT_EQ (library->findByPath (userFile ("Touched.pmskivpreset"))->mtime, stamp);
+
+    // Once the index takes writes again, the next pass repairs it.
+    ASSERT_TRUE (other.exec ("DROP TRIGGER no_insert; DROP TRIGGER no_update; DROP TRIGGER no_delete;"));
+    ASSERT_TRUE (syncOnce (*library));
+    EXPECT_EQ (library->scanStatus().errors, 3);
+    EXPECT_EQ (library->count(), 1);
+    EXPECT_NE (library->findByPath (userFile ("Touched.pmskivpreset"))->mtime, stamp);
+}
+
 TEST_F (LibraryTest, NothingThrownInTheWorkerLeavesIt)
 {
     writePreset (userFile ("A.pmskivpreset"), "A");
