@@ -333,44 +333,51 @@ bool PresetSync::walkRoot (const ScanRoot& root, const std::vector<ScanRoot>& sc
     return true;
 }
 
+bool PresetSync::writeInOneTransaction (const std::function<bool()>& writes, std::string& failure)
+{
+    const std::lock_guard<std::mutex> lock (libraryMutex);
+    Transaction transaction (index.connection());
+    if (transaction.begun() && writes() && transaction.commit())
+        return true;
+    // Read before the mutex goes: another thread's next step would replace it.
+    failure = index.lastError();
+    return false;
+}
+
 void PresetSync::flushPending (std::vector<Pending>& pending)
 {
     if (pending.empty())
         return;
 
-    bool committed = false;
     std::int64_t written = 0;
     std::string failure;
+    const bool committed = writeInOneTransaction ([&]
     {
-        const std::lock_guard<std::mutex> lock (libraryMutex);
-        Transaction transaction (index.connection());
-        bool ok = transaction.begun();
-        for (auto it = pending.begin(); ok && it != pending.end(); ++it)
+        for (const auto& next : pending)
         {
             // The user may have deleted, renamed or rewritten the file since it was read; the
             // user's own index step then holds, and a row from the old read must not return.
             // Checked under the library mutex, which the user's index step also takes.
-            const auto now = fileSystem.stat (it->row.path);
-            if (! now || now->mtime != it->stamp.mtime || now->size != it->stamp.sizeBytes)
+            const auto now = fileSystem.stat (next.row.path);
+            if (! now || now->mtime != next.stamp.mtime || now->size != next.stamp.sizeBytes)
                 continue;
-            ok = index.upsertRow (it->row);
-            written += ok ? 1 : 0;
+            if (! index.upsertRow (next.row))
+                return false;
+            ++written;
         }
-        committed = ok && transaction.commit();
-        if (! committed)
-            failure = index.lastError();
-    }
+        return true;
+    }, failure);
+    pending.clear();
 
-    if (committed && written > 0)
+    if (! committed)
+    {
+        recordError ("database write failed: " + failure);
+    }
+    else if (written > 0)
     {
         updateStatus ([written] (ScanStatus& s) { s.rowsWritten += written; });
         ++changeCounter;
     }
-    else if (! committed)
-    {
-        recordError ("database write failed: " + failure);
-    }
-    pending.clear();
 }
 
 void PresetSync::deleteVanished (const std::vector<std::string>& vanished)
@@ -378,28 +385,22 @@ void PresetSync::deleteVanished (const std::vector<std::string>& vanished)
     if (vanished.empty())
         return;
 
-    bool committed = false;
     std::string failure;
+    const bool committed = writeInOneTransaction ([&]
     {
-        const std::lock_guard<std::mutex> lock (libraryMutex);
-        Transaction transaction (index.connection());
-        bool ok = transaction.begun();
-        for (auto it = vanished.begin(); ok && it != vanished.end(); ++it)
-            ok = index.deleteByPath (*it);
-        committed = ok && transaction.commit();
-        if (! committed)
-            failure = index.lastError();
-    }
+        for (const auto& path : vanished)
+            if (! index.deleteByPath (path))
+                return false;
+        return true;
+    }, failure);
 
-    if (committed)
-    {
-        const auto removed = static_cast<std::int64_t> (vanished.size());
-        updateStatus ([removed] (ScanStatus& s) { s.rowsRemoved += removed; });
-        ++changeCounter;
-    }
-    else
+    if (! committed)
     {
         recordError ("database delete failed: " + failure);
+        return;
     }
+    const auto removed = static_cast<std::int64_t> (vanished.size());
+    updateStatus ([removed] (ScanStatus& s) { s.rowsRemoved += removed; });
+    ++changeCounter;
 }
 } // namespace pemo::db

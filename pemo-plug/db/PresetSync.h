@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -75,6 +76,9 @@ private:
     void run();
     FolderId identityOf (const std::string& folder);
     bool walkRoot (const ScanRoot& root, const std::vector<ScanRoot>& scanRoots, std::vector<Pending>& pending);
+    // One immediate transaction under the library mutex: committed, or rolled back with the
+    // reason in failure.
+    bool writeInOneTransaction (const std::function<bool()>& writes, std::string& failure);
     void flushPending (std::vector<Pending>& pending);
     void deleteVanished (const std::vector<std::string>& vanished);
     bool sleepUnlessStopped (int milliseconds) const;
