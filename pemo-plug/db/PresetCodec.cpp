@@ -2,6 +2,7 @@
 
 #include <picojson.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -300,31 +301,20 @@ std::string base64Encode (ByteView bytes)
 {
     std::string text;
     text.reserve ((bytes.size() + 2) / 3 * 4);
-    size_t i = 0;
-    for (; i + 3 <= bytes.size(); i += 3)
+    for (size_t i = 0; i < bytes.size(); i += 3)
     {
-        const std::uint32_t group = (std::uint32_t (bytes[i]) << 16) | (std::uint32_t (bytes[i + 1]) << 8) | bytes[i + 2];
-        text += base64Alphabet[(group >> 18) & 63];
-        text += base64Alphabet[(group >> 12) & 63];
-        text += base64Alphabet[(group >> 6) & 63];
-        text += base64Alphabet[group & 63];
-    }
+        // A last group of one or two bytes reads as zeros beyond its end and is padded.
+        const size_t count = std::min<size_t> (3, bytes.size() - i);
+        std::uint32_t group = std::uint32_t (bytes[i]) << 16;
+        if (count > 1)
+            group |= std::uint32_t (bytes[i + 1]) << 8;
+        if (count > 2)
+            group |= bytes[i + 2];
 
-    const size_t rest = bytes.size() - i;
-    if (rest == 1)
-    {
-        const std::uint32_t group = std::uint32_t (bytes[i]) << 16;
         text += base64Alphabet[(group >> 18) & 63];
         text += base64Alphabet[(group >> 12) & 63];
-        text += "==";
-    }
-    else if (rest == 2)
-    {
-        const std::uint32_t group = (std::uint32_t (bytes[i]) << 16) | (std::uint32_t (bytes[i + 1]) << 8);
-        text += base64Alphabet[(group >> 18) & 63];
-        text += base64Alphabet[(group >> 12) & 63];
-        text += base64Alphabet[(group >> 6) & 63];
-        text += '=';
+        text += count > 1 ? base64Alphabet[(group >> 6) & 63] : '=';
+        text += count > 2 ? base64Alphabet[group & 63] : '=';
     }
     return text;
 }
