@@ -16,9 +16,9 @@ PresetQuery textQuery (std::string text)
     return query;
 }
 
-std::vector<std::string> queryPlan (Database& database, const std::string& sql, const SearchSql& search)
+// The search's parameters in placeholder order: its WHERE clause, then its ORDER BY.
+void bindSearch (Statement& statement, const SearchSql& search)
 {
-    auto statement = database.prepare ("EXPLAIN QUERY PLAN " + sql);
     int index = 1;
     for (const auto& text : search.textParams)
         statement.bindText (index++, text);
@@ -26,6 +26,12 @@ std::vector<std::string> queryPlan (Database& database, const std::string& sql, 
         statement.bindInt64 (index++, value);
     for (const auto& text : search.orderParams)
         statement.bindText (index++, text);
+}
+
+std::vector<std::string> queryPlan (Database& database, const std::string& sql, const SearchSql& search)
+{
+    auto statement = database.prepare ("EXPLAIN QUERY PLAN " + sql);
+    bindSearch (statement, search);
     std::vector<std::string> details;
     while (statement.step())
         details.push_back (statement.columnText (3));
@@ -35,13 +41,7 @@ std::vector<std::string> queryPlan (Database& database, const std::string& sql, 
 std::vector<std::int64_t> ids (Database& database, const SearchSql& search)
 {
     auto statement = database.prepare ("SELECT p.id FROM " + search.from + " " + search.where + " " + search.orderBy);
-    int index = 1;
-    for (const auto& text : search.textParams)
-        statement.bindText (index++, text);
-    for (const auto value : search.intParams)
-        statement.bindInt64 (index++, value);
-    for (const auto& text : search.orderParams)
-        statement.bindText (index++, text);
+    bindSearch (statement, search);
     std::vector<std::int64_t> result;
     while (statement.step())
         result.push_back (statement.columnInt64 (0));
