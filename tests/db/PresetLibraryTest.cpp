@@ -107,9 +107,6 @@ TEST_F (LibraryTest, LoadsAndReportsWhyNot)
 {
     FaultyFileSystem files;
     auto library = makeLibrary (files);
-    writeText (userFile ("Other.pmskivpreset"), presetText ("Other", {}, "pemo-other"));
-    writeText (userFile ("None.pmskivpreset"), presetText ("None", {}, ""));
-    writeText (userFile ("Broken.pmskivpreset"), "[]");
     fs::create_directories (config.userFolder);
     writeText (userFile ("Other.pmskivpreset"), presetText ("Other", {}, "pemo-other"));
     writeText (userFile ("None.pmskivpreset"), presetText ("None", {}, ""));
