@@ -89,17 +89,24 @@ bool isRefusedInFileNames (char32_t c)
     return c == '"' || c == '*' || c == '/' || c == ':' || c == '<' || c == '>' || c == '?' || c == '\\' || c == '|';
 }
 
-std::string alreadyExistsMessage (const std::string& fileName)
+// The caller may ask the user and call again with overwriting allowed.
+SaveResult alreadyExists (const std::string& target, const std::string& fileName)
 {
-    return "a preset named \"" + fileName + "\" already exists";
+    SaveResult result;
+    result.path = target;
+    result.alreadyExists = true;
+    result.error = "a preset named \"" + fileName + "\" already exists";
+    return result;
 }
 
 // File systems refuse names over 255 bytes; the preset keeps its whole name inside the file.
 constexpr size_t maxFileNameBytes = 200;
 
-std::string fileNameFor (const std::string& presetName)
+// The file name (without extension) a preset is written under. A name that cleans to nothing
+// makes both the file name and the preset's name "Untitled".
+std::string fileNameFor (PresetFile& preset)
 {
-    auto fileName = sanitisePresetName (presetName);
+    auto fileName = sanitisePresetName (preset.name);
     if (fileName.size() > maxFileNameBytes)
     {
         size_t cut = maxFileNameBytes;
@@ -109,6 +116,8 @@ std::string fileNameFor (const std::string& presetName)
         while (! fileName.empty() && (fileName.back() == ' ' || fileName.back() == '.'))
             fileName.pop_back();
     }
+    if (fileName.empty())
+        fileName = preset.name = untitled;
     return fileName;
 }
 
@@ -233,9 +242,7 @@ SaveResult PresetLibrary::saveUserPreset (const PresetFile& preset, bool overwri
         return result;
     }
 
-    auto fileName = fileNameFor (file.name);
-    if (fileName.empty())
-        fileName = file.name = untitled;
+    const auto fileName = fileNameFor (file);
 
     fileSystem.createDirectories (config.userFolder);
     const auto target = fileSystem.join (config.userFolder, fileName + config.extensions.front());
@@ -248,12 +255,7 @@ SaveResult PresetLibrary::saveUserPreset (const PresetFile& preset, bool overwri
     }
 
     if (! overwrite && fileSystem.exists (target))
-    {
-        result.path = target;
-        result.alreadyExists = true;
-        result.error = alreadyExistsMessage (fileName);
-        return result;
-    }
+        return alreadyExists (target, fileName);
 
     const auto text = PmPresetCodec::encode (file);
     if (! fileSystem.writeFile (target, text.data(), text.size()))
@@ -307,9 +309,7 @@ SaveResult PresetLibrary::updatePreset (const std::string& path, const PresetInf
     if (updated.pluginVersion.empty())
         updated.pluginVersion = config.pluginVersion;
 
-    auto fileName = fileNameFor (updated.name);
-    if (fileName.empty())
-        fileName = updated.name = untitled;
+    const auto fileName = fileNameFor (updated);
 
     auto target = row.path;
     if (stemOfPath (row.path) != fileName)
@@ -325,12 +325,7 @@ SaveResult PresetLibrary::updatePreset (const std::string& path, const PresetInf
     // nor removing the old name may apply to it.
     const bool caseOnly = renamed && lowerAscii (target) == lowerAscii (row.path);
     if (renamed && ! overwrite && (caseOnly ? isListedExactly (target) : fileSystem.exists (target)))
-    {
-        result.path = target;
-        result.alreadyExists = true;
-        result.error = alreadyExistsMessage (fileName);
-        return result;
-    }
+        return alreadyExists (target, fileName);
 
     const auto text = PmPresetCodec::encode (updated);
     if (! fileSystem.writeFile (target, text.data(), text.size()))
