@@ -1,0 +1,276 @@
+// One pass of the folder sync: the roots walked breadth first, new and changed files read and
+// written in batches, the rows of vanished files deleted.
+#include "PresetSync.h"
+
+#include "Database.h"
+#include "FileSystem.h"
+#include "PresetCodec.h"
+
+#include <deque>
+#include <set>
+#include <unordered_set>
+
+namespace pemo::db
+{
+void PresetSync::run()
+{
+    std::vector<ScanRoot> scanRoots;
+    if (! roots.userFolder.empty())
+        scanRoots.push_back ({ roots.userFolder, false });
+    if (! roots.factoryFolder.empty())
+        scanRoots.push_back ({ roots.factoryFolder, true });
+    for (const auto& extra : roots.extraRoots)
+        if (! extra.empty())
+            scanRoots.push_back ({ extra, false });
+
+    std::vector<std::string> rootPaths;
+    for (const auto& root : scanRoots)
+        rootPaths.push_back (root.path);
+
+    updateStatus ([] (ScanStatus& s) { s.scanning = true; s.lastError.clear(); });
+
+    for (auto& root : scanRoots)
+        root.folder = identityOf (root.path);
+
+    {
+        const std::lock_guard<std::mutex> lock (libraryMutex);
+        const int removed = index.deleteStaleRoots (rootPaths);
+        if (removed > 0)
+        {
+            updateStatus ([removed] (ScanStatus& s) { s.rowsRemoved += removed; });
+            ++changeCounter;
+        }
+    }
+
+    std::vector<Pending> pending;
+    for (const auto& root : scanRoots)
+        if (stopRequested || ! walkRoot (root, scanRoots, pending))
+            break;
+
+    updateStatus ([] (ScanStatus& s) { s.scanning = false; ++s.runsFinished; });
+}
+
+// Read from the listing of the folder's parent: a listing tells the identities of what it holds.
+PresetSync::FolderId PresetSync::identityOf (const std::string& folder)
+{
+    const auto path = withoutTrailingSeparator (folder);
+    for (const auto& entry : fileSystem.list (parentPath (path)))
+        if (entry.isDirectory && withoutTrailingSeparator (entry.path) == path)
+            return { entry.device, entry.inode };
+    return {};
+}
+
+// One root, breadth first. False when a stop ended the walk.
+bool PresetSync::walkRoot (const ScanRoot& root, const std::vector<ScanRoot>& scanRoots, std::vector<Pending>& pending)
+{
+    std::unordered_map<std::string, FileStamp> known;
+    bool readFailed = false;
+    {
+        const std::lock_guard<std::mutex> lock (libraryMutex);
+        known = index.rowsForRoot (root.path, &readFailed);
+        if (readFailed)
+            recordError ("database read failed: " + index.lastError());
+    }
+    if (readFailed)
+        return true;   // rewriting every file, or deleting none, would both be wrong: try next pass
+
+    // Another configured root inside this one is walked on its own, whether it is met by its
+    // path or through a link: each file belongs to the deepest root that holds it, so its rows
+    // never flip between roots during a pass, and a factory preset never turns editable.
+    const auto ownPath = withoutTrailingSeparator (root.path);
+    std::unordered_set<std::string> otherPaths;
+    std::set<FolderId> otherFolders;
+    for (const auto& other : scanRoots)
+    {
+        if (auto path = withoutTrailingSeparator (other.path); path != ownPath)
+            otherPaths.insert (std::move (path));
+        if (other.folder != FolderId {} && other.folder != root.folder)
+            otherFolders.insert (other.folder);
+    }
+
+    // Links may lead back up the tree, to the root itself too: a folder met before is not
+    // walked again.
+    std::set<FolderId> foldersWalked;
+    if (root.folder != FolderId {})
+        foldersWalked.insert (root.folder);
+
+    std::unordered_set<std::string> seen;
+    std::deque<std::pair<std::string, int>> folders { { root.path, 0 } };
+
+    while (! folders.empty())
+    {
+        const auto [folder, depth] = folders.front();
+        folders.pop_front();
+
+        for (const auto& entry : fileSystem.list (folder))
+        {
+            if (stopRequested)
+            {
+                flushPending (pending);
+                return false;
+            }
+
+            if (entry.isDirectory)
+            {
+                const FolderId id { entry.device, entry.inode };
+                if (otherPaths.count (withoutTrailingSeparator (entry.path)) > 0 || otherFolders.count (id) > 0)
+                    continue;
+                if (id != FolderId {} && ! foldersWalked.insert (id).second)
+                    continue;
+                if (depth + 1 > maxDepth)
+                {
+                    recordError ("folder nested too deeply: " + entry.path);
+                    continue;
+                }
+                folders.emplace_back (entry.path, depth + 1);
+                continue;
+            }
+
+            // Hidden files are temporaries and leftovers of other programs, never presets.
+            if (entry.name.empty() || entry.name.front() == '.' || ! matchesExtension (entry.name))
+                continue;
+
+            seen.insert (entry.path);
+            updateStatus ([] (ScanStatus& s) { ++s.filesSeen; });
+
+            const FileStamp stamp { entry.mtime, entry.size };
+            if (const auto found = known.find (entry.path);
+                found != known.end() && found->second.mtime == stamp.mtime && found->second.sizeBytes == stamp.sizeBytes)
+                continue;
+
+            updateStatus ([] (ScanStatus& s) { ++s.filesChanged; });
+
+            if (entry.size > maxFileSize)
+            {
+                recordError ("file too large: " + entry.path);
+                seen.erase (entry.path);
+                continue;
+            }
+
+            const auto bytes = fileSystem.readFile (entry.path);
+            if (! bytes)
+            {
+                recordError ("could not read " + entry.path);
+                continue;
+            }
+
+            auto info = codec.decode (ByteView (bytes->data(), bytes->size()), entry.path);
+            if (! info)
+            {
+                recordError ("not a preset: " + entry.path);
+                seen.erase (entry.path);
+                continue;
+            }
+            if (! info->product.empty() && info->product != index.product())
+            {
+                seen.erase (entry.path);
+                continue;
+            }
+
+            Pending next;
+            next.stamp = stamp;
+            auto& row = next.row;
+            row.product = index.product();
+            row.path = entry.path;
+            row.root = root.path;
+            row.is_factory = root.isFactory;
+            row.name = info->name.empty() ? stemOfPath (entry.path) : std::move (info->name);
+            row.author = std::move (info->author);
+            row.plugin_version = std::move (info->pluginVersion);
+            row.description = std::move (info->description);
+            row.mtime = entry.mtime;
+            row.size_bytes = entry.size;
+            row.tags = std::move (info->tags);
+            pending.push_back (std::move (next));
+
+            if (pending.size() >= tuning.batchSize)
+                flushPending (pending);
+        }
+
+        if (! folders.empty() && ! sleepUnlessStopped (tuning.folderPauseMs))
+        {
+            flushPending (pending);
+            return false;
+        }
+    }
+    flushPending (pending);
+
+    std::vector<std::string> vanished;
+    for (const auto& [path, stamp] : known)
+        if (seen.count (path) == 0)
+            vanished.push_back (path);
+    deleteVanished (vanished);
+    return true;
+}
+
+bool PresetSync::writeInOneTransaction (const std::function<bool()>& writes, std::string& failure)
+{
+    const std::lock_guard<std::mutex> lock (libraryMutex);
+    Transaction transaction (index.connection());
+    if (transaction.begun() && writes() && transaction.commit())
+        return true;
+    // Read before the mutex goes: another thread's next step would replace it.
+    failure = index.lastError();
+    return false;
+}
+
+void PresetSync::flushPending (std::vector<Pending>& pending)
+{
+    if (pending.empty())
+        return;
+
+    std::int64_t written = 0;
+    std::string failure;
+    const bool committed = writeInOneTransaction ([&]
+    {
+        for (const auto& next : pending)
+        {
+            // The user may have deleted, renamed or rewritten the file since it was read; the
+            // user's own index step then holds, and a row from the old read must not return.
+            // Checked under the library mutex, which the user's index step also takes.
+            const auto now = fileSystem.stat (next.row.path);
+            if (! now || now->mtime != next.stamp.mtime || now->size != next.stamp.sizeBytes)
+                continue;
+            if (! index.upsertRow (next.row))
+                return false;
+            ++written;
+        }
+        return true;
+    }, failure);
+    pending.clear();
+
+    if (! committed)
+    {
+        recordError ("database write failed: " + failure);
+    }
+    else if (written > 0)
+    {
+        updateStatus ([written] (ScanStatus& s) { s.rowsWritten += written; });
+        ++changeCounter;
+    }
+}
+
+void PresetSync::deleteVanished (const std::vector<std::string>& vanished)
+{
+    if (vanished.empty())
+        return;
+
+    std::string failure;
+    const bool committed = writeInOneTransaction ([&]
+    {
+        for (const auto& path : vanished)
+            if (! index.deleteByPath (path))
+                return false;
+        return true;
+    }, failure);
+
+    if (! committed)
+    {
+        recordError ("database delete failed: " + failure);
+        return;
+    }
+    const auto removed = static_cast<std::int64_t> (vanished.size());
+    updateStatus ([removed] (ScanStatus& s) { s.rowsRemoved += removed; });
+    ++changeCounter;
+}
+} // namespace pemo::db
