@@ -51,7 +51,6 @@ bool Database::open (const std::string& path, int flags, const OpenOptions& opti
     sqlite3* opened = nullptr;
     if (sqlite3_open_v2 (path.c_str(), &opened, flags, nullptr) != SQLITE_OK)
     {
-        *failure = opened != nullptr ? sqlite3_errmsg (opened) : "out of memory";
         sqlite3_close_v2 (opened);
         return false;
     }
