@@ -1,11 +1,11 @@
 #include "Https.h"
 
-#include "Cancellation.h"
 #include "HttpResponse.h"
 #include "SocketTransport.h"
 #include "TcpConnect.h"
 #include "TrustAnchors.h"
 #include "Url.h"
+#include "Waiting.h"
 
 #include <mbedtls/ctr_drbg.h>
 #include <mbedtls/entropy.h>

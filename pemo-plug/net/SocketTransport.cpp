@@ -1,7 +1,5 @@
 #include "SocketTransport.h"
 
-#include "Cancellation.h"
-
 #include <mbedtls/net_sockets.h>
 #include <mbedtls/ssl.h>
 
@@ -17,27 +15,18 @@ namespace pemo::net
 namespace
 {
 constexpr std::uint32_t sendWaitMs = 250;
-constexpr int waitSliceMs = 50;
 
-// Waits for events on the socket for up to timeoutMs, in short slices so that the deadline and
+// Waits for events on the socket for up to timeoutMs, in slices so that the deadline and
 // cancellation are seen quickly. True when the socket is ready (or failed: the next call on it
 // tells which).
 bool waitFor (const SocketTransport& transport, short events, std::uint32_t timeoutMs)
 {
-    const auto giveUpAt = Clock::now() + std::chrono::milliseconds (timeoutMs);
-    while (! transport.expired())
+    const auto giveUpAt = std::min (Clock::now() + std::chrono::milliseconds (timeoutMs), transport.deadline);
+    while (! transport.expired() && Clock::now() < giveUpAt)
     {
-        const auto now = Clock::now();
-        if (now >= giveUpAt)
-            return false;
-
-        const auto limit = std::min (giveUpAt, transport.deadline);
-        const auto remaining = std::chrono::ceil<std::chrono::milliseconds> (limit - now).count();
         pollfd waiting { transport.fd, events, 0 };
-        const int ready = ::poll (&waiting, 1, static_cast<int> (std::clamp<long long> (remaining, 0, waitSliceMs)));
-        if (ready > 0)
-            return true;
-        if (ready < 0 && errno != EINTR)
+        const int ready = ::poll (&waiting, 1, sliceUntil (giveUpAt));
+        if (ready > 0 || (ready < 0 && errno != EINTR))
             return true;
     }
     return false;

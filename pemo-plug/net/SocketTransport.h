@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TcpConnect.h"
+#include "Waiting.h"
 
 #include <cstddef>
 #include <cstdint>

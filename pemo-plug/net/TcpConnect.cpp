@@ -1,7 +1,5 @@
 #include "TcpConnect.h"
 
-#include "Cancellation.h"
-
 #include <netdb.h>
 #include <poll.h>
 #include <unistd.h>
@@ -16,15 +14,6 @@ namespace pemo::net
 {
 namespace
 {
-// The longest any wait sleeps before it looks at the deadline and the cancellation test again.
-constexpr auto waitSlice = std::chrono::milliseconds (50);
-
-int sliceUntil (Clock::time_point deadline)
-{
-    const auto remaining = std::chrono::ceil<std::chrono::milliseconds> (deadline - Clock::now());
-    return static_cast<int> (std::clamp (remaining, std::chrono::milliseconds (0), waitSlice).count());
-}
-
 std::vector<ResolvedAddress> copyAddresses (const addrinfo* list)
 {
     std::vector<ResolvedAddress> addresses;

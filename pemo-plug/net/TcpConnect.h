@@ -1,18 +1,17 @@
 #pragma once
 
+#include "Waiting.h"
+
 #include <mbedtls/net_sockets.h>
 
 #include <sys/socket.h>
 
-#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace pemo::net
 {
-using Clock = std::chrono::steady_clock;
-
 enum ConnectResult : int
 {
     connected = 0,
@@ -53,9 +52,9 @@ Resolution resolveWithSystem (const std::string& host,
                               const std::function<bool()>& isCancelled);
 
 // Resolves host and opens a TCP connection to the first address that accepts. One deadline of
-// timeoutMilliseconds covers resolution and every address; cancellation is noticed within
-// 50 ms. On success the non-blocking socket is stored in context; on failure context is left
-// untouched.
+// timeoutMilliseconds covers resolution and every address; cancellation is noticed within one
+// waitSlice. On success the non-blocking socket is stored in context; on failure context is
+// left untouched.
 int connectTcp (mbedtls_net_context& context,
                 const std::string& host,
                 const std::string& port,
