@@ -7,13 +7,10 @@ ParsedUrl parseUrl (std::string_view url)
     ParsedUrl parsed;
 
     std::string_view::size_type authorityStart = 0;
-    if (url.size() >= 3)
+    if (const auto separator = url.find ("://"); separator != std::string_view::npos)
     {
-        if (const auto separator = url.find ("://"); separator != std::string_view::npos)
-        {
-            parsed.scheme = std::string (url.substr (0, separator));
-            authorityStart = separator + 3;
-        }
+        parsed.scheme = std::string (url.substr (0, separator));
+        authorityStart = separator + 3;
     }
 
     auto authority = url.substr (authorityStart);

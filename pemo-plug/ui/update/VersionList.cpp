@@ -137,9 +137,6 @@ std::string wholeOrNothing (std::string text, std::size_t maxBytes)
 std::string httpsAddress (std::string text)
 {
     text = wholeOrNothing (std::move (text), maxAddressBytes);
-    if (text.find ("://") == std::string::npos)
-        return {};
-
     const auto url = net::parseUrl (text);
     return net::equalsIgnoreCase (url.scheme, "https") && ! url.host.empty() ? text : std::string();
 }
