@@ -225,25 +225,27 @@ std::optional<std::vector<Release>> parseVersionList (std::string_view currentVe
     if (data == object.end())
         return std::nullopt;
 
-    std::vector<Release> listed;
+    std::vector<std::pair<std::int64_t, Release>> newer;
+    const auto keepIfNewer = [&] (const picojson::value& manifest)
+    {
+        auto release = parseVersionManifest (manifest);
+        if (const auto key = versionKey (release.version); key > current)
+            newer.emplace_back (key, std::move (release));
+    };
+
     if (data->second.is<picojson::array>())
     {
         for (const auto& element : data->second.get<picojson::array>())
-            listed.push_back (parseVersionManifest (element));
+            keepIfNewer (element);
     }
     else if (data->second.is<picojson::object>())
     {
-        listed.push_back (parseVersionManifest (data->second));
+        keepIfNewer (data->second);
     }
     else
     {
         return std::nullopt;
     }
-
-    std::vector<std::pair<std::int64_t, Release>> newer;
-    for (auto& release : listed)
-        if (const auto key = versionKey (release.version); key > current)
-            newer.emplace_back (key, std::move (release));
 
     std::stable_sort (newer.begin(), newer.end(), [] (const auto& a, const auto& b) { return a.first > b.first; });
 
