@@ -66,13 +66,8 @@ void PemoSkivProcessor::applyMissingParameterDefaults (juce::ValueTree& tree) co
     for (auto* parameter : getParameters())
     {
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
-        if (ranged == nullptr || present.count (ranged->paramID) != 0)
-            continue;
-
-        juce::ValueTree child (ids::param);
-        child.setProperty (ids::id, ranged->paramID, nullptr);
-        child.setProperty (ids::value, ranged->convertFrom0to1 (ranged->getDefaultValue()), nullptr);
-        tree.appendChild (child, nullptr);
+        if (ranged != nullptr && present.count (ranged->paramID) == 0)
+            skiv::appendParamChild (tree, ranged->paramID, ranged->convertFrom0to1 (ranged->getDefaultValue()));
     }
 }
 

@@ -54,16 +54,20 @@ float getParamValue (const juce::ValueTree& tree, const juce::String& id, float 
     return number ? static_cast<float> (*number) : fallback;
 }
 
+void appendParamChild (juce::ValueTree& tree, const juce::String& id, float value)
+{
+    juce::ValueTree child (stateIds::param);
+    child.setProperty (stateIds::id, id, nullptr);
+    child.setProperty (stateIds::value, value, nullptr);
+    tree.appendChild (child, nullptr);
+}
+
 void setParamValue (juce::ValueTree& tree, const juce::String& id, float value)
 {
-    auto child = findParamChild (tree, id);
-    if (! child.isValid())
-    {
-        child = juce::ValueTree (stateIds::param);
-        child.setProperty (stateIds::id, id, nullptr);
-        tree.appendChild (child, nullptr);
-    }
-    child.setProperty (stateIds::value, value, nullptr);
+    if (auto child = findParamChild (tree, id); child.isValid())
+        child.setProperty (stateIds::value, value, nullptr);
+    else
+        appendParamChild (tree, id, value);
 }
 
 void removeParamChild (juce::ValueTree& tree, const juce::String& id)

@@ -28,6 +28,8 @@ std::optional<double> readFiniteNumber (const juce::var& value);
 juce::ValueTree findParamChild (const juce::ValueTree& tree, const juce::String& id);
 // The child's value, or the fallback when there is no such child or its value is not a finite number.
 float getParamValue (const juce::ValueTree& tree, const juce::String& id, float fallback);
+// Appends a new "PARAM" child, whether or not the tree has one with this id already.
+void appendParamChild (juce::ValueTree& tree, const juce::String& id, float value);
 // Sets the child's value, appending the child first when the tree has none.
 void setParamValue (juce::ValueTree& tree, const juce::String& id, float value);
 void removeParamChild (juce::ValueTree& tree, const juce::String& id);
