@@ -3,6 +3,7 @@
 
 #include "PemoSkivProcessor.h"
 #include "SkivSettings.h"
+#include "StateChunk.h"
 #include "TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -11,18 +12,6 @@ using namespace pemo::test;
 
 namespace
 {
-std::unique_ptr<juce::XmlElement> xmlOfChunk (const juce::MemoryBlock& chunk)
-{
-    return juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
-}
-
-juce::MemoryBlock chunkOfXml (const juce::XmlElement& xml)
-{
-    juce::MemoryBlock chunk;
-    juce::AudioProcessor::copyXmlToBinary (xml, chunk);
-    return chunk;
-}
-
 // What the host sees of an instance: every parameter's value, and the band its chunk names.
 struct HostView
 {
@@ -97,10 +86,7 @@ TEST (HostedState, ChunkRestoresExactlyIntoAnotherInstance)
     EXPECT_EQ (xml->getTagName(), "PemoSkivState");
     EXPECT_EQ (xml->getStringAttribute ("stateVersion"), "2");
     EXPECT_EQ (xml->getStringAttribute ("selectedBand"), "2");
-    int params = 0;
-    for (auto* child : xml->getChildIterator())
-        params += child->hasTagName ("PARAM") ? 1 : 0;
-    EXPECT_EQ (params, 332);
+    EXPECT_EQ (countParamChildren (*xml), 332);
 
     // The whole host-side state, as a project keeps it.
     juce::MemoryBlock project;

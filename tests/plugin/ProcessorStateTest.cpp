@@ -2,6 +2,7 @@
 #include "FileSizeLimit.h"
 #include "PemoSkivProcessor.h"
 #include "SkivSettings.h"
+#include "StateChunk.h"
 #include "StateVersioning.h"
 #include "TemporaryHome.h"
 
@@ -10,6 +11,8 @@
 #include <map>
 
 namespace ids = skiv::stateIds;
+using pemo::test::chunkOfXml;
+using pemo::test::xmlOfChunk;
 
 namespace
 {
@@ -17,15 +20,8 @@ juce::MemoryBlock chunkOf (const juce::String& xml)
 {
     juce::MemoryBlock chunk;
     if (auto element = juce::parseXML (xml))
-        juce::AudioProcessor::copyXmlToBinary (*element, chunk);
+        chunk = chunkOfXml (*element);
     EXPECT_GT (chunk.getSize(), 0u) << xml;
-    return chunk;
-}
-
-juce::MemoryBlock chunkOf (const juce::XmlElement& xml)
-{
-    juce::MemoryBlock chunk;
-    juce::AudioProcessor::copyXmlToBinary (xml, chunk);
     return chunk;
 }
 
@@ -38,7 +34,7 @@ std::unique_ptr<juce::XmlElement> savedXml (PemoSkivProcessor& processor)
 {
     juce::MemoryBlock chunk;
     processor.getStateInformation (chunk);
-    return juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
+    return xmlOfChunk (chunk);
 }
 
 float raw (PemoSkivProcessor& processor, const juce::String& id)
@@ -112,15 +108,12 @@ TEST_F (ProcessorState, ChunkRoundTripsEveryValueAndTheBand)
     ASSERT_GT (chunk.getSize(), 8u);
     EXPECT_EQ (juce::ByteOrder::littleEndianInt (chunk.getData()), 0x21324356u);
 
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
+    const auto xml = xmlOfChunk (chunk);
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getTagName(), "PemoSkivState");
     EXPECT_EQ (xml->getStringAttribute ("stateVersion"), "2");
     EXPECT_EQ (xml->getStringAttribute ("selectedBand"), "2");
-    int params = 0;
-    for (auto* child : xml->getChildIterator())
-        params += child->hasTagName ("PARAM") ? 1 : 0;
-    EXPECT_EQ (params, 332);
+    EXPECT_EQ (pemo::test::countParamChildren (*xml), 332);
 
     PemoSkivProcessor second;
     load (second, chunk);
@@ -214,14 +207,14 @@ TEST_F (ProcessorState, BadChunksChangeNothing)
 
     juce::MemoryBlock good;
     processor.getStateInformation (good);
-    const auto current = juce::AudioProcessor::getXmlFromBinary (good.getData(), (int) good.getSize());
+    const auto current = xmlOfChunk (good);
     ASSERT_NE (current, nullptr);
 
     auto edited = [&] (auto&& edit)
     {
         auto xml = std::make_unique<juce::XmlElement> (*current);
         edit (*xml);
-        return chunkOf (*xml);
+        return chunkOfXml (*xml);
     };
     auto withMagic = [&] (juce::uint32 magic)
     {
