@@ -36,6 +36,41 @@ int chunkLength (std::size_t length)
 {
     return static_cast<int> (std::min<std::size_t> (length, INT_MAX));
 }
+
+// What one direction of the transport makes of a failed call, and of giving up on the wait.
+struct Direction
+{
+    short events;
+    int failed;
+    int gaveUp;
+};
+
+constexpr Direction sending { POLLOUT, MBEDTLS_ERR_NET_SEND_FAILED, MBEDTLS_ERR_SSL_WANT_WRITE };
+constexpr Direction receiving { POLLIN, MBEDTLS_ERR_NET_RECV_FAILED, MBEDTLS_ERR_SSL_TIMEOUT };
+
+// Calls transfer (a non-blocking send or recv) until it moves bytes, the socket fails, or the
+// socket stays unready for waitMs, the deadline passes or the request is cancelled.
+template <typename Transfer>
+int transferOrWait (const SocketTransport& transport, const Direction& direction, std::uint32_t waitMs, Transfer&& transfer)
+{
+    while (! transport.expired())
+    {
+        const auto moved = transfer();
+        if (moved >= 0)
+            return static_cast<int> (moved);
+
+        if (errno == EINTR)
+            continue;
+        if (errno == EPIPE || errno == ECONNRESET)
+            return MBEDTLS_ERR_NET_CONN_RESET;
+        if (errno != EAGAIN && errno != EWOULDBLOCK)
+            return direction.failed;
+
+        if (! waitFor (transport, direction.events, waitMs))
+            break;
+    }
+    return direction.gaveUp;
+}
 } // namespace
 
 bool SocketTransport::expired() const
@@ -46,47 +81,20 @@ bool SocketTransport::expired() const
 int SocketTransport::send (void* context, const unsigned char* data, std::size_t length)
 {
     auto& transport = *static_cast<SocketTransport*> (context);
-
-    while (! transport.expired())
+    return transferOrWait (transport, sending, sendWaitMs, [&]
     {
-        const auto sent = ::send (transport.fd, data, static_cast<std::size_t> (chunkLength (length)), MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (sent >= 0)
-            return static_cast<int> (sent);
-
-        if (errno == EINTR)
-            continue;
-        if (errno == EPIPE || errno == ECONNRESET)
-            return MBEDTLS_ERR_NET_CONN_RESET;
-        if (errno != EAGAIN && errno != EWOULDBLOCK)
-            return MBEDTLS_ERR_NET_SEND_FAILED;
-
-        if (! waitFor (transport, POLLOUT, sendWaitMs))
-            break;
-    }
-    return MBEDTLS_ERR_SSL_WANT_WRITE;
+        return ::send (transport.fd, data, static_cast<std::size_t> (chunkLength (length)), MSG_NOSIGNAL | MSG_DONTWAIT);
+    });
 }
 
 int SocketTransport::receive (void* context, unsigned char* data, std::size_t length, std::uint32_t timeoutMs)
 {
     auto& transport = *static_cast<SocketTransport*> (context);
 
-    while (! transport.expired())
+    // mbedTLS reads a time-out of 0 as "wait as long as it takes": here, until the deadline.
+    return transferOrWait (transport, receiving, timeoutMs == 0 ? UINT32_MAX : timeoutMs, [&]
     {
-        const auto received = ::recv (transport.fd, data, static_cast<std::size_t> (chunkLength (length)), MSG_DONTWAIT);
-        if (received >= 0)
-            return static_cast<int> (received);
-
-        if (errno == EINTR)
-            continue;
-        if (errno == ECONNRESET || errno == EPIPE)
-            return MBEDTLS_ERR_NET_CONN_RESET;
-        if (errno != EAGAIN && errno != EWOULDBLOCK)
-            return MBEDTLS_ERR_NET_RECV_FAILED;
-
-        // mbedTLS reads a time-out of 0 as "wait as long as it takes": here, until the deadline.
-        if (! waitFor (transport, POLLIN, timeoutMs == 0 ? UINT32_MAX : timeoutMs))
-            break;
-    }
-    return MBEDTLS_ERR_SSL_TIMEOUT;
+        return ::recv (transport.fd, data, static_cast<std::size_t> (chunkLength (length)), MSG_DONTWAIT);
+    });
 }
 } // namespace pemo::net
