@@ -13,7 +13,6 @@ PemoSkivProcessor::BusesProperties PemoSkivProcessor::makeBusesProperties()
 
 PemoSkivProcessor::PemoSkivProcessor()
     : juce::AudioProcessor (makeBusesProperties()),
-      sharedPresets (obtainSharedPresets()),
       parameters (*this, &undoManager, "PemoSkivState", createParameterLayout())
 {
     engine.attachParameters (parameterLookup());
@@ -21,19 +20,6 @@ PemoSkivProcessor::PemoSkivProcessor()
 }
 
 PemoSkivProcessor::~PemoSkivProcessor() = default;
-
-std::shared_ptr<skiv::SharedPresets> PemoSkivProcessor::obtainSharedPresets() noexcept
-{
-    // Nothing may leave the constructor for the host: without presets the plug-in still works.
-    try
-    {
-        return skiv::getSharedPresets();
-    }
-    catch (...)
-    {
-        return nullptr;
-    }
-}
 
 const juce::String PemoSkivProcessor::getName() const { return skiv::info::productName; }
 

@@ -112,14 +112,13 @@ private:
     void keepCurrentValuesForUnreadableParameters (juce::ValueTree& tree) const;
     void restoreSelectedBand (const juce::ValueTree& tree);
     void loadDefaultStateAtStart() noexcept;
-    static std::shared_ptr<skiv::SharedPresets> obtainSharedPresets() noexcept;
 
     juce::AbstractFifo analyserFifo { analyserCapacity };
     std::array<float, analyserCapacity> analyserBuffer {};
 
     std::shared_ptr<skiv::SharedUpdateClient> updateClient = skiv::getSharedUpdateClient();
     skiv::SettingsIgnoredVersionStore ignoredVersionStore;
-    std::shared_ptr<skiv::SharedPresets> sharedPresets;
+    std::shared_ptr<skiv::SharedPresets> sharedPresets = skiv::getSharedPresets();
     skiv::SkivPresetHost presetHost { *this };
 
     juce::UndoManager undoManager { 30000, 30 };

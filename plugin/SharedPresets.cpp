@@ -1,6 +1,7 @@
 #include "SharedPresets.h"
 
 #include "PluginInfo.h"
+#include "SharedInstance.h"
 #include "SkivSettings.h"
 
 #include <juce_core/juce_core.h>
@@ -45,22 +46,16 @@ bool SharedPresets::openIfNeeded() noexcept
     }
 }
 
-std::shared_ptr<SharedPresets> getSharedPresets()
+std::shared_ptr<SharedPresets> getSharedPresets() noexcept
 {
-    struct Holder
+    // Processors are created on the host's threads; nothing thrown here may reach the host.
+    try
     {
-        juce::SpinLock lock;
-        std::weak_ptr<SharedPresets> current;
-    };
-    static Holder holder;
-
-    const juce::SpinLock::ScopedLockType lock (holder.lock);
-    if (auto live = holder.current.lock())
-        return live;
-
-    // Made inside the lock, so that two processors created at once on two threads share one.
-    std::shared_ptr<SharedPresets> made (new SharedPresets());
-    holder.current = made;
-    return made;
+        return sharedInstance<SharedPresets> ([] { return new SharedPresets(); });
+    }
+    catch (...)
+    {
+        return {};
+    }
 }
 } // namespace skiv

@@ -27,6 +27,7 @@ struct SharedPresets
     bool openFailed = false;
 };
 
-// The live shared object, or a new one. Any host thread.
-std::shared_ptr<SharedPresets> getSharedPresets();
+// The live shared object, or a new one. Null when it could not be created: the plug-in then
+// works without presets. Any host thread; never throws and touches no file.
+std::shared_ptr<SharedPresets> getSharedPresets() noexcept;
 } // namespace skiv

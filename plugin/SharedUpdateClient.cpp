@@ -1,32 +1,19 @@
 #include "SharedUpdateClient.h"
 
 #include "PluginInfo.h"
-
-#include <juce_core/juce_core.h>
+#include "SharedInstance.h"
 
 namespace skiv
 {
 namespace
 {
-struct SharedUpdateClientHolder
-{
-    juce::SpinLock lock;
-    std::weak_ptr<SharedUpdateClient> client;
-};
-
-SharedUpdateClientHolder& holder()
-{
-    static SharedUpdateClientHolder instance;
-    return instance;
-}
-
-std::shared_ptr<SharedUpdateClient> makeSharedUpdateClient()
+SharedUpdateClient* makeSharedUpdateClient()
 {
     pemo::ui::update::TolvanUpdateClient::Config config { info::updateServiceUrl, info::productSlug, info::version };
-    auto shared = std::make_shared<SharedUpdateClient>();
+    auto shared = std::make_unique<SharedUpdateClient>();
     shared->client = std::make_unique<pemo::ui::update::TolvanUpdateClient> (std::move (config),
                                                                              pemo::ui::update::makeNetFetcher());
-    return shared;
+    return shared.release();
 }
 } // namespace
 
@@ -35,15 +22,7 @@ std::shared_ptr<SharedUpdateClient> getSharedUpdateClient() noexcept
     // Processors are created on the host's threads; nothing thrown here may reach the host.
     try
     {
-        auto& shared = holder();
-        const juce::SpinLock::ScopedLockType lock (shared.lock);
-
-        if (auto live = shared.client.lock())
-            return live;
-
-        auto created = makeSharedUpdateClient();
-        shared.client = created;
-        return created;
+        return sharedInstance<SharedUpdateClient> (makeSharedUpdateClient);
     }
     catch (...)
     {
