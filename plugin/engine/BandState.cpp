@@ -58,7 +58,7 @@ struct CurveRun
 {
     static constexpr int capacity = 64;
 
-    float y0[capacity], rise[capacity], t[capacity], exponent[capacity], depth[capacity];
+    float y0[capacity], rise[capacity], offset[capacity], width[capacity], exponent[capacity], depth[capacity];
     int length = 0;
     bool shaped = false; // some sample lies on a curved segment
     bool unity = true;   // every sample's gain is exactly 1
@@ -67,7 +67,8 @@ struct CurveRun
     {
         y0[length] = at.y0;
         rise[length] = at.rise;
-        t[length] = at.t;
+        offset[length] = at.offset;
+        width[length] = at.width;
         exponent[length] = at.exponent;
         depth[length] = d;
         ++length;
@@ -83,16 +84,16 @@ struct CurveRun
             std::fill_n (targets, length, 1.0f);
         else if (shaped)
             for (int i = 0; i < length; ++i)
-                targets[i] = gainForCurveValue (curveLevel (y0[i], rise[i], t[i], exponent[i]), depth[i]);
+                targets[i] = gainForCurveValue (curveLevel (y0[i], rise[i], segmentFraction (offset[i], width[i]), exponent[i]), depth[i]);
         else
             for (int i = 0; i < length; ++i)
-                targets[i] = gainForCurveValue (y0[i] + rise[i] * t[i], depth[i]);
+                targets[i] = gainForCurveValue (y0[i] + rise[i] * segmentFraction (offset[i], width[i]), depth[i]);
     }
 
     float lastLevel() const noexcept
     {
         const int i = length - 1;
-        return curveLevel (y0[i], rise[i], t[i], exponent[i]);
+        return curveLevel (y0[i], rise[i], segmentFraction (offset[i], width[i]), exponent[i]);
     }
 };
 } // namespace
@@ -228,8 +229,9 @@ void BandState::process (juce::AudioBuffer<float>& buffer) noexcept
     // which would keep the compiler from holding the state in registers.
     auto* const* channels = buffer.getArrayOfWritePointers();
     auto depthRamp = depthSmoother;
-    auto gains = gainSmoother;
+    auto smoother = gainSmoother;
     auto cache = shapeCache;
+    auto cursor = curve.cursor();
     Cycle cycle { phase, running };
     float minGain = 1.0f;
     float value = 1.0f;
@@ -251,7 +253,7 @@ void BandState::process (juce::AudioBuffer<float>& buffer) noexcept
             if (controls.hostLocked)
                 cycle.lockTo ((double) j * controls.hostPhaseIncrement + controls.hostPhaseStart);
 
-            run.add (curve.locate ((float) cycle.phase, cache), depthRamp.next (controls.depth));
+            run.add (curve.locate ((float) cycle.phase, cursor, cache), depthRamp.next (controls.depth));
 
             if (! controls.hostLocked)
                 cycle.advance (controls);
@@ -260,19 +262,22 @@ void BandState::process (juce::AudioBuffer<float>& buffer) noexcept
         float targets[CurveRun::capacity];
         run.gainTargets (targets);
 
-        for (int i = 0; i < chunkLength; ++i)
+        float gains[CurveRun::capacity];
+        minGain = smoother.smooth (targets, gains, chunkLength, minGain);
+
+        for (int ch = 0; ch < numChannels; ++ch)
         {
-            const float g = gains.next (targets[i]);
-            for (int ch = 0; ch < numChannels; ++ch)
-                channels[ch][chunkStart + i] *= g;
-            minGain = std::min (minGain, g);
+            float* samples = channels[ch] + chunkStart;
+            for (int i = 0; i < chunkLength; ++i)
+                samples[i] *= gains[i];
         }
 
         value = run.lastLevel();
     }
 
+    curve.park (cursor);
     depthSmoother = depthRamp;
-    gainSmoother = gains;
+    gainSmoother = smoother;
     shapeCache = cache;
     phase = cycle.phase;
     running = cycle.running;

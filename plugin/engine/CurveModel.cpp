@@ -37,9 +37,9 @@ void CurveModel::loadFromParameters (const RawParameterLookup& lookup, int band)
     }
 }
 
-CurvePosition CurveModel::search (float p, int hint, ShapeCache& cache) const noexcept
+CurvePosition CurveModel::search (float p, Cursor& at, ShapeCache& cache) const noexcept
 {
-    int index = hint + 1;
+    int index = at.index + 1;
     bool found = false;
     CurveSegment s;
 
@@ -58,6 +58,6 @@ CurvePosition CurveModel::search (float p, int hint, ShapeCache& cache) const no
         found = s.contains (p, i);
     }
 
-    lastSegment.store (index, std::memory_order_relaxed);
+    at = cursorAt (index);
     return positionIn (s, p, cache);
 }

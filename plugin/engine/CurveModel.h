@@ -46,15 +46,23 @@ float shapeExponent (float curvature) noexcept;
 // t^(8^-c).
 inline float curveShape (float t, float curvature) noexcept { return shapeWithExponent (t, shapeExponent (curvature)); }
 
-// Where a phase falls on the curve: the level of its segment's start, the rise to its end, how
-// far along the segment it is and the segment's shape exponent.
+// Where a phase falls on the curve: the level of its segment's start, the rise to its end, the
+// phase's offset from the segment's start, the segment's width and its shape exponent. How far
+// along the segment the phase is, offset / width, is left to `segmentFraction`, so that the
+// engine divides for a whole run of samples at once.
 struct CurvePosition
 {
     float y0 = 0.0f;
     float rise = 0.0f;
-    float t = 0.0f;
+    float offset = 0.0f;
+    float width = 1.0f;
     float exponent = 1.0f;
 };
+
+inline float segmentFraction (float offset, float width) noexcept
+{
+    return std::clamp (offset / width, 0.0f, 1.0f);
+}
 
 inline float curveLevel (float y0, float rise, float t, float exponent) noexcept
 {
@@ -91,25 +99,41 @@ public:
         float exponent = 1.0f;
     };
 
+    // The segment an evaluation starts from: the one the last evaluation took, with the handles
+    // of its five values.
+    struct Cursor
+    {
+        int index = 0;
+        const std::atomic<float>* x0 = nullptr;
+        const std::atomic<float>* y0 = nullptr;
+        const std::atomic<float>* x1 = nullptr;
+        const std::atomic<float>* y1 = nullptr;
+        const std::atomic<float>* c = nullptr;
+    };
+
     // The level at a phase in 0..1 (phases outside are clamped).
     float evaluate (float phase) const noexcept
     {
         ShapeCache cache;
-        const auto at = locate (phase, cache);
-        return curveLevel (at.y0, at.rise, at.t, at.exponent);
+        auto at = cursor();
+        const auto position = locate (phase, at, cache);
+        park (at);
+        return curveLevel (position.y0, position.rise, segmentFraction (position.offset, position.width), position.exponent);
     }
 
     // The segment search of evaluate without the shape, which the engine computes for a whole
-    // run of samples at once. A phase that moves steadily stays in the remembered segment.
-    CurvePosition locate (float phase, ShapeCache& cache) const noexcept
+    // run of samples at once. The engine runs a block of evaluations from one cursor, taken at
+    // the block's start and parked at its end: the remembered segment is only a hint, and a
+    // steady phase then costs the five reads of its segment and nothing else.
+    Cursor cursor() const noexcept { return cursorAt (std::clamp (lastSegment.load (std::memory_order_relaxed), 0, CurveSegment::lastIndex)); }
+    void park (const Cursor& at) const noexcept { lastSegment.store (at.index, std::memory_order_relaxed); }
+
+    CurvePosition locate (float phase, Cursor& at, ShapeCache& cache) const noexcept
     {
         const float p = std::clamp (phase, 0.0f, 1.0f);
-        const int hint = std::clamp (lastSegment.load (std::memory_order_relaxed), 0, CurveSegment::lastIndex);
-        const auto s = segment (hint);
-        if (! s.contains (p, hint))
-            return search (p, hint, cache);
-
-        lastSegment.store (hint, std::memory_order_relaxed);
+        const CurveSegment s { read (at.x0), read (at.y0), read (at.x1), read (at.y1), read (at.c) };
+        if (! s.contains (p, at.index))
+            return search (p, at, cache);
         return positionIn (s, p, cache);
     }
 
@@ -121,18 +145,24 @@ private:
 
     static float read (Handle h) noexcept { return h->load (std::memory_order_relaxed); }
 
-    CurvePosition search (float phase, int hint, ShapeCache& cache) const noexcept;
+    Cursor cursorAt (int index) const noexcept
+    {
+        const auto i = (size_t) index;
+        return { index, x[i], y[i], x[i + 1], y[i + 1], c[i] };
+    }
+
+    CurvePosition search (float phase, Cursor& at, ShapeCache& cache) const noexcept;
 
     static CurvePosition positionIn (const CurveSegment& s, float phase, ShapeCache& cache) noexcept
     {
         const float width = s.x1 - s.x0;
         if (width < 1.0e-6f)
-            return { s.y0, 0.0f, 0.0f, 1.0f }; // a zero-width or reversed segment stands at its start
+            return { s.y0, 0.0f, 0.0f, 1.0f, 1.0f }; // a zero-width or reversed segment stands at its start
 
         if (s.curvature != cache.curvature)
             cache = { s.curvature, shapeExponent (s.curvature) };
 
-        return { s.y0, s.y1 - s.y0, std::clamp ((phase - s.x0) / width, 0.0f, 1.0f), cache.exponent };
+        return { s.y0, s.y1 - s.y0, phase - s.x0, width, cache.exponent };
     }
 
     std::array<Handle, numSlots> x {}, y {}, c {};

@@ -5,7 +5,9 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 // A linear 5 ms ramp of a band's depth, so that moving the depth never clicks.
@@ -56,11 +58,36 @@ public:
         return stage2;
     }
 
+    // next for a run of targets, into gains; returns the smallest of minimum and the gains.
+    // The stages form a chain from sample to sample that no two samples can share. Once they
+    // stand still on a target, as they do at unity and on any flat stretch of a curve, every
+    // further sample of that same target would give the same gain again: those samples take
+    // it without the chain.
+    float smooth (const float* targets, float* gains, int numSamples, float minimum) noexcept
+    {
+        for (int i = 0; i < numSamples;)
+        {
+            const float target = targets[i];
+            const float before1 = stage1, before2 = stage2;
+            const float g = next (target);
+            gains[i++] = g;
+            minimum = std::min (minimum, g);
+
+            if (sameBits (stage1, before1) && sameBits (stage2, before2))
+                for (; i < numSamples && sameBits (targets[i], target); ++i)
+                    gains[i] = g;
+        }
+        return minimum;
+    }
+
     void resetToUnity() noexcept { stage1 = stage2 = 1.0f; }
 
     float getCoefficient() const noexcept { return coefficient; }
 
 private:
+    // Bit for bit: a stage at -0 is not one at +0.
+    static bool sameBits (float a, float b) noexcept { return std::bit_cast<std::uint32_t> (a) == std::bit_cast<std::uint32_t> (b); }
+
     float coefficient = 1.0f;
     float retain = 0.0f; // 1 - coefficient
     float stage1 = 1.0f, stage2 = 1.0f;
