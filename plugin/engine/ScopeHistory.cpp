@@ -1,11 +1,37 @@
 #include "ScopeHistory.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace
 {
 constexpr auto relaxed = std::memory_order_relaxed;
+constexpr std::int32_t infinityBits = 0x7f800000;
+
+// The largest magnitude of the samples as a bit pattern. With the sign bit cleared, the bit
+// patterns of floats are in the order of their magnitudes, so an integer maximum finds the
+// peak, and the compiler runs it on several samples at once; a result above the pattern of
+// infinity means a NaN was among them.
+std::int32_t largestMagnitudeBits (const float* samples, int numSamples) noexcept
+{
+    std::int32_t largest = 0;
+    for (int i = 0; i < numSamples; ++i)
+        largest = std::max (largest, std::bit_cast<std::int32_t> (samples[i]) & 0x7fffffff);
+    return largest;
+}
+
+// The framework's minimum and maximum: where a NaN sits decides what they return.
+float minMaxPeak (const juce::AudioBuffer<float>& buffer, int start, int end) noexcept
+{
+    float peak = 0.0f;
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+    {
+        const auto range = juce::FloatVectorOperations::findMinAndMax (buffer.getReadPointer (ch, start), end - start);
+        peak = std::max ({ peak, -range.getStart(), range.getEnd() });
+    }
+    return peak;
+}
 } // namespace
 
 float bufferPeak (const juce::AudioBuffer<float>& buffer, int start, int end) noexcept
@@ -16,13 +42,13 @@ float bufferPeak (const juce::AudioBuffer<float>& buffer, int start, int end) no
     if (buffer.hasBeenCleared())
         return 0.0f;
 
-    float peak = 0.0f;
+    std::int32_t largest = 0;
     for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-    {
-        const auto range = juce::FloatVectorOperations::findMinAndMax (buffer.getReadPointer (ch, start), end - start);
-        peak = std::max ({ peak, -range.getStart(), range.getEnd() });
-    }
-    return peak;
+        largest = std::max (largest, largestMagnitudeBits (buffer.getReadPointer (ch, start), end - start));
+
+    // For numbers that is the peak the minimum and maximum give; a range with a NaN shows on
+    // the scope as it always did.
+    return largest <= infinityBits ? std::bit_cast<float> (largest) : minMaxPeak (buffer, start, end);
 }
 
 ScopeHistory::ScopeHistory()
