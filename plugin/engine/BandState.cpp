@@ -1,7 +1,9 @@
 #include "BandState.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace
 {
@@ -53,47 +55,63 @@ struct Cycle
     }
 };
 
-// Up to 64 samples on their way from the curve search to the gain.
+// Up to 64 samples on their way from the curve search to the gain. The search has to go sample
+// by sample and only notes what it read; the rest has no state from sample to sample, and the
+// compiler runs it on several samples at once.
 struct CurveRun
 {
     static constexpr int capacity = 64;
 
-    float y0[capacity], rise[capacity], offset[capacity], width[capacity], exponent[capacity], depth[capacity];
+    // Noted by the search: each sample's phase, its segment and the segment's shape exponent,
+    // and the depth.
+    float phase[capacity], x0[capacity], x1[capacity], y0[capacity], y1[capacity], exponent[capacity], depth[capacity];
     int length = 0;
-    bool shaped = false; // some sample lies on a curved segment
-    bool unity = true;   // every sample's gain is exactly 1
 
-    void add (const CurvePosition& at, float d) noexcept
+    void setSegment (int i, const CurveSegment& s, float e) noexcept
     {
-        y0[length] = at.y0;
-        rise[length] = at.rise;
-        offset[length] = at.offset;
-        width[length] = at.width;
-        exponent[length] = at.exponent;
-        depth[length] = d;
-        ++length;
-        shaped = shaped || at.exponent != 1.0f;
-        unity = unity && ((at.y0 == 1.0f && at.rise == 0.0f) || d == 0.0f);
+        x0[i] = s.x0;
+        x1[i] = s.x1;
+        y0[i] = s.y0;
+        y1[i] = s.y1;
+        exponent[i] = e;
     }
 
-    // Straight segments and stretches at full level, the most of a typical curve, skip the
-    // work that would give the same values.
-    void gainTargets (float* targets) const noexcept
+    // Worked out from them: where each sample lies on its segment, and its gain target.
+    float rise[capacity], t[capacity], targets[capacity];
+
+    // Straight segments and stretches at full level, the most of a typical curve, skip the work
+    // that would give the same values.
+    void computeGainTargets() noexcept
     {
-        if (unity)
+        for (int i = 0; i < length; ++i)
+        {
+            const auto at = positionOnSegment (phase[i], x0[i], x1[i], y0[i], y1[i], exponent[i]);
+            rise[i] = at.rise;
+            t[i] = at.t;
+            exponent[i] = at.exponent;
+        }
+
+        int shaped = 0, unity = 1;
+        for (int i = 0; i < length; ++i)
+        {
+            shaped |= exponent[i] != 1.0f;
+            unity &= ((y0[i] == 1.0f) & (rise[i] == 0.0f)) | (depth[i] == 0.0f);
+        }
+
+        if (unity != 0)
             std::fill_n (targets, length, 1.0f);
-        else if (shaped)
+        else if (shaped != 0)
             for (int i = 0; i < length; ++i)
-                targets[i] = gainForCurveValue (curveLevel (y0[i], rise[i], segmentFraction (offset[i], width[i]), exponent[i]), depth[i]);
+                targets[i] = gainForCurveValue (curveLevel (y0[i], rise[i], t[i], exponent[i]), depth[i]);
         else
             for (int i = 0; i < length; ++i)
-                targets[i] = gainForCurveValue (y0[i] + rise[i] * segmentFraction (offset[i], width[i]), depth[i]);
+                targets[i] = gainForCurveValue (y0[i] + rise[i] * t[i], depth[i]);
     }
 
     float lastLevel() const noexcept
     {
         const int i = length - 1;
-        return curveLevel (y0[i], rise[i], segmentFraction (offset[i], width[i]), exponent[i]);
+        return curveLevel (y0[i], rise[i], t[i], exponent[i]);
     }
 };
 } // namespace
@@ -155,23 +173,68 @@ double BandState::periodSeconds() const noexcept
     return cyclesPerSecond > 0.000001f ? 1.0 / (double) cyclesPerSecond : 0.0;
 }
 
-CycleControls BandState::cycleControls() const noexcept
+BandState::ControlInputs BandState::readControlInputs() const noexcept
 {
-    CycleControls controls;
-    controls.depth = std::clamp (readRaw (depth, fallbackDepth), 0.0f, 1.0f);
-    controls.smoothingMs = std::clamp (readRaw (smooth, fallbackSmoothMs), 0.15f, 30.0f);
+    return { { readRaw (depth, fallbackDepth), readRaw (smooth, fallbackSmoothMs), readRaw (rateModeValue, fallbackRateMode),
+               readRaw (rate, fallbackRate), readRaw (trigger, fallbackTrigger), readRaw (envMode, fallbackEnvMode) },
+             hostTempo, sampleRate, hostPlaying };
+}
 
-    const int mode = rateMode();
-    const auto cycle = cycleRateFor (mode, std::clamp (readRaw (rate, fallbackRate), 0.0f, 1.0f), hostTempo);
-    controls.phaseIncrement = (double) cycle.cyclesPerSecond / sampleRate;
+bool BandState::ControlInputs::sameAs (const ControlInputs& other) const noexcept
+{
+    // Bit for bit: a value that compares equal may still give other controls (0 and -0).
+    for (size_t i = 0; i < raw.size(); ++i)
+        if (std::bit_cast<std::uint32_t> (raw[i]) != std::bit_cast<std::uint32_t> (other.raw[i]))
+            return false;
+    return std::bit_cast<std::uint64_t> (tempo) == std::bit_cast<std::uint64_t> (other.tempo)
+        && std::bit_cast<std::uint64_t> (rate) == std::bit_cast<std::uint64_t> (other.rate)
+        && playing == other.playing;
+}
+
+CycleControls BandState::controlsFor (const ControlInputs& in, double& cyclesPerBeat) noexcept
+{
+    const auto [rawDepth, rawSmooth, rawMode, rawRate, rawTrigger, rawEnvMode] = in.raw;
+
+    CycleControls controls;
+    controls.depth = std::clamp (rawDepth, 0.0f, 1.0f);
+    controls.smoothingMs = std::clamp (rawSmooth, 0.15f, 30.0f);
+
+    const int mode = clampRateMode ((int) std::round (rawMode));
+    const auto cycle = cycleRateFor (mode, std::clamp (rawRate, 0.0f, 1.0f), in.tempo);
+    controls.phaseIncrement = (double) cycle.cyclesPerSecond / in.rate;
     if (cycle.noteOrAudio)
         controls.smoothingMs = effectiveSmoothingMs (mode, controls.smoothingMs, cycle.cyclesPerSecond);
 
-    const bool transient = isTransientTriggered();
-    controls.oneShot = transient && roundedChoice (envMode, fallbackEnvMode) == 1;
-    controls.hostLocked = cycle.synced && hostPlaying && ! transient;
-    controls.hostPhaseStart = cycle.cyclesPerBeat * hostPosition;
-    controls.hostPhaseIncrement = hostTempo / 60.0 / sampleRate * cycle.cyclesPerBeat;
+    const bool transient = (int) std::round (rawTrigger) == 1;
+    controls.oneShot = transient && (int) std::round (rawEnvMode) == 1;
+    controls.hostLocked = cycle.synced && in.playing && ! transient;
+    controls.hostPhaseIncrement = in.tempo / 60.0 / in.rate * cycle.cyclesPerBeat;
+    cyclesPerBeat = cycle.cyclesPerBeat;
+    return controls;
+}
+
+CycleControls BandState::cycleControls() const noexcept
+{
+    double cyclesPerBeat = 1.0;
+    auto controls = controlsFor (readControlInputs(), cyclesPerBeat);
+    controls.hostPhaseStart = cyclesPerBeat * hostPosition;
+    return controls;
+}
+
+CycleControls BandState::blockControls() noexcept
+{
+    // The parameters are read for every block; working the controls out again is only needed
+    // when one of them moved.
+    const auto inputs = readControlInputs();
+    if (! controlsMemo.valid || ! inputs.sameAs (controlsMemo.inputs))
+    {
+        double cyclesPerBeat = 1.0;
+        const auto controls = controlsFor (inputs, cyclesPerBeat);
+        controlsMemo = { inputs, controls, cyclesPerBeat, true };
+    }
+
+    auto controls = controlsMemo.controls;
+    controls.hostPhaseStart = controlsMemo.cyclesPerBeat * hostPosition;
     return controls;
 }
 
@@ -216,7 +279,7 @@ void BandState::process (juce::AudioBuffer<float>& buffer) noexcept
         return;
     }
 
-    const auto controls = cycleControls();
+    const auto controls = blockControls();
     gainSmoother.setTime (sampleRate, controls.smoothingMs);
 
     if (controls.oneShot && ! running)
@@ -230,55 +293,70 @@ void BandState::process (juce::AudioBuffer<float>& buffer) noexcept
     auto* const* channels = buffer.getArrayOfWritePointers();
     auto depthRamp = depthSmoother;
     auto smoother = gainSmoother;
-    auto cache = shapeCache;
+    auto shape = shapeCache;
     auto cursor = curve.cursor();
     Cycle cycle { phase, running };
     float minGain = 1.0f;
     float value = 1.0f;
-    int due = 0;
+    const int numPending = pendingCount;
+    int due = 0, restarts = 0;
 
     for (int chunkStart = 0; chunkStart < numSamples; chunkStart += CurveRun::capacity)
     {
         const int chunkLength = std::min (CurveRun::capacity, numSamples - chunkStart);
         CurveRun run;
 
-        for (int j = chunkStart; j < chunkStart + chunkLength; ++j)
+        if (depthRamp.restsAt (controls.depth))
+            std::fill_n (run.depth, chunkLength, depthRamp.next (controls.depth));
+        else
+            for (int i = 0; i < chunkLength; ++i)
+                run.depth[i] = depthRamp.next (controls.depth);
+
+        // The cycle, with the restarts that fall into the chunk.
+        for (int i = 0; i < chunkLength; ++i)
         {
-            for (; due < pendingCount && pendingTriggers[(size_t) due] <= j; ++due)
+            const int j = chunkStart + i;
+            for (; due < numPending && pendingTriggers[(size_t) due] <= j; ++due)
             {
-                ++triggerCount; // several triggers at one sample each count
+                ++restarts; // several triggers at one sample each count
                 cycle.restart();
             }
 
             if (controls.hostLocked)
                 cycle.lockTo ((double) j * controls.hostPhaseIncrement + controls.hostPhaseStart);
 
-            run.add (curve.locate ((float) cycle.phase, cursor, cache), depthRamp.next (controls.depth));
+            run.phase[i] = CurveModel::clampPhase ((float) cycle.phase);
 
             if (! controls.hostLocked)
                 cycle.advance (controls);
         }
 
-        float targets[CurveRun::capacity];
-        run.gainTargets (targets);
+        // The curve's segment at each phase.
+        for (int i = 0; i < chunkLength; ++i)
+        {
+            const auto segment = curve.locate (run.phase[i], cursor);
+            if (segment.curvature != shape.curvature)
+                shape = { segment.curvature, shapeExponent (segment.curvature) };
+            run.setSegment (i, segment, shape.exponent);
+        }
+        run.length = chunkLength;
+
+        run.computeGainTargets();
 
         float gains[CurveRun::capacity];
-        minGain = smoother.smooth (targets, gains, chunkLength, minGain);
+        minGain = smoother.smooth (run.targets, gains, chunkLength, minGain);
 
         for (int ch = 0; ch < numChannels; ++ch)
-        {
-            float* samples = channels[ch] + chunkStart;
-            for (int i = 0; i < chunkLength; ++i)
-                samples[i] *= gains[i];
-        }
+            juce::FloatVectorOperations::multiply (channels[ch] + chunkStart, gains, chunkLength);
 
         value = run.lastLevel();
     }
 
     curve.park (cursor);
+    triggerCount += restarts;
     depthSmoother = depthRamp;
     gainSmoother = smoother;
-    shapeCache = cache;
+    shapeCache = shape;
     phase = cycle.phase;
     running = cycle.running;
     pendingCount = 0; // triggers beyond the block's end are dropped

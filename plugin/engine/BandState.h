@@ -70,12 +70,37 @@ public:
     double getSampleRate() const noexcept { return sampleRate; }
 
 private:
+    // What a block's controls are worked out from: the raw parameter values (or their
+    // fallbacks) in the order depth, smoothing, rate mode, rate, trigger, envelope mode, and the
+    // host's tempo and playing flag; the host position only moves the host phase.
+    struct ControlInputs
+    {
+        std::array<float, 6> raw {};
+        double tempo = 0.0;
+        double rate = 0.0; // the sample rate
+        bool playing = false;
+
+        bool sameAs (const ControlInputs& other) const noexcept;
+    };
+
+    ControlInputs readControlInputs() const noexcept;
+    static CycleControls controlsFor (const ControlInputs& inputs, double& cyclesPerBeat) noexcept;
+    CycleControls blockControls() noexcept;
+
     int rateMode() const noexcept;
     void publish (float curveValue, float gain) noexcept;
 
     double sampleRate = 44100.0;
     CurveModel curve;
-    CurveModel::ShapeCache shapeCache;
+
+    // The exponent 8^-c of the segment last read: the curvature rarely changes from one sample
+    // to the next, and the exponent costs a call.
+    struct ShapeCache
+    {
+        float curvature = 0.0f;
+        float exponent = 1.0f;
+    };
+    ShapeCache shapeCache;
 
     const std::atomic<float>* enabled = nullptr;
     const std::atomic<float>* depth = nullptr;
@@ -92,6 +117,15 @@ private:
     int pendingCount = 0;
     int triggerCount = 0;
     bool running = false;
+
+    struct ControlsMemo
+    {
+        ControlInputs inputs;
+        CycleControls controls;
+        double cyclesPerBeat = 1.0;
+        bool valid = false;
+    };
+    ControlsMemo controlsMemo;
 
     DepthSmoother depthSmoother;
     GainSmoother gainSmoother;

@@ -37,9 +37,9 @@ void CurveModel::loadFromParameters (const RawParameterLookup& lookup, int band)
     }
 }
 
-CurvePosition CurveModel::search (float p, Cursor& at, ShapeCache& cache) const noexcept
+CurveModel::Found CurveModel::search (float p, int from) const noexcept
 {
-    int index = at.index + 1;
+    int index = from + 1;
     bool found = false;
     CurveSegment s;
 
@@ -58,6 +58,5 @@ CurvePosition CurveModel::search (float p, Cursor& at, ShapeCache& cache) const 
         found = s.contains (p, i);
     }
 
-    at = cursorAt (index);
-    return positionIn (s, p, cache);
+    return { s, cursorAt (index) };
 }

@@ -46,22 +46,31 @@ float shapeExponent (float curvature) noexcept;
 // t^(8^-c).
 inline float curveShape (float t, float curvature) noexcept { return shapeWithExponent (t, shapeExponent (curvature)); }
 
-// Where a phase falls on the curve: the level of its segment's start, the rise to its end, the
-// phase's offset from the segment's start, the segment's width and its shape exponent. How far
-// along the segment the phase is, offset / width, is left to `segmentFraction`, so that the
-// engine divides for a whole run of samples at once.
+inline float segmentFraction (float offset, float width) noexcept
+{
+    return std::clamp (offset / width, 0.0f, 1.0f);
+}
+
+// Where a phase falls on its segment: the level of the segment's start, the rise to its end,
+// how far along it the phase lies and the segment's shape exponent.
 struct CurvePosition
 {
     float y0 = 0.0f;
     float rise = 0.0f;
-    float offset = 0.0f;
-    float width = 1.0f;
+    float t = 0.0f;
     float exponent = 1.0f;
 };
 
-inline float segmentFraction (float offset, float width) noexcept
+// The position of a phase on the segment x0..x1 from level y0 to y1. Without branches: the
+// engine runs it on a whole run of samples at once.
+inline CurvePosition positionOnSegment (float phase, float x0, float x1, float y0, float y1, float exponent) noexcept
 {
-    return std::clamp (offset / width, 0.0f, 1.0f);
+    const float width = x1 - x0;
+    const bool standing = width < 1.0e-6f; // a zero-width or reversed segment stands at its start
+    return { y0,
+             standing ? 0.0f : y1 - y0,
+             standing ? 0.0f : segmentFraction (phase - x0, width),
+             standing ? 1.0f : exponent };
 }
 
 inline float curveLevel (float y0, float rise, float t, float exponent) noexcept
@@ -91,14 +100,6 @@ public:
         return { read (x[i]), read (y[i]), read (x[i + 1]), read (y[i + 1]), read (c[i]) };
     }
 
-    // The exponent 8^-c of the segment last located. The engine keeps one per band, because
-    // the curvature rarely changes from one sample to the next and the exponent costs a call.
-    struct ShapeCache
-    {
-        float curvature = 0.0f;
-        float exponent = 1.0f;
-    };
-
     // The segment an evaluation starts from: the one the last evaluation took, with the handles
     // of its five values.
     struct Cursor
@@ -109,33 +110,55 @@ public:
         const std::atomic<float>* x1 = nullptr;
         const std::atomic<float>* y1 = nullptr;
         const std::atomic<float>* c = nullptr;
+
+        CurveSegment read() const noexcept
+        {
+            constexpr auto relaxed = std::memory_order_relaxed;
+            return { x0->load (relaxed), y0->load (relaxed), x1->load (relaxed), y1->load (relaxed), c->load (relaxed) };
+        }
     };
+
+    static float clampPhase (float phase) noexcept { return std::clamp (phase, 0.0f, 1.0f); }
 
     // The level at a phase in 0..1 (phases outside are clamped).
     float evaluate (float phase) const noexcept
     {
-        ShapeCache cache;
+        const float p = clampPhase (phase);
         auto at = cursor();
-        const auto position = locate (phase, at, cache);
+        const auto s = locate (p, at);
         park (at);
-        return curveLevel (position.y0, position.rise, segmentFraction (position.offset, position.width), position.exponent);
+
+        const auto position = positionOnSegment (p, s.x0, s.x1, s.y0, s.y1, shapeExponent (s.curvature));
+        return curveLevel (position.y0, position.rise, position.t, position.exponent);
     }
 
-    // The segment search of evaluate without the shape, which the engine computes for a whole
-    // run of samples at once. The engine runs a block of evaluations from one cursor, taken at
-    // the block's start and parked at its end: the remembered segment is only a hint, and a
-    // steady phase then costs the five reads of its segment and nothing else.
+    // The search of evaluate, for a clamped phase: the segment that takes it, read now. The
+    // engine runs a block of evaluations from one cursor, taken at the block's start and parked
+    // at its end (the remembered segment is only a hint), so that a steady phase costs the five
+    // reads of its segment and nothing else.
     Cursor cursor() const noexcept { return cursorAt (std::clamp (lastSegment.load (std::memory_order_relaxed), 0, CurveSegment::lastIndex)); }
     void park (const Cursor& at) const noexcept { lastSegment.store (at.index, std::memory_order_relaxed); }
 
-    CurvePosition locate (float phase, Cursor& at, ShapeCache& cache) const noexcept
+    CurveSegment locate (float clampedPhase, Cursor& at) const noexcept
     {
-        const float p = std::clamp (phase, 0.0f, 1.0f);
-        const CurveSegment s { read (at.x0), read (at.y0), read (at.x1), read (at.y1), read (at.c) };
-        if (! s.contains (p, at.index))
-            return search (p, at, cache);
-        return positionIn (s, p, cache);
+        auto s = at.read();
+        if (! s.contains (clampedPhase, at.index))
+        {
+            const auto found = search (clampedPhase, at.index);
+            s = found.segment;
+            at = found.cursor;
+        }
+        return s;
     }
+
+    // The search beyond the segment from: the segment that takes the phase and the cursor on it.
+    // The cursor goes in and out by value, so that a loop can hold it in registers.
+    struct Found
+    {
+        CurveSegment segment;
+        Cursor cursor;
+    };
+    Found search (float clampedPhase, int from) const noexcept;
 
     // The segment the last evaluation used.
     int lastSegmentIndex() const noexcept { return lastSegment.load (std::memory_order_relaxed); }
@@ -149,20 +172,6 @@ private:
     {
         const auto i = (size_t) index;
         return { index, x[i], y[i], x[i + 1], y[i + 1], c[i] };
-    }
-
-    CurvePosition search (float phase, Cursor& at, ShapeCache& cache) const noexcept;
-
-    static CurvePosition positionIn (const CurveSegment& s, float phase, ShapeCache& cache) noexcept
-    {
-        const float width = s.x1 - s.x0;
-        if (width < 1.0e-6f)
-            return { s.y0, 0.0f, 0.0f, 1.0f, 1.0f }; // a zero-width or reversed segment stands at its start
-
-        if (s.curvature != cache.curvature)
-            cache = { s.curvature, shapeExponent (s.curvature) };
-
-        return { s.y0, s.y1 - s.y0, phase - s.x0, width, cache.exponent };
     }
 
     std::array<Handle, numSlots> x {}, y {}, c {};

@@ -32,6 +32,9 @@ public:
         return value;
     }
 
+    // next (target) would give the same value again and change nothing.
+    bool restsAt (float target) const noexcept { return ! settling && lastTarget == target; }
+
 private:
     void restart (float target) noexcept;
 
