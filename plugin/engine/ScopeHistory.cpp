@@ -9,6 +9,8 @@ namespace
 constexpr auto relaxed = std::memory_order_relaxed;
 constexpr std::int32_t infinityBits = 0x7f800000;
 
+std::int32_t magnitudeBits (float x) noexcept { return std::bit_cast<std::int32_t> (x) & 0x7fffffff; }
+
 // The largest magnitude of the samples as a bit pattern. With the sign bit cleared, the bit
 // patterns of floats are in the order of their magnitudes, so an integer maximum finds the
 // peak, and the compiler runs it on several samples at once; a result above the pattern of
@@ -17,8 +19,20 @@ std::int32_t largestMagnitudeBits (const float* samples, int numSamples) noexcep
 {
     std::int32_t largest = 0;
     for (int i = 0; i < numSamples; ++i)
-        largest = std::max (largest, std::bit_cast<std::int32_t> (samples[i]) & 0x7fffffff);
+        largest = std::max (largest, magnitudeBits (samples[i]));
     return largest;
+}
+
+// Two channels side by side: two running maxima that do not wait for each other.
+std::int32_t largestMagnitudeBits (const float* left, const float* right, int numSamples) noexcept
+{
+    std::int32_t largestLeft = 0, largestRight = 0;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        largestLeft = std::max (largestLeft, magnitudeBits (left[i]));
+        largestRight = std::max (largestRight, magnitudeBits (right[i]));
+    }
+    return std::max (largestLeft, largestRight);
 }
 
 // The framework's minimum and maximum: where a NaN sits decides what they return.
@@ -42,8 +56,12 @@ float bufferPeak (const juce::AudioBuffer<float>& buffer, int start, int end) no
     if (buffer.hasBeenCleared())
         return 0.0f;
 
+    const int numChannels = buffer.getNumChannels();
     std::int32_t largest = 0;
-    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+    int ch = 0;
+    for (; ch + 1 < numChannels; ch += 2)
+        largest = std::max (largest, largestMagnitudeBits (buffer.getReadPointer (ch, start), buffer.getReadPointer (ch + 1, start), end - start));
+    if (ch < numChannels)
         largest = std::max (largest, largestMagnitudeBits (buffer.getReadPointer (ch, start), end - start));
 
     // For numbers that is the peak the minimum and maximum give; a range with a NaN shows on
