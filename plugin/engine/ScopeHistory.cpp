@@ -176,10 +176,12 @@ void ScopeHistory::segmentPeaks (const juce::AudioBuffer<float>& buffer, Points&
 
 void ScopeHistory::endBlock (const juce::AudioBuffer<float>* sidechain) noexcept
 {
+    // What is left of the block after its points: (carried + n) mod decimation, without a
+    // second division.
     const auto advanceCarried = [this]
     {
         if (blockLength > 0)
-            carried = (carried + blockLength) % decimation;
+            carried = carried + blockLength - pointsThisBlock * decimation;
     };
 
     if (! active)

@@ -86,6 +86,12 @@ void SkivEngine::process (juce::AudioBuffer<float>& main,
                                && sidechain->getNumChannels() > 0
                                && sidechain->getNumSamples() >= numSamples;
 
+    if (numSamples <= preparedBlockSize)
+    {
+        processPieceAt (main, sidechainPresent ? sidechain : nullptr, midi, 0, numSamples, true);
+        return;
+    }
+
     // Pieces after the first start later in the host's timeline.
     std::array<double, numBands> hostPositions;
     for (size_t b = 0; b < bands.size(); ++b)
@@ -94,19 +100,26 @@ void SkivEngine::process (juce::AudioBuffer<float>& main,
     for (int start = 0; start < numSamples; start += preparedBlockSize)
     {
         const int length = std::min (preparedBlockSize, numSamples - start);
-        juce::AudioBuffer<float> mainPiece (main.getArrayOfWritePointers(), numChannels, start, length);
-        juce::AudioBuffer<float> sidechainPiece;
-        if (sidechainPresent)
-            sidechainPiece.setDataToReferTo (sidechain->getArrayOfWritePointers(), sidechain->getNumChannels(), start, length);
-
         for (size_t b = 0; b < bands.size(); ++b)
             bands[b].hostPosition = hostPositions[b] + (double) start * bands[b].hostTempo / 60.0 / sampleRate;
 
-        processPiece (mainPiece, sidechainPresent ? &sidechainPiece : nullptr, midi, start, start + length == numSamples);
+        processPieceAt (main, sidechainPresent ? sidechain : nullptr, midi, start, length, start + length == numSamples);
     }
 
     for (size_t b = 0; b < bands.size(); ++b)
         bands[b].hostPosition = hostPositions[b];
+}
+
+void SkivEngine::processPieceAt (juce::AudioBuffer<float>& main, juce::AudioBuffer<float>* sidechain,
+                                 const juce::MidiBuffer* midi, int start, int length, bool lastPiece)
+{
+    const int numChannels = std::min (main.getNumChannels(), 2);
+    juce::AudioBuffer<float> mainPiece (main.getArrayOfWritePointers(), numChannels, start, length);
+    juce::AudioBuffer<float> sidechainPiece;
+    if (sidechain != nullptr)
+        sidechainPiece.setDataToReferTo (sidechain->getArrayOfWritePointers(), sidechain->getNumChannels(), start, length);
+
+    processPiece (mainPiece, sidechain != nullptr ? &sidechainPiece : nullptr, midi, start, lastPiece);
 }
 
 void SkivEngine::processPiece (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain,

@@ -72,6 +72,8 @@ public:
 private:
     static int clampBand (int band) noexcept { return band == Band::Low || band == Band::High ? band : Band::Mid; }
 
+    void processPieceAt (juce::AudioBuffer<float>& main, juce::AudioBuffer<float>* sidechain,
+                         const juce::MidiBuffer* midi, int start, int length, bool lastPiece);
     void processPiece (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain,
                        const juce::MidiBuffer* midi, int firstSample, bool lastPiece);
 
