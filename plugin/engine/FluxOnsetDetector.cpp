@@ -152,9 +152,13 @@ float FluxOnsetDetector::processMono (const float* samples, int numSamples) noex
 
 void FluxOnsetDetector::analyseHop() noexcept
 {
-    // The last 1024 samples, oldest first, windowed.
-    for (int i = 0; i < frameSize; ++i)
-        frame[(size_t) i] = window[(size_t) i] * ring[(size_t) ((writePos + i) & (frameSize - 1))];
+    // The last 1024 samples, oldest first, windowed: the ring from the write position to its
+    // end, then from its start.
+    const int older = frameSize - writePos;
+    for (int i = 0; i < older; ++i)
+        frame[(size_t) i] = window[(size_t) i] * ring[(size_t) (writePos + i)];
+    for (int i = older; i < frameSize; ++i)
+        frame[(size_t) i] = window[(size_t) i] * ring[(size_t) (i - older)];
 
     transform.magnitudes (frame.data(), magnitudes.data());
 

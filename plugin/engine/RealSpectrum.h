@@ -21,6 +21,10 @@ public:
 private:
     int size;
     juce::dsp::FFT halfTransform;
-    std::vector<juce::dsp::Complex<float>> twiddles;         // e^(-2 pi i k / size), k < size / 2
+    std::vector<float> twiddleRe, twiddleIm;                 // e^(-2 pi i k / size), k < size / 2
     mutable std::vector<juce::dsp::Complex<float>> spectrum; // the half-length transform
+
+    // The half-length transform apart in real and imaginary parts, forwards (Z[k]) and
+    // mirrored (Z[-k]), so that the separation runs as plain arithmetic on arrays.
+    mutable std::vector<float> re, im, mirroredRe, mirroredIm;
 };
