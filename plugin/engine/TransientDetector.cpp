@@ -3,7 +3,9 @@
 #include "SmoothedTarget.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace
 {
@@ -12,6 +14,8 @@ constexpr float fallbackFrequency = 20.0f;
 constexpr float fallbackSize = 1.0f;
 constexpr float fallbackSensitivity = 0.5f;
 constexpr auto relaxed = std::memory_order_relaxed;
+
+bool sameBits (float a, float b) noexcept { return std::bit_cast<std::uint32_t> (a) == std::bit_cast<std::uint32_t> (b); }
 } // namespace
 
 float detectorNyquistLimit (double sampleRate) noexcept
@@ -70,6 +74,7 @@ void TransientDetector::prepare (double newSampleRate, int maximumBlockSize)
     lowPass.setType (juce::dsp::StateVariableTPTFilterType::lowpass);
 
     const int rampSamples = (int) std::floor (sampleRate * 0.02);
+    edgesMemo.valid = false; // the edges depend on the sample rate
     lowEdgeSmoother.reset (rampSamples);
     sizeSmoother.reset (rampSamples);
     lowEdgeSmoother.setCurrentAndTargetValue (std::max (20.0f, readRaw (frequency, fallbackFrequency)));
@@ -101,6 +106,11 @@ void TransientDetector::publishIdle() noexcept
 
 void TransientDetector::setBandEdges (float lowEdge, float bandSize) noexcept
 {
+    // Most blocks find the edges as they were, and the filters already on them.
+    if (edgesMemo.valid && sameBits (edgesMemo.lowEdge, lowEdge) && sameBits (edgesMemo.size, bandSize))
+        return;
+    edgesMemo = { lowEdge, bandSize, true };
+
     const auto [low, high] = detectorBandEdges (lowEdge, bandSize, sampleRate);
     // Each new cutoff costs a tan(); most blocks keep the ones they had.
     if (highPass.getCutoffFrequency() != low)
@@ -159,7 +169,10 @@ bool TransientDetector::processBlock (const juce::AudioBuffer<float>& buffer, bo
         right = numChannels > 1 ? filterBuffer.getReadPointer (1) : nullptr;
     }
 
-    core.setThresholdFactor (sensitivityToThresholdFactor (std::clamp (readRaw (sensitivity, fallbackSensitivity), 0.0f, 1.0f)));
+    const float sensitivityValue = std::clamp (readRaw (sensitivity, fallbackSensitivity), 0.0f, 1.0f);
+    if (! thresholdMemo.valid || ! sameBits (thresholdMemo.sensitivity, sensitivityValue))
+        thresholdMemo = { sensitivityValue, sensitivityToThresholdFactor (sensitivityValue), true };
+    core.setThresholdFactor (thresholdMemo.factor);
 
     if (right != nullptr)
         core.processStereo (left, right, numSamples);

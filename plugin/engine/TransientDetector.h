@@ -67,6 +67,19 @@ private:
     juce::SmoothedValue<float> sizeSmoother { 1.0f };
     bool idle = true;
 
+    // What the band edges and the threshold factor were last worked out from; most blocks find
+    // the controls as they were.
+    struct
+    {
+        float lowEdge = 0.0f, size = 0.0f;
+        bool valid = false;
+    } edgesMemo;
+    struct
+    {
+        float sensitivity = 0.0f, factor = 0.0f;
+        bool valid = false;
+    } thresholdMemo;
+
     const std::atomic<float>* frequency = nullptr;
     const std::atomic<float>* size = nullptr;
     const std::atomic<float>* sensitivity = nullptr;
