@@ -39,8 +39,13 @@ void CrossoverSplit::setCutoffs (float lowHz, float highHz)
 
 void CrossoverSplit::sizeBands (std::initializer_list<int> indices, int numChannels, int numSamples) noexcept
 {
+    // Most blocks keep the size of the last one.
     for (int index : indices)
-        bands[(size_t) index].setSize (numChannels, numSamples, false, false, true);
+    {
+        auto& buffer = bands[(size_t) index];
+        if (buffer.getNumChannels() != numChannels || buffer.getNumSamples() != numSamples)
+            buffer.setSize (numChannels, numSamples, false, false, true);
+    }
 }
 
 void CrossoverSplit::splitThree (const juce::AudioBuffer<float>& input, int numChannels, int numSamples) noexcept

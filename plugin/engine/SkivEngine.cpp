@@ -135,14 +135,17 @@ void SkivEngine::processPiece (juce::AudioBuffer<float>& main, const juce::Audio
         if (snapshot.bands[b].detectionOn && ! snapshot.bands[b].midi)
             detectors[b].setHoldMs (snapshot.bands[b].holdMs);
 
-    NoteTriggerList notes;
+    // Most blocks have no note-ons to look at; they share one empty list instead of clearing one.
+    static const NoteTriggerList noNoteOns;
+    const NoteTriggerList* notes = &noNoteOns;
     if (snapshot.anyMidi && midi != nullptr)
     {
-        notes = collectNoteOns (*midi, numSamples, firstSample, lastPiece);
-        for (const auto& note : notes)
+        blockNoteOns = collectNoteOns (*midi, numSamples, firstSample, lastPiece);
+        for (const auto& note : blockNoteOns)
             noteActivity[(size_t) (note.note / 64)].fetch_or (std::uint64_t { 1 } << (note.note % 64));
+        notes = &blockNoteOns;
     }
-    detectBeforeSplit (snapshot, main, sidechain, notes);
+    detectBeforeSplit (snapshot, main, sidechain, *notes);
 
     feeds[inputFeed].push (main.getReadPointer (0), numSamples);
     if (sidechain != nullptr)

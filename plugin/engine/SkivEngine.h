@@ -107,6 +107,7 @@ private:
     const std::atomic<float>* highActive = nullptr;
     std::array<const std::atomic<float>*, numBands> sources {}, splits {}, noteFilters {};
 
+    NoteTriggerList blockNoteOns;
     std::array<std::atomic<std::uint64_t>, 2> noteActivity {};
     std::array<std::atomic<bool>, numBands> soloFlags {};
 
