@@ -1,5 +1,7 @@
 #include "BandState.h"
 
+#include "VectorClones.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -81,7 +83,7 @@ struct CurveRun
 
     // Straight segments and stretches at full level, the most of a typical curve, skip the work
     // that would give the same values.
-    void computeGainTargets() noexcept
+    SKIV_VECTOR_CLONES void computeGainTargets() noexcept
     {
         for (int i = 0; i < length; ++i)
         {

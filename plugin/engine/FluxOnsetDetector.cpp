@@ -1,5 +1,7 @@
 #include "FluxOnsetDetector.h"
 
+#include "VectorClones.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -150,7 +152,7 @@ float FluxOnsetDetector::processMono (const float* samples, int numSamples) noex
     return process ([=] (int i) { return samples[i]; }, numSamples);
 }
 
-void FluxOnsetDetector::analyseHop() noexcept
+SKIV_VECTOR_CLONES void FluxOnsetDetector::analyseHop() noexcept
 {
     // The last 1024 samples, oldest first, windowed: the ring from the write position to its
     // end, then from its start.

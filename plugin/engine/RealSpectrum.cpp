@@ -1,5 +1,7 @@
 #include "RealSpectrum.h"
 
+#include "VectorClones.h"
+
 #include <cmath>
 
 RealSpectrum::RealSpectrum (int order)
@@ -21,7 +23,7 @@ RealSpectrum::RealSpectrum (int order)
     }
 }
 
-void RealSpectrum::magnitudes (const float* frame, float* out) const noexcept
+SKIV_VECTOR_CLONES void RealSpectrum::magnitudes (const float* frame, float* out) const noexcept
 {
     using Complex = juce::dsp::Complex<float>;
     const int half = size / 2;

@@ -1,5 +1,7 @@
 #include "ScopeHistory.h"
 
+#include "VectorClones.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -15,7 +17,7 @@ std::int32_t magnitudeBits (float x) noexcept { return std::bit_cast<std::int32_
 // patterns of floats are in the order of their magnitudes, so an integer maximum finds the
 // peak, and the compiler runs it on several samples at once; a result above the pattern of
 // infinity means a NaN was among them.
-std::int32_t largestMagnitudeBits (const float* samples, int numSamples) noexcept
+SKIV_VECTOR_CLONES std::int32_t largestMagnitudeBits (const float* samples, int numSamples) noexcept
 {
     std::int32_t largest = 0;
     for (int i = 0; i < numSamples; ++i)
@@ -24,7 +26,7 @@ std::int32_t largestMagnitudeBits (const float* samples, int numSamples) noexcep
 }
 
 // Two channels side by side: two running maxima that do not wait for each other.
-std::int32_t largestMagnitudeBits (const float* left, const float* right, int numSamples) noexcept
+SKIV_VECTOR_CLONES std::int32_t largestMagnitudeBits (const float* left, const float* right, int numSamples) noexcept
 {
     std::int32_t largestLeft = 0, largestRight = 0;
     for (int i = 0; i < numSamples; ++i)
