@@ -46,11 +46,6 @@ float shapeExponent (float curvature) noexcept;
 // t^(8^-c).
 inline float curveShape (float t, float curvature) noexcept { return shapeWithExponent (t, shapeExponent (curvature)); }
 
-inline float segmentFraction (float offset, float width) noexcept
-{
-    return std::clamp (offset / width, 0.0f, 1.0f);
-}
-
 // Where a phase falls on its segment: the level of the segment's start, the rise to its end,
 // how far along it the phase lies and the segment's shape exponent.
 struct CurvePosition
@@ -69,7 +64,7 @@ inline CurvePosition positionOnSegment (float phase, float x0, float x1, float y
     const bool standing = width < 1.0e-6f; // a zero-width or reversed segment stands at its start
     return { y0,
              standing ? 0.0f : y1 - y0,
-             standing ? 0.0f : segmentFraction (phase - x0, width),
+             standing ? 0.0f : std::clamp ((phase - x0) / width, 0.0f, 1.0f),
              standing ? 1.0f : exponent };
 }
 
@@ -94,11 +89,7 @@ public:
     // even grid at level 0, so a model with nothing bound is flat 0.
     void loadFromParameters (const RawParameterLookup& lookup, int band);
 
-    CurveSegment segment (int index) const noexcept
-    {
-        const auto i = (size_t) index;
-        return { read (x[i]), read (y[i]), read (x[i + 1]), read (y[i + 1]), read (c[i]) };
-    }
+    CurveSegment segment (int index) const noexcept { return cursorAt (index).read(); }
 
     // The segment an evaluation starts from: the one the last evaluation took, with the handles
     // of its five values.
@@ -151,6 +142,12 @@ public:
         return s;
     }
 
+    // The segment the last evaluation used.
+    int lastSegmentIndex() const noexcept { return lastSegment.load (std::memory_order_relaxed); }
+
+private:
+    using Handle = const std::atomic<float>*;
+
     // The search beyond the segment from: the segment that takes the phase and the cursor on it.
     // The cursor goes in and out by value, so that a loop can hold it in registers.
     struct Found
@@ -159,14 +156,6 @@ public:
         Cursor cursor;
     };
     Found search (float clampedPhase, int from) const noexcept;
-
-    // The segment the last evaluation used.
-    int lastSegmentIndex() const noexcept { return lastSegment.load (std::memory_order_relaxed); }
-
-private:
-    using Handle = const std::atomic<float>*;
-
-    static float read (Handle h) noexcept { return h->load (std::memory_order_relaxed); }
 
     Cursor cursorAt (int index) const noexcept
     {
