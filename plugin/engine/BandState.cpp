@@ -1,11 +1,10 @@
 #include "BandState.h"
 
+#include "SameBits.h"
 #include "VectorClones.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <cstdint>
 
 namespace
 {
@@ -17,9 +16,11 @@ constexpr float fallbackSmoothMs = 1.5f;
 constexpr float fallbackTrigger = 0.0f;  // "Free"
 constexpr float fallbackEnvMode = 1.0f;  // "Envelope"
 
+int rounded (float raw) noexcept { return (int) std::round (raw); }
+
 int roundedChoice (const std::atomic<float>* handle, float fallback) noexcept
 {
-    return (int) std::round (readRaw (handle, fallback));
+    return rounded (readRaw (handle, fallback));
 }
 
 // Where a band's cycle stands while a block runs.
@@ -184,13 +185,10 @@ BandState::ControlInputs BandState::readControlInputs() const noexcept
 
 bool BandState::ControlInputs::sameAs (const ControlInputs& other) const noexcept
 {
-    // Bit for bit: a value that compares equal may still give other controls (0 and -0).
     for (size_t i = 0; i < raw.size(); ++i)
-        if (std::bit_cast<std::uint32_t> (raw[i]) != std::bit_cast<std::uint32_t> (other.raw[i]))
+        if (! sameBits (raw[i], other.raw[i]))
             return false;
-    return std::bit_cast<std::uint64_t> (tempo) == std::bit_cast<std::uint64_t> (other.tempo)
-        && std::bit_cast<std::uint64_t> (rate) == std::bit_cast<std::uint64_t> (other.rate)
-        && playing == other.playing;
+    return sameBits (tempo, other.tempo) && sameBits (rate, other.rate) && playing == other.playing;
 }
 
 CycleControls BandState::controlsFor (const ControlInputs& in, double& cyclesPerBeat) noexcept
@@ -201,14 +199,14 @@ CycleControls BandState::controlsFor (const ControlInputs& in, double& cyclesPer
     controls.depth = std::clamp (rawDepth, 0.0f, 1.0f);
     controls.smoothingMs = std::clamp (rawSmooth, 0.15f, 30.0f);
 
-    const int mode = clampRateMode ((int) std::round (rawMode));
+    const int mode = clampRateMode (rounded (rawMode));
     const auto cycle = cycleRateFor (mode, std::clamp (rawRate, 0.0f, 1.0f), in.tempo);
     controls.phaseIncrement = (double) cycle.cyclesPerSecond / in.rate;
     if (cycle.noteOrAudio)
         controls.smoothingMs = effectiveSmoothingMs (mode, controls.smoothingMs, cycle.cyclesPerSecond);
 
-    const bool transient = (int) std::round (rawTrigger) == 1;
-    controls.oneShot = transient && (int) std::round (rawEnvMode) == 1;
+    const bool transient = rounded (rawTrigger) == 1;
+    controls.oneShot = transient && rounded (rawEnvMode) == 1;
     controls.hostLocked = cycle.synced && in.playing && ! transient;
     controls.hostPhaseIncrement = in.tempo / 60.0 / in.rate * cycle.cyclesPerBeat;
     cyclesPerBeat = cycle.cyclesPerBeat;
@@ -287,11 +285,12 @@ void BandState::process (juce::AudioBuffer<float>& buffer) noexcept
     if (controls.oneShot && ! running)
         phase = 1.0; // an idle envelope rests at the curve's end
 
-    // The samples go in chunks through three passes: the cycle and the search for each sample's
-    // curve segment, then the curve shape and the gain law, then the smoothing. The middle pass
-    // has no state from sample to sample, so the compiler runs it on several samples at once.
-    // The passes work on local copies of the state: the channel pointers could alias members,
-    // which would keep the compiler from holding the state in registers.
+    // The samples go in chunks through passes: the depth ramp, the cycle, the search for each
+    // sample's curve segment, then the curve shape and the gain law, then the smoothing and the
+    // gain. The shape and gain law have no state from sample to sample, so the compiler runs
+    // them on several samples at once. The passes work on local copies of the state: the
+    // channel pointers could alias members, which would keep the compiler from holding the
+    // state in registers.
     auto* const* channels = buffer.getArrayOfWritePointers();
     auto depthRamp = depthSmoother;
     auto smoother = gainSmoother;

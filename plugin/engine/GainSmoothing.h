@@ -1,13 +1,12 @@
 #pragma once
 
 #include "FastMath.h"
+#include "SameBits.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <cstdint>
 #include <limits>
 
 // A linear 5 ms ramp of a band's depth, so that moving the depth never clicks.
@@ -88,9 +87,6 @@ public:
     float getCoefficient() const noexcept { return coefficient; }
 
 private:
-    // Bit for bit: a stage at -0 is not one at +0.
-    static bool sameBits (float a, float b) noexcept { return std::bit_cast<std::uint32_t> (a) == std::bit_cast<std::uint32_t> (b); }
-
     float coefficient = 1.0f;
     float retain = 0.0f; // 1 - coefficient
     float stage1 = 1.0f, stage2 = 1.0f;

@@ -86,6 +86,7 @@ void SkivEngine::process (juce::AudioBuffer<float>& main,
                                && sidechain->getNumChannels() > 0
                                && sidechain->getNumSamples() >= numSamples;
 
+    // The usual block fits the prepared size and is one piece.
     if (numSamples <= preparedBlockSize)
     {
         processPieceAt (main, sidechainPresent ? sidechain : nullptr, midi, 0, numSamples, true);
@@ -136,7 +137,7 @@ void SkivEngine::processPiece (juce::AudioBuffer<float>& main, const juce::Audio
             detectors[b].setHoldMs (snapshot.bands[b].holdMs);
 
     // Most blocks have no note-ons to look at; they share one empty list instead of clearing one.
-    static const NoteTriggerList noNoteOns;
+    static constexpr NoteTriggerList noNoteOns {};
     const NoteTriggerList* notes = &noNoteOns;
     if (snapshot.anyMidi && midi != nullptr)
     {

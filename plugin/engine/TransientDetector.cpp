@@ -1,11 +1,10 @@
 #include "TransientDetector.h"
 
+#include "SameBits.h"
 #include "SmoothedTarget.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <cstdint>
 
 namespace
 {
@@ -14,8 +13,6 @@ constexpr float fallbackFrequency = 20.0f;
 constexpr float fallbackSize = 1.0f;
 constexpr float fallbackSensitivity = 0.5f;
 constexpr auto relaxed = std::memory_order_relaxed;
-
-bool sameBits (float a, float b) noexcept { return std::bit_cast<std::uint32_t> (a) == std::bit_cast<std::uint32_t> (b); }
 } // namespace
 
 float detectorNyquistLimit (double sampleRate) noexcept
