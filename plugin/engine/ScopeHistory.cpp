@@ -10,14 +10,14 @@
 namespace
 {
 constexpr auto relaxed = std::memory_order_relaxed;
+constexpr std::int32_t smallestNormalBits = 0x00800000;
 constexpr std::int32_t infinityBits = 0x7f800000;
 
 std::int32_t magnitudeBits (float x) noexcept { return std::bit_cast<std::int32_t> (x) & 0x7fffffff; }
 
 // The largest magnitude of the samples as a bit pattern. With the sign bit cleared, the bit
 // patterns of floats are in the order of their magnitudes, so an integer maximum finds the
-// peak, and the compiler runs it on several samples at once; a result above the pattern of
-// infinity means a NaN was among them.
+// peak, and the compiler runs it on several samples at once.
 SKIV_VECTOR_CLONES std::int32_t largestMagnitudeBits (const float* samples, int numSamples) noexcept
 {
     std::int32_t largest = 0;
@@ -38,7 +38,8 @@ SKIV_VECTOR_CLONES std::int32_t largestMagnitudeBits (const float* left, const f
     return std::max (largestLeft, largestRight);
 }
 
-// The framework's minimum and maximum: where a NaN sits decides what they return.
+// The framework's minimum and maximum: where a NaN sits decides what they return, and with
+// denormals flushed they read a denormal as 0.
 float minMaxPeak (const juce::AudioBuffer<float>& buffer, int start, int end) noexcept
 {
     float peak = 0.0f;
@@ -67,9 +68,10 @@ float bufferPeak (const juce::AudioBuffer<float>& buffer, int start, int end) no
     if (ch < numChannels)
         largest = std::max (largest, largestMagnitudeBits (buffer.getReadPointer (ch, start), end - start));
 
-    // For numbers that is the peak the minimum and maximum give; a range with a NaN shows on
-    // the scope as it always did.
-    return largest <= infinityBits ? std::bit_cast<float> (largest) : minMaxPeak (buffer, start, end);
+    // That is the peak the minimum and maximum give, unless it is a denormal or a NaN (a bit
+    // pattern above infinity): such a range shows on the scope as it always did.
+    const bool plain = largest == 0 || (largest >= smallestNormalBits && largest <= infinityBits);
+    return plain ? std::bit_cast<float> (largest) : minMaxPeak (buffer, start, end);
 }
 
 ScopeHistory::ScopeHistory()

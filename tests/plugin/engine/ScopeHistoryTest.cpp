@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace
@@ -126,4 +130,66 @@ TEST (ScopeHistory, OversizedBlocksAreNotRecorded)
     record (*scope, constant (4 * 1025 + 2, 0.5f));
     EXPECT_EQ (scope->getWriteIndex(), start);
     EXPECT_EQ (scope->getCarried(), 2);
+}
+
+// The peak of a range is what the framework's minimum and maximum of each channel make of it,
+// whatever the samples are: signed zeros, infinities, NaNs anywhere, denormals with and without
+// flushing.
+TEST (ScopeHistory, PeakMatchesTheFrameworkMinimumAndMaximum)
+{
+    const auto reference = [] (const juce::AudioBuffer<float>& buffer, int start, int end)
+    {
+        float peak = 0.0f;
+        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        {
+            const auto range = juce::FloatVectorOperations::findMinAndMax (buffer.getReadPointer (ch, start), end - start);
+            peak = std::max ({ peak, -range.getStart(), range.getEnd() });
+        }
+        return peak;
+    };
+
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const float denormal = std::numeric_limits<float>::denorm_min() * 7.0f;
+    struct Row
+    {
+        const char* name;
+        std::vector<float> left, right;
+    };
+    const Row rows[] = {
+        { "signed zeros", { 0.0f, -0.0f, 0.0f, -0.0f, 0.0f }, { -0.0f, -0.0f, 0.0f, 0.0f, -0.0f } },
+        { "negative peak", { 0.1f, -0.7f, 0.3f, 0.2f, -0.1f }, { 0.5f, 0.5f, -0.6f, 0.0f, 0.1f } },
+        { "infinity", { 0.1f, 0.2f, -inf, 0.3f, 0.1f }, { 0.0f, 0.0f, 0.0f, 0.0f, 0.0f } },
+        { "NaN first", { nan, 0.2f, -0.9f, 0.3f, 0.1f }, { 0.4f, 0.0f, 0.0f, 0.0f, 0.0f } },
+        { "NaN last", { 0.2f, 0.2f, -0.9f, 0.3f, nan }, { 0.4f, 0.0f, 0.0f, 0.0f, 0.0f } },
+        { "NaN alone", { nan, nan, nan, nan, nan }, { 0.0f, 0.0f, 0.0f, 0.0f, 0.0f } },
+        { "denormals", { denormal, -denormal, 0.0f, denormal, 0.0f }, { 0.0f, -denormal * 2.0f, 0.0f, 0.0f, 0.0f } },
+        { "denormal beside a number", { denormal, 0.25f, 0.0f, denormal, 0.0f }, { 0.0f, -denormal, 0.0f, 0.0f, 0.0f } },
+    };
+
+    for (const bool flushed : { false, true })
+    {
+        std::optional<juce::ScopedNoDenormals> noDenormals;
+        if (flushed)
+            noDenormals.emplace();
+
+        for (const auto& row : rows)
+        {
+            // Long enough for the framework's vector path, with a tail after it.
+            juce::AudioBuffer<float> buffer (2, 4 * (int) row.left.size() + 3);
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+            {
+                buffer.setSample (0, i, row.left[(size_t) i % row.left.size()]);
+                buffer.setSample (1, i, row.right[(size_t) i % row.right.size()]);
+            }
+
+            for (const auto& [start, end] : { std::pair { 0, buffer.getNumSamples() }, std::pair { 1, 7 }, std::pair { 2, 3 } })
+            {
+                const float expected = reference (buffer, start, end);
+                const float actual = bufferPeak (buffer, start, end);
+                EXPECT_EQ (std::bit_cast<std::uint32_t> (actual), std::bit_cast<std::uint32_t> (expected))
+                    << row.name << (flushed ? ", flushed" : "") << ", samples " << start << " to " << end;
+            }
+        }
+    }
 }
