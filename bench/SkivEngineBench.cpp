@@ -62,9 +62,9 @@ void bareSplit (benchmark::State& state)
     const int blockSize = (int) state.range (0);
 
     juce::dsp::LinkwitzRileyFilter<float> lowSplit, highSplit, lowAllpass;
-    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) blockSize, 2 };
+    const juce::dsp::ProcessSpec processSpec { sampleRate, (juce::uint32) blockSize, 2 };
     for (auto* filter : { &lowSplit, &highSplit, &lowAllpass })
-        filter->prepare (spec);
+        filter->prepare (processSpec);
     lowAllpass.setType (juce::dsp::LinkwitzRileyFilterType::allpass);
     lowSplit.setCutoffFrequency (250.0f);
     highSplit.setCutoffFrequency (2500.0f);

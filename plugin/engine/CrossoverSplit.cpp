@@ -5,10 +5,10 @@
 void CrossoverSplit::prepare (double sampleRate, int maximumBlockSize)
 {
     const int samples = std::max (1, maximumBlockSize);
-    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) samples, 2 };
+    const juce::dsp::ProcessSpec processSpec { sampleRate, (juce::uint32) samples, 2 };
 
     for (auto* filter : { &lowSplit, &highSplit, &lowAllpass })
-        filter->prepare (spec);
+        filter->prepare (processSpec);
     lowAllpass.setType (juce::dsp::LinkwitzRileyFilterType::allpass);
     reset();
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RealSpectrum.h"
+#include "RealFft.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -59,7 +59,7 @@ private:
     void updateHoldHops() noexcept;
     void updatePreFilter() noexcept;
 
-    RealSpectrum transform { fftOrder };
+    RealFft transform { fftOrder };
     std::array<float, frameSize> window {};
     std::array<float, frameSize> frame {}; // the windowed samples of the last analysis
     std::array<float, numBins> magnitudes {}, previous {};

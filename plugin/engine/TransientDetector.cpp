@@ -64,9 +64,9 @@ void TransientDetector::prepare (double newSampleRate, int maximumBlockSize)
     filterBuffer.setSize (2, std::max (8192, blockSize));
     filterBuffer.clear();
 
-    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) blockSize, 2 };
-    highPass.prepare (spec);
-    lowPass.prepare (spec);
+    const juce::dsp::ProcessSpec processSpec { sampleRate, (juce::uint32) blockSize, 2 };
+    highPass.prepare (processSpec);
+    lowPass.prepare (processSpec);
     highPass.setType (juce::dsp::StateVariableTPTFilterType::highpass);
     lowPass.setType (juce::dsp::StateVariableTPTFilterType::lowpass);
 

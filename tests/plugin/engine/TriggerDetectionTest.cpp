@@ -275,7 +275,7 @@ TEST (TriggerDetection, CollectsNoteOns)
 
 TEST (TriggerDetection, HalfLengthSpectrumMatchesTheFullTransform)
 {
-    RealSpectrum spectrum (FluxOnsetDetector::fftOrder);
+    RealFft spectrum (FluxOnsetDetector::fftOrder);
     juce::dsp::FFT full (FluxOnsetDetector::fftOrder);
     const int size = spectrum.getSize();
 

@@ -1,10 +1,10 @@
-#include "RealSpectrum.h"
+#include "RealFft.h"
 
 #include "VectorClones.h"
 
 #include <cmath>
 
-RealSpectrum::RealSpectrum (int order)
+RealFft::RealFft (int order)
     : size (1 << order),
       halfTransform (order - 1),
       twiddleRe ((size_t) size / 2),
@@ -23,7 +23,7 @@ RealSpectrum::RealSpectrum (int order)
     }
 }
 
-SKIV_VECTOR_CLONES void RealSpectrum::magnitudes (const float* frame, float* out) const noexcept
+SKIV_VECTOR_CLONES void RealFft::magnitudes (const float* frame, float* out) const noexcept
 {
     using Complex = juce::dsp::Complex<float>;
     const int half = size / 2;

@@ -8,10 +8,10 @@
 // is transformed as a complex signal of half its length (even samples real, odd samples
 // imaginary) and the two halves are separated afterwards: half the work of JUCE's real-only
 // transform, which transforms a real frame as a complex signal of its full length.
-class RealSpectrum
+class RealFft
 {
 public:
-    explicit RealSpectrum (int order);
+    explicit RealFft (int order);
 
     int getSize() const noexcept { return size; }
 
