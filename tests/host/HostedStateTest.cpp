@@ -79,14 +79,8 @@ TEST (HostedState, ChunkRestoresExactlyIntoAnotherInstance)
     moveAwayFromDefaults (*first);
 
     const auto chunk = pluginChunkOf (*first);
-    ASSERT_GT (chunk.getSize(), 8u);
-    EXPECT_EQ (juce::ByteOrder::littleEndianInt (chunk.getData()), 0x21324356u);
-    const auto xml = xmlOfChunk (chunk);
+    const auto xml = expectCurrentStateChunk (chunk, "2");
     ASSERT_NE (xml, nullptr);
-    EXPECT_EQ (xml->getTagName(), "PemoSkivState");
-    EXPECT_EQ (xml->getStringAttribute ("stateVersion"), "2");
-    EXPECT_EQ (xml->getStringAttribute ("selectedBand"), "2");
-    EXPECT_EQ (countParamChildren (*xml), 332);
 
     // The whole host-side state, as a project keeps it.
     juce::MemoryBlock project;

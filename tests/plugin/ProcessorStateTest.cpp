@@ -105,15 +105,7 @@ TEST_F (ProcessorState, ChunkRoundTripsEveryValueAndTheBand)
 
     juce::MemoryBlock chunk;
     first.getStateInformation (chunk);
-    ASSERT_GT (chunk.getSize(), 8u);
-    EXPECT_EQ (juce::ByteOrder::littleEndianInt (chunk.getData()), 0x21324356u);
-
-    const auto xml = xmlOfChunk (chunk);
-    ASSERT_NE (xml, nullptr);
-    EXPECT_EQ (xml->getTagName(), "PemoSkivState");
-    EXPECT_EQ (xml->getStringAttribute ("stateVersion"), "2");
-    EXPECT_EQ (xml->getStringAttribute ("selectedBand"), "2");
-    EXPECT_EQ (pemo::test::countParamChildren (*xml), 332);
+    ASSERT_NE (pemo::test::expectCurrentStateChunk (chunk, "2"), nullptr);
 
     PemoSkivProcessor second;
     load (second, chunk);
