@@ -77,28 +77,25 @@ void CrossoverSplit::splitThree (const juce::AudioBuffer<float>& input, int numC
 
 void CrossoverSplit::splitAtLow (const juce::AudioBuffer<float>& input, int numChannels, int numSamples) noexcept
 {
-    sizeBands ({ 0, 1 }, numChannels, numSamples);
-
-    for (int ch = 0; ch < numChannels; ++ch)
-    {
-        const float* in = input.getReadPointer (ch);
-        float* low = bands[0].getWritePointer (ch);
-        float* mid = bands[1].getWritePointer (ch);
-        for (int i = 0; i < numSamples; ++i)
-            lowSplit.processSample (ch, in[i], low[i], mid[i]);
-    }
+    splitTwo (lowSplit, 0, 1, input, numChannels, numSamples);
 }
 
 void CrossoverSplit::splitAtHigh (const juce::AudioBuffer<float>& input, int numChannels, int numSamples) noexcept
 {
-    sizeBands ({ 1, 2 }, numChannels, numSamples);
+    splitTwo (highSplit, 1, 2, input, numChannels, numSamples);
+}
+
+void CrossoverSplit::splitTwo (juce::dsp::LinkwitzRileyFilter<float>& filter, int lowerBand, int upperBand,
+                               const juce::AudioBuffer<float>& input, int numChannels, int numSamples) noexcept
+{
+    sizeBands ({ lowerBand, upperBand }, numChannels, numSamples);
 
     for (int ch = 0; ch < numChannels; ++ch)
     {
         const float* in = input.getReadPointer (ch);
-        float* mid = bands[1].getWritePointer (ch);
-        float* high = bands[2].getWritePointer (ch);
+        float* lower = bands[(size_t) lowerBand].getWritePointer (ch);
+        float* upper = bands[(size_t) upperBand].getWritePointer (ch);
         for (int i = 0; i < numSamples; ++i)
-            highSplit.processSample (ch, in[i], mid[i], high[i]);
+            filter.processSample (ch, in[i], lower[i], upper[i]);
     }
 }

@@ -26,6 +26,9 @@ public:
 
 private:
     void sizeBands (std::initializer_list<int> indices, int numChannels, int numSamples) noexcept;
+    // One crossover, its low output into lowerBand and its high output into upperBand.
+    void splitTwo (juce::dsp::LinkwitzRileyFilter<float>& filter, int lowerBand, int upperBand,
+                   const juce::AudioBuffer<float>& input, int numChannels, int numSamples) noexcept;
 
     juce::dsp::LinkwitzRileyFilter<float> lowSplit, highSplit, lowAllpass;
     std::array<juce::AudioBuffer<float>, 3> bands;
