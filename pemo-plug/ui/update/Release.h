@@ -6,7 +6,8 @@
 namespace pemo::ui::update
 {
 // One release as the update service lists it; each field is named after its JSON member.
-// Texts are valid UTF-8 and bounded; the addresses are https:// addresses or empty.
+// Texts are valid UTF-8, notes and addresses bounded; the addresses are https:// addresses or
+// empty.
 struct Release
 {
     std::string version; // YYYY.MM.B

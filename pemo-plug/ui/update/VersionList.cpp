@@ -6,20 +6,20 @@
 #include <picojson.h>
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 namespace pemo::ui::update
 {
 namespace
 {
-// Upper bounds for what is kept of a server's texts. Notes are cut to fit; a version or an
-// address that does not fit is not a usable one and is dropped.
-constexpr std::size_t maxVersionBytes = 32;
+// Upper bounds for what is kept of a server's texts. Notes are cut to fit; an address that does
+// not fit is not a usable one and is dropped. A version is kept whole: versionKey decides.
 constexpr std::size_t maxTitleBytes = 256;
 constexpr std::size_t maxBodyBytes = 16 * 1024;
 constexpr std::size_t maxAddressBytes = 2048;
 
-constexpr std::int64_t buildLimit = 1'000'000;
+constexpr std::int64_t buildPlace = 1'000'000;
 constexpr int maxNesting = 100;
 
 // picojson limits the nesting of arrays but not of objects, and parses recursively: a reply of
@@ -63,15 +63,16 @@ bool allDigits (std::string_view text)
     return ! text.empty() && std::all_of (text.begin(), text.end(), isDigit);
 }
 
-// The value of a digit string, or -1 when it reaches limit (checked before it can overflow).
-std::int64_t readBelow (std::string_view digits, std::int64_t limit)
+// The value of a digit string, or -1 when it is above limit (checked before it can overflow).
+std::int64_t readAtMost (std::string_view digits, std::int64_t limit)
 {
     std::int64_t value = 0;
     for (const char c : digits)
     {
-        value = value * 10 + (c - '0');
-        if (value >= limit)
+        const int digit = c - '0';
+        if (value > (limit - digit) / 10)
             return -1;
+        value = value * 10 + digit;
     }
     return value;
 }
@@ -164,15 +165,14 @@ std::int64_t versionKey (std::string_view version)
     if (year.size() != 4 || ! allDigits (year) || month.size() != 2 || ! allDigits (month) || ! allDigits (build))
         return -1;
 
-    const auto monthValue = readBelow (month, 100);
-    if (monthValue < 1 || monthValue > 12)
-        return -1;
-
-    const auto buildValue = readBelow (build, buildLimit);
+    // Month and build take any digits: a build of a million or more adds into the month's
+    // place. Only a key beyond 64 bits makes the version unreadable.
+    const auto yearAndMonth = readAtMost (year, 9999) * 100 + readAtMost (month, 99);
+    const auto buildValue = readAtMost (build, std::numeric_limits<std::int64_t>::max() - yearAndMonth * buildPlace);
     if (buildValue < 0)
         return -1;
 
-    return (readBelow (year, 10000) * 100 + monthValue) * buildLimit + buildValue;
+    return yearAndMonth * buildPlace + buildValue;
 }
 
 Release parseVersionManifest (const picojson::value& value)
@@ -182,7 +182,7 @@ Release parseVersionManifest (const picojson::value& value)
 
     const auto& object = value.get<picojson::object>();
     Release release;
-    release.version = wholeOrNothing (member (object, "version"), maxVersionBytes);
+    release.version = wholeOrNothing (member (object, "version"), std::numeric_limits<std::size_t>::max());
     release.descriptionTitle = boundedText (member (object, "descriptionTitle"), maxTitleBytes);
     release.descriptionBody = boundedText (member (object, "descriptionBody"), maxBodyBytes);
     release.descriptionVideoLink = httpsAddress (member (object, "descriptionVideoLink"));

@@ -14,8 +14,9 @@ class value;
 
 namespace pemo::ui::update
 {
-// The comparison key of a version "YYYY.MM.B": (year * 100 + month) * 1,000,000 + build, or -1
-// when the text is not such a version (month outside 01..12, build of 1,000,000 or more).
+// The comparison key of a version "YYYY.MM.B" (four digits, two digits, one or more digits):
+// (year * 100 + month) * 1,000,000 + build, or -1 when the text is not such a version or its
+// key does not fit 64 bits. Neither month nor build is range-checked.
 std::int64_t versionKey (std::string_view version);
 
 // One release from one JSON value; a value that is not an object gives an empty release.

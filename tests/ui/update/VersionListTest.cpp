@@ -23,11 +23,17 @@ TEST (VersionKey, Table)
         { "2026.12.999999", 202612999999 },
         { "2026.01.0", 202601000000 },
         { "2026.10.00000000000000000000000007", 202610000007 },
-        { "2026.12.1000000", -1 }, // would reach into the month
+        // Month and build are not range-checked: a build of a million or more adds into the month.
+        { "2026.00.1", 202600000001 },
+        { "2026.13.1", 202613000001 },
+        { "2026.99.1", 202699000001 },
+        { "2026.12.1000000", 202613000000 },
+        // The key must fit a signed 64-bit integer.
+        { "0000.00.9223372036854775807", INT64_MAX },
+        { "9999.99.9223371036855775807", INT64_MAX },
+        { "0000.00.9223372036854775808", -1 },
+        { "9999.99.9223371036855775808", -1 },
         { "2026.10.99999999999999999999999999", -1 },
-        { "2026.00.1", -1 },
-        { "2026.13.1", -1 },
-        { "2026.99.1", -1 },
         { "2026.1.5", -1 },
         { "26.10.1", -1 },
         { "2026.10", -1 },
@@ -46,6 +52,7 @@ TEST (VersionKey, Table)
         EXPECT_EQ (versionKey (c.text), c.key) << c.text;
 
     EXPECT_GT (versionKey ("2027.01.1"), versionKey ("2026.12.999999"));
+    EXPECT_EQ (versionKey ("2026.12.1000000"), versionKey ("2026.13.0"));
 }
 
 std::vector<std::string> versionsOf (const std::vector<Release>& releases)
@@ -88,6 +95,9 @@ TEST (ParseVersionList, Table)
           R"({"success": true, "data": [{"version": "2026.09.999"}, {"version": "2026.9.500"}, {"version": "2026.11.1"}, {"version": "2027.01.0"}, 7, null]})",
           Versions { "2027.01.0", "2026.11.1" } },
         { "data as one object", R"({"success": true, "data": {"version": "2026.11.1"}})", Versions { "2026.11.1" } },
+        { "versions the key reads, whatever their length or range",
+          R"({"success": true, "data": [{"version": "2026.11.)" + std::string (40, '0') + R"(1"}, {"version": "2026.13.1"}, {"version": "2026.10.1000000"}]})",
+          Versions { "2026.13.1", "2026.11." + std::string (40, '0') + "1", "2026.10.1000000" } },
         { "empty array", R"({"success": true, "data": []})", Versions {} },
         { "only older releases", R"({"success": true, "data": [{"version": "2026.01.1"}]})", Versions {} },
         { "text after the value is ignored", R"({"success": true, "data": []} trailing)", Versions {} },
@@ -215,7 +225,9 @@ TEST (ParseVersionManifest, BoundsAndChecksText)
     }
 
     EXPECT_EQ (manifest (R"({"descriptionTitle": "Gr\u00fc\u00dfe \ud83c\udfb5"})").descriptionTitle, "Gr\xc3\xbc\xc3\x9f" "e \xf0\x9f\x8e\xb5");
-    EXPECT_EQ (manifest (R"({"version": "2026.10.)" + std::string (40, '1') + "\"}").version, "");
+    // A version is kept whole: whether it is one is for versionKey to say.
+    const auto longVersion = "2026.10." + std::string (40, '1');
+    EXPECT_EQ (manifest (R"({"version": ")" + longVersion + "\"}").version, longVersion);
 }
 } // namespace
 } // namespace pemo::ui::update
