@@ -28,6 +28,39 @@ int readStatusCode (std::string_view text)
     return std::atoi (digits);
 }
 
+// A 1xx response before the final one ends with its header block and carries no body; HTTP/1.1
+// clients skip those they do not expect. 101 is no such response: after it the connection
+// speaks another protocol (one we never ask for), so it is the last HTTP there is.
+bool isInterimStatus (int status)
+{
+    return status >= 100 && status <= 199 && status != 101;
+}
+
+// Reads the status line and header block at the start of response, and moves response on to
+// what follows them. headerLines are the lines after the status line.
+bool readHead (std::string_view& response, int& status, std::string_view& headerLines)
+{
+    const auto headerEnd = response.find ("\r\n\r\n");
+    if (headerEnd == std::string_view::npos)
+        return false;
+
+    const auto headerBlock = response.substr (0, headerEnd);
+    response = response.substr (headerEnd + 4);
+
+    const auto statusLineEnd = headerBlock.find ("\r\n");
+    const auto statusLine = headerBlock.substr (0, statusLineEnd);
+    if (statusLine.empty())
+        return false;
+
+    const auto space = statusLine.find (' ');
+    if (space == std::string_view::npos)
+        return false;
+
+    status = readStatusCode (statusLine.substr (space + 1));
+    headerLines = statusLineEnd == std::string_view::npos ? std::string_view() : headerBlock.substr (statusLineEnd + 2);
+    return true;
+}
+
 bool isChunkedTransferEncoding (std::string_view name, std::string_view value)
 {
     if (! equalsIgnoreCase (name, "Transfer-Encoding"))
@@ -67,51 +100,35 @@ bool parseHttpResponse (std::string_view raw, int& status, std::string& body)
     if (raw.size() <= 3)
         return false;
 
-    const auto headerEnd = raw.find ("\r\n\r\n");
-    if (headerEnd == std::string_view::npos)
-        return false;
-
-    const auto headerBlock = raw.substr (0, headerEnd);
-    const auto rawBody = raw.substr (headerEnd + 4);
-
-    const auto statusLineEnd = headerBlock.find ("\r\n");
-    const auto statusLine = headerBlock.substr (0, statusLineEnd);
-    if (statusLine.empty())
-        return false;
-
-    const auto space = statusLine.find (' ');
-    if (space == std::string_view::npos)
-        return false;
-
-    status = readStatusCode (statusLine.substr (space + 1));
+    std::string_view headerLines;
+    do
+    {
+        if (! readHead (raw, status, headerLines))
+            return false;
+    }
+    while (isInterimStatus (status));
 
     bool chunked = false;
-    if (statusLineEnd != std::string_view::npos)
+    for (auto rest = headerLines; ! rest.empty();)
     {
-        auto rest = headerBlock.substr (statusLineEnd + 2);
-        while (true)
-        {
-            const auto lineEnd = rest.find ("\r\n");
-            const auto line = rest.substr (0, lineEnd);
+        const auto lineEnd = rest.find ("\r\n");
+        const auto line = rest.substr (0, lineEnd);
 
-            if (const auto colon = line.find (':'); colon != std::string_view::npos)
-                chunked = chunked || isChunkedTransferEncoding (trimHeaderText (line.substr (0, colon)),
-                                                               trimHeaderText (line.substr (colon + 1)));
+        if (const auto colon = line.find (':'); colon != std::string_view::npos)
+            chunked = chunked || isChunkedTransferEncoding (trimHeaderText (line.substr (0, colon)),
+                                                           trimHeaderText (line.substr (colon + 1)));
 
-            if (lineEnd == std::string_view::npos)
-                break;
-            rest = rest.substr (lineEnd + 2);
-        }
+        rest = lineEnd == std::string_view::npos ? std::string_view() : rest.substr (lineEnd + 2);
     }
 
     body.clear();
     if (! chunked)
     {
-        body.assign (rawBody);
+        body.assign (raw);
         return true;
     }
 
-    return decodeChunked (rawBody, body);
+    return decodeChunked (raw, body);
 }
 
 bool decodeChunked (std::string_view raw, std::string& body)

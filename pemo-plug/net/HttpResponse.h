@@ -10,8 +10,10 @@ namespace pemo::net
 inline constexpr std::size_t maxResponseBytes = 8 * 1024 * 1024;
 
 // Splits a complete HTTP/1.1 response, read until the server closed the stream, into its
-// status code and its body, de-chunking a chunked body. Content-Length is not consulted: the
-// body is everything after the header block. Returns false when the response is malformed.
+// status code and its body, de-chunking a chunked body. Interim responses (1xx other than 101)
+// before the final one are skipped. Content-Length is not consulted: the body is everything
+// after the final header block. Returns false when the response is malformed or never reaches
+// a final one.
 bool parseHttpResponse (std::string_view raw, int& status, std::string& body);
 
 // Appends the decoded chunks of a chunked body to body. A body that ends after a complete

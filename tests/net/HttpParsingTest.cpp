@@ -73,6 +73,17 @@ TEST (ParseHttpResponse, StatusAndBody)
           "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nTransfer-Encoding: identity\r\n\r\n2\r\nhi\r\n", true, 200, "hi" },
         { "bad chunked body", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n", false, 0, "" },
         { "chunk size that would wrap", hugeChunk, false, 0, "" },
+        { "interim responses before the final one are skipped",
+          "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 103 Early Hints\r\nLink: </a.css>; rel=preload\r\n\r\n"
+          "HTTP/1.1 200 OK\r\n\r\nhello", true, 200, "hello" },
+        { "an interim response's headers do not apply to the final one",
+          "HTTP/1.1 199 Misc\r\nTransfer-Encoding: chunked\r\n\r\nHTTP/1.1 200 OK\r\n\r\n5\r\nhello", true, 200, "5\r\nhello" },
+        { "interim responses and no final one", "HTTP/1.1 103 Early Hints\r\n\r\nHTTP/1.1 100 Continue\r\n\r\n", false, 0, "" },
+        { "interim response, then a final one cut short", "HTTP/1.1 103 Early Hints\r\n\r\nHTTP/1.1 200 OK\r\n", false, 0, "" },
+        // After a 101 the connection speaks another protocol: nothing that follows is HTTP.
+        { "101 is a final response", "HTTP/1.1 101 Switching Protocols\r\nUpgrade: x\r\n\r\nHTTP/1.1 200 OK\r\n\r\nx",
+          true, 101, "HTTP/1.1 200 OK\r\n\r\nx" },
+        { "four status digits are no interim status", "HTTP/1.1 1030\r\n\r\nHTTP/1.1 200 OK\r\n\r\n", true, 1030, "HTTP/1.1 200 OK\r\n\r\n" },
     };
 
     for (const auto& c : cases)

@@ -192,6 +192,9 @@ TEST (HttpsRequest, ResponsesThatAreNotFailures)
           "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5;x=y\r\nhello\r\n6\r\n world\r\n", 200, "hello world" },
         { "a redirect is not followed", "HTTP/1.1 301 Moved\r\nLocation: https://elsewhere.invalid/\r\n\r\n", 301, "" },
         { "server error", "HTTP/1.1 500 Oops\r\n\r\nfail", 500, "fail" },
+        { "interim responses before the final one",
+          "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 103 Early Hints\r\nLink: </a.css>; rel=preload\r\n\r\nHTTP/1.1 200 OK\r\n\r\nfinal",
+          200, "final" },
     };
 
     for (const auto& c : cases)
