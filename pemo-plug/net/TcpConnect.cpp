@@ -1,6 +1,8 @@
 #include "TcpConnect.h"
 
 #include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -122,6 +124,20 @@ bool finishConnect (int fd, Clock::time_point deadline, const std::function<bool
     }
 }
 
+// A non-blocking socket for address. TLS sends its handshake messages as separate small writes:
+// with Nagle's algorithm each one after the first would wait for the peer's delayed
+// acknowledgement, some 40 ms a time.
+int openSocket (const ResolvedAddress& address)
+{
+    const int fd = ::socket (address.family, address.socketType | SOCK_NONBLOCK | SOCK_CLOEXEC, address.protocol);
+    if (fd >= 0)
+    {
+        const int noDelay = 1;
+        ::setsockopt (fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof (noDelay));
+    }
+    return fd;
+}
+
 bool connectAddress (int fd, const ResolvedAddress& address, Clock::time_point deadline,
                      const std::function<bool()>& isCancelled, bool& timedOut)
 {
@@ -218,7 +234,7 @@ int connectTcp (mbedtls_net_context& context,
     bool timedOut = false;
     for (const auto& address : resolution.addresses)
     {
-        const int fd = ::socket (address.family, address.socketType | SOCK_NONBLOCK | SOCK_CLOEXEC, address.protocol);
+        const int fd = openSocket (address);
         if (fd < 0)
             continue;
 

@@ -90,6 +90,26 @@ TEST (HttpsRequest, VerifiedGetSendsExactlyTheRequestLineHostAndClose)
                               "Connection: close\r\n\r\n");
 }
 
+TEST (HttpsRequest, SmallWritesAreNotHeldBackForAnAcknowledgement)
+{
+    // The client sends its last handshake records and the request as separate small writes.
+    // With Nagle's algorithm on, each waits for the server's delayed acknowledgement (40 ms or
+    // more on Linux); an exchange over loopback takes about 10 ms without it. The fastest of a
+    // few exchanges keeps a busy machine from failing the test.
+    auto server = startTlsServer (testCertificates().localhost, respondWith (okResponse ("quick")));
+
+    auto fastest = Clock::duration::max();
+    for (int i = 0; i < 5; ++i)
+    {
+        const auto start = Clock::now();
+        const auto response = request (get (server->url()), trustingTestCa());
+        fastest = std::min (fastest, Clock::now() - start);
+        ASSERT_TRUE (response.succeeded) << response.error;
+    }
+
+    EXPECT_LT (fastest, 30ms);
+}
+
 TEST (HttpsRequest, RequestTextsOnTheWire)
 {
     struct Case

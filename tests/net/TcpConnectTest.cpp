@@ -6,6 +6,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -87,6 +88,12 @@ TEST (ConnectTcp, ConnectsToTheFirstAddressThatAccepts)
     // The socket stays non-blocking: the TLS layer waits on it with poll().
     EXPECT_NE (::fcntl (connection.context.fd, F_GETFL) & O_NONBLOCK, 0);
     EXPECT_NE (::fcntl (connection.context.fd, F_GETFD) & FD_CLOEXEC, 0);
+
+    // Small writes go out at once instead of waiting for the peer's delayed acknowledgement.
+    int noDelay = 0;
+    socklen_t length = sizeof (noDelay);
+    ASSERT_EQ (::getsockopt (connection.context.fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, &length), 0);
+    EXPECT_NE (noDelay, 0);
 }
 
 TEST (ConnectTcp, NumericLoopbackThroughTheSystemResolver)

@@ -9,6 +9,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -72,6 +73,11 @@ void LoopbackServer::run()
         const int fd = ::accept4 (listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0)
             continue;
+
+        // The server never holds back its small handshake records, so the timing of an exchange
+        // shows the client's own waits alone.
+        const int noDelay = 1;
+        ::setsockopt (fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof (noDelay));
 
         handler (fd, stopping);
         ::close (fd);
