@@ -174,7 +174,10 @@ Response request (const Request& request, const TlsConfig& config)
     if (! isRequestSafe (request))
         return makeErrorResponse ("invalid request: CR, LF or NUL in the method, URL or a header");
 
-    const auto url = parseUrl (request.url);
+    const auto parsedUrl = parseUrl (request.url);
+    if (! parsedUrl)
+        return makeErrorResponse ("invalid URL: port must be 1 to 65535");
+    const auto& url = *parsedUrl;
     if (url.host.empty())
         return makeErrorResponse ("invalid URL: no host");
 

@@ -2,7 +2,27 @@
 
 namespace pemo::net
 {
-ParsedUrl parseUrl (std::string_view url)
+namespace
+{
+bool isPortNumber (std::string_view text)
+{
+    if (text.empty())
+        return false;
+
+    long value = 0;
+    for (const char c : text)
+    {
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + (c - '0');
+        if (value > 65535)
+            return false;
+    }
+    return value >= 1;
+}
+} // namespace
+
+std::optional<ParsedUrl> parseUrl (std::string_view url)
 {
     ParsedUrl parsed;
 
@@ -24,6 +44,8 @@ ParsedUrl parseUrl (std::string_view url)
     {
         parsed.host = std::string (authority.substr (0, colon));
         parsed.port = std::string (authority.substr (colon + 1));
+        if (! isPortNumber (parsed.port))
+            return std::nullopt;
     }
     else
     {

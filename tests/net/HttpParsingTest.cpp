@@ -24,10 +24,11 @@ TEST (ParseUrl, SplitsSchemeHostPortAndPath)
         { "http://example.test", "http", "example.test", "80", "/" },
         { "HTTP://example.test", "HTTP", "example.test", "443", "/" },
         { "example.test/path", "", "example.test", "443", "/path" },
-        { "https://example.test:", "https", "example.test", "", "/" },
+        { "https://example.test:65535", "https", "example.test", "65535", "/" },
+        { "https://example.test:1/", "https", "example.test", "1", "/" },
+        { "https://example.test:0443/", "https", "example.test", "0443", "/" },
         { "https:///path", "https", "", "443", "/path" },
         { "https://user@example.test/", "https", "user@example.test", "443", "/" },
-        { "https://[::1]:443/", "https", "[", ":1]:443", "/" },
         { "ab", "", "ab", "443", "/" },
         { "", "", "", "443", "/" },
     };
@@ -36,11 +37,22 @@ TEST (ParseUrl, SplitsSchemeHostPortAndPath)
     {
         SCOPED_TRACE (c.url);
         const auto parsed = parseUrl (c.url);
-        EXPECT_EQ (parsed.scheme, c.scheme);
-        EXPECT_EQ (parsed.host, c.host);
-        EXPECT_EQ (parsed.port, c.port);
-        EXPECT_EQ (parsed.path, c.path);
+        ASSERT_TRUE (parsed.has_value());
+        EXPECT_EQ (parsed->scheme, c.scheme);
+        EXPECT_EQ (parsed->host, c.host);
+        EXPECT_EQ (parsed->port, c.port);
+        EXPECT_EQ (parsed->path, c.path);
     }
+}
+
+TEST (ParseUrl, RefusesPortsThatAreNotOneTo65535)
+{
+    // A port the resolver would read modulo 65536, as 0, or as a service name.
+    for (const char* url : { "https://example.test:99999/", "https://example.test:65536", "https://example.test:0/",
+                             "https://example.test:/", "https://example.test:", "https://example.test:+443/",
+                             "https://example.test: 443/", "https://example.test:443x/", "https://example.test:https/",
+                             "https://example.test:-1/", "https://example.test:18446744073709551617/", "https://[::1]:443/" })
+        EXPECT_FALSE (parseUrl (url).has_value()) << url;
 }
 
 struct ResponseCase

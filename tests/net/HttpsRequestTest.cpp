@@ -412,6 +412,10 @@ TEST (HttpsRequest, UnsafeRequestsAreRefusedBeforeConnecting)
     EXPECT_EQ (request (get ("https:///path"), trustingTestCa()).error, "invalid URL: no host");
     EXPECT_EQ (request (get ("https://:443/path"), trustingTestCa()).error, "invalid URL: no host");
 
+    // The resolver would take this port modulo 65536, which is the server's own.
+    const auto wrapped = "https://localhost:" + std::to_string (server.port() + 65536) + "/x";
+    EXPECT_EQ (request (get (wrapped), trustingTestCa()).error, "invalid URL: port must be 1 to 65535");
+
     std::this_thread::sleep_for (50ms);
     EXPECT_EQ (accepted.load(), 0);
 }

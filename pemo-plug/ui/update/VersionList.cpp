@@ -139,7 +139,7 @@ std::string httpsAddress (std::string text)
 {
     text = wholeOrNothing (std::move (text), maxAddressBytes);
     const auto url = net::parseUrl (text);
-    return net::equalsIgnoreCase (url.scheme, "https") && ! url.host.empty() ? text : std::string();
+    return url && net::equalsIgnoreCase (url->scheme, "https") && ! url->host.empty() ? text : std::string();
 }
 
 std::string member (const picojson::object& object, const char* name)

@@ -192,6 +192,7 @@ TEST (ParseVersionManifest, KeepsOnlyHttpsAddressesWithAHost)
         { "javascript:alert(1)", false },
         { "https:///path", false },
         { "https://:443/path", false },
+        { "https://example.test:99999/x", false },
         { "example.test/video", false },
         { "", false },
     };
