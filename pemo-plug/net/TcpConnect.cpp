@@ -1,5 +1,7 @@
 #include "TcpConnect.h"
 
+#include "HttpResponse.h"
+
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -124,6 +126,19 @@ bool finishConnect (int fd, Clock::time_point deadline, const std::function<bool
     }
 }
 
+// Names under the reserved ".invalid" domain exist nowhere: looking one up would only tell
+// a name server what the plug-in is trying to reach. The name may end with the root's dot.
+bool isUnderInvalid (std::string_view host)
+{
+    if (! host.empty() && host.back() == '.')
+        host.remove_suffix (1);
+
+    constexpr std::string_view reserved = "invalid";
+    if (host.size() < reserved.size() || ! equalsIgnoreCase (host.substr (host.size() - reserved.size()), reserved))
+        return false;
+    return host.size() == reserved.size() || host[host.size() - reserved.size() - 1] == '.';
+}
+
 // A non-blocking socket for address. TLS sends its handshake messages as separate small writes:
 // with Nagle's algorithm each one after the first would wait for the peer's delayed
 // acknowledgement, some 40 ms a time.
@@ -219,6 +234,9 @@ int connectTcp (mbedtls_net_context& context,
                 const Resolver& resolver)
 {
     const auto deadline = Clock::now() + std::chrono::milliseconds (std::max (timeoutMilliseconds, 0));
+
+    if (isUnderInvalid (host))
+        return resolveFailed;
 
     const auto resolution = resolver (host, port, deadline, isCancelled);
     switch (resolution.status)

@@ -51,7 +51,8 @@ Resolution resolveWithSystem (const std::string& host,
                               Clock::time_point deadline,
                               const std::function<bool()>& isCancelled);
 
-// Resolves host and opens a TCP connection to the first address that accepts. One deadline of
+// Resolves host and opens a TCP connection to the first address that accepts. A name under
+// ".invalid" fails as unresolved at once, without asking the resolver. One deadline of
 // timeoutMilliseconds covers resolution and every address; cancellation is noticed within one
 // waitSlice. On success the non-blocking socket is stored in context; on failure context is
 // left untouched.

@@ -82,7 +82,7 @@ TEST (ConnectTcp, ConnectsToTheFirstAddressThatAccepts)
     Connection connection;
     const auto resolver = resolvingTo ({ loopbackAddress (unusedPort()), loopbackAddress (listener.port) });
 
-    EXPECT_EQ (connectTcp (connection.context, "test.invalid", "1", 2000, {}, resolver), connected);
+    EXPECT_EQ (connectTcp (connection.context, "example.test", "1", 2000, {}, resolver), connected);
     ASSERT_GE (connection.context.fd, 0);
 
     // The socket stays non-blocking: the TLS layer waits on it with poll().
@@ -110,7 +110,7 @@ TEST (ConnectTcp, RefusedEverywhere)
     const auto resolver = resolvingTo ({ loopbackAddress (port), loopbackAddress (port) });
 
     const auto start = Clock::now();
-    EXPECT_EQ (connectTcp (connection.context, "test.invalid", "1", 5000, {}, resolver), connectRefused);
+    EXPECT_EQ (connectTcp (connection.context, "example.test", "1", 5000, {}, resolver), connectRefused);
     EXPECT_LT (Clock::now() - start, 1s);
     EXPECT_EQ (connection.context.fd, -1); // untouched
 }
@@ -134,7 +134,7 @@ TEST (ConnectTcp, OneDeadlineForAllAddresses)
     const auto resolver = resolvingTo ({ loopbackAddress (hanging.port()), loopbackAddress (hanging.port()) });
 
     const auto start = Clock::now();
-    EXPECT_EQ (connectTcp (connection.context, "test.invalid", "1", 500, {}, resolver), connectTimedOut);
+    EXPECT_EQ (connectTcp (connection.context, "example.test", "1", 500, {}, resolver), connectTimedOut);
     EXPECT_LT (Clock::now() - start, 800ms);
 }
 
@@ -180,7 +180,7 @@ TEST (ConnectTcp, AlreadyCancelledResolvesAndConnectsNothing)
         return isCancelled() ? Resolution { Resolution::cancelled, {} } : Resolution { Resolution::resolved, { loopbackAddress (listener.port) } };
     };
 
-    EXPECT_EQ (connectTcp (connection.context, "test.invalid", "1", 1000, [] { return true; }, resolver), connectAborted);
+    EXPECT_EQ (connectTcp (connection.context, "example.test", "1", 1000, [] { return true; }, resolver), connectAborted);
     EXPECT_TRUE (resolverCalled);
     EXPECT_EQ (connection.context.fd, -1);
 }
@@ -210,9 +210,46 @@ TEST (ConnectTcp, ResolverOutcomes)
             return Resolution { c.status, {} };
         };
 
-        EXPECT_EQ (connectTcp (connection.context, "no-such-host.invalid", "443", 1000, {}, resolver), c.expected);
-        EXPECT_EQ (askedHost, "no-such-host.invalid");
+        EXPECT_EQ (connectTcp (connection.context, "no-such-host.test", "443", 1000, {}, resolver), c.expected);
+        EXPECT_EQ (askedHost, "no-such-host.test");
         EXPECT_EQ (askedPort, "443");
+    }
+}
+
+TEST (ConnectTcp, NamesUnderInvalidAreNeverLookedUp)
+{
+    Listener listener;
+    struct Case
+    {
+        const char* host;
+        bool reserved;
+    };
+    const Case cases[] = {
+        { "updates.pemo-synthesizer.invalid", true },
+        { "invalid", true },
+        { "x.INVALID", true },
+        { "x.Invalid.", true },
+        { "invalid.example.test", false },
+        { "x.invalidx", false },
+        { "x-invalid", false },
+        { "notinvalid", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.host);
+        Connection connection;
+        bool asked = false;
+        const Resolver resolver = [&] (const std::string&, const std::string&, Clock::time_point, const std::function<bool()>&)
+        {
+            asked = true;
+            return Resolution { Resolution::resolved, { loopbackAddress (listener.port) } };
+        };
+
+        const auto start = Clock::now();
+        EXPECT_EQ (connectTcp (connection.context, c.host, "443", 5000, {}, resolver), c.reserved ? resolveFailed : connected);
+        EXPECT_EQ (asked, ! c.reserved);
+        EXPECT_LT (Clock::now() - start, 100ms);
     }
 }
 
@@ -227,7 +264,7 @@ TEST (ConnectTcp, ResolverSeesTheDeadline)
     };
 
     const auto before = Clock::now();
-    connectTcp (connection.context, "test.invalid", "1", 1500, {}, resolver);
+    connectTcp (connection.context, "example.test", "1", 1500, {}, resolver);
     EXPECT_GE (seen, before + 1500ms);
     EXPECT_LE (seen, Clock::now() + 1500ms);
 }
