@@ -129,15 +129,26 @@ std::string boundedText (std::string text, std::size_t maxBytes)
     return text;
 }
 
-std::string wholeOrNothing (std::string text, std::size_t maxBytes)
+std::string validOrNothing (std::string text)
 {
-    return text.size() <= maxBytes && isValidUtf8 (text) ? text : std::string();
+    return isValidUtf8 (text) ? text : std::string();
 }
 
-// Only https:// addresses that name a host are kept: they are offered to the user to open.
+// The characters of a URL, less "$" and "'": nothing a shell or a quoted argument would read
+// as more than text, should an address ever reach one.
+bool isUrlCharacter (char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || isDigit (c)
+        || std::string_view ("-._~:/?#[]@!&()*+,;=%").find (c) != std::string_view::npos;
+}
+
+// Only https:// addresses that name a host and hold URL characters alone are kept: they are
+// offered to the user to open.
 std::string httpsAddress (std::string text)
 {
-    text = wholeOrNothing (std::move (text), maxAddressBytes);
+    if (text.size() > maxAddressBytes || ! std::all_of (text.begin(), text.end(), isUrlCharacter))
+        return {};
+
     const auto url = net::parseUrl (text);
     return url && net::equalsIgnoreCase (url->scheme, "https") && ! url->host.empty() ? text : std::string();
 }
@@ -182,7 +193,7 @@ Release parseVersionManifest (const picojson::value& value)
 
     const auto& object = value.get<picojson::object>();
     Release release;
-    release.version = wholeOrNothing (member (object, "version"), std::numeric_limits<std::size_t>::max());
+    release.version = validOrNothing (member (object, "version"));
     release.descriptionTitle = boundedText (member (object, "descriptionTitle"), maxTitleBytes);
     release.descriptionBody = boundedText (member (object, "descriptionBody"), maxBodyBytes);
     release.descriptionVideoLink = httpsAddress (member (object, "descriptionVideoLink"));

@@ -195,12 +195,35 @@ TEST (ParseVersionManifest, KeepsOnlyHttpsAddressesWithAHost)
         { "https://example.test:99999/x", false },
         { "example.test/video", false },
         { "", false },
+        // URL characters alone: the address may reach a launcher, so nothing a shell or a
+        // quoted argument would read.
+        { "https://example.test/a-b_c.d~e/f?g=h&i=j;k,l+m*n!(o)@p:q=r#s[t]%20", true },
+        { "https://example.test/a b", false },
+        { "https://example.test/a\tb", false },
+        { "https://example.test/\n", false },
+        { "https://example.test/\x7f", false },
+        { "https://example.test/\"x\"", false },
+        { "https://example.test/'x'", false },
+        { "https://example.test/`id`", false },
+        { "https://example.test/$(id)", false },
+        { "https://example.test/a\\b", false },
+        { "https://example.test/<x>{y}|^", false },
+        { "https://ex\xc3\xa4mple.test/", false },
     };
 
     for (const auto& c : cases)
     {
-        const auto release = manifest (std::string (R"({"descriptionVideoLink": ")") + c.address + "\"}");
-        EXPECT_EQ (release.descriptionVideoLink, c.kept ? c.address : "") << c.address;
+        SCOPED_TRACE (c.address);
+        picojson::object object;
+        for (const char* name : { "descriptionVideoLink", "macDownloadUrl", "windowsDownloadUrl", "linuxTarballDownloadUrl" })
+            object[name] = picojson::value (c.address);
+
+        const auto release = parseVersionManifest (picojson::value (object));
+        const std::string expected = c.kept ? c.address : "";
+        EXPECT_EQ (release.descriptionVideoLink, expected);
+        EXPECT_EQ (release.macDownloadUrl, expected);
+        EXPECT_EQ (release.windowsDownloadUrl, expected);
+        EXPECT_EQ (release.linuxTarballDownloadUrl, expected);
     }
 
     const auto tooLong = "https://example.test/" + std::string (3000, 'a');
