@@ -1,13 +1,13 @@
 #include "VersionList.h"
 
 #include "HttpResponse.h"
+#include "ReplyReader.h"
 #include "Url.h"
 
 #include <picojson.h>
 
 #include <algorithm>
 #include <limits>
-#include <stdexcept>
 
 namespace pemo::ui::update
 {
@@ -20,41 +20,8 @@ constexpr std::size_t maxBodyBytes = 16 * 1024;
 constexpr std::size_t maxAddressBytes = 2048;
 
 constexpr std::int64_t buildPlace = 1'000'000;
-constexpr int maxNesting = 100;
-
-// picojson limits the nesting of arrays but not of objects, and parses recursively: a reply of
-// deeply nested objects would overflow the worker's stack. Counts both, up to the end of the
-// first value.
-bool nestingWithinLimit (std::string_view json)
-{
-    int depth = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < json.size(); ++i)
-    {
-        const char c = json[i];
-        if (inString)
-        {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-        }
-        else if (c == '"')
-        {
-            inString = true;
-        }
-        else if (c == '[' || c == '{')
-        {
-            if (++depth > maxNesting)
-                return false;
-        }
-        else if ((c == ']' || c == '}') && --depth <= 0)
-        {
-            return true;
-        }
-    }
-    return true;
-}
+// A reply may list any number of releases; the notice has use for the newest few.
+constexpr std::size_t maxReleases = 1000;
 
 bool isDigit (char c) { return c >= '0' && c <= '9'; }
 
@@ -153,11 +120,87 @@ std::string httpsAddress (std::string text)
     return url && net::equalsIgnoreCase (url->scheme, "https") && ! url->host.empty() ? text : std::string();
 }
 
-std::string member (const picojson::object& object, const char* name)
+std::string_view member (const picojson::object& object, const char* name)
 {
     const auto found = object.find (name);
-    return found != object.end() && found->second.is<std::string>() ? found->second.get<std::string>() : std::string();
+    return found != object.end() && found->second.is<std::string>() ? std::string_view (found->second.get<std::string>())
+                                                                     : std::string_view();
 }
+
+std::string_view versionOf (const picojson::value& manifest)
+{
+    return manifest.is<picojson::object>() ? member (manifest.get<picojson::object>(), "version") : std::string_view();
+}
+
+std::string boundedTitle (std::string text) { return boundedText (std::move (text), maxTitleBytes); }
+std::string boundedBody (std::string text) { return boundedText (std::move (text), maxBodyBytes); }
+
+// Each field of a release, the JSON member it is read from and what is kept of its text.
+struct ManifestField
+{
+    const char* name;
+    std::string Release::* field;
+    std::string (*keep) (std::string text);
+};
+
+constexpr ManifestField manifestFields[] = {
+    { "version", &Release::version, validOrNothing },
+    { "descriptionTitle", &Release::descriptionTitle, boundedTitle },
+    { "descriptionBody", &Release::descriptionBody, boundedBody },
+    { "descriptionVideoLink", &Release::descriptionVideoLink, httpsAddress },
+    { "macDownloadUrl", &Release::macDownloadUrl, httpsAddress },
+    { "windowsDownloadUrl", &Release::windowsDownloadUrl, httpsAddress },
+    { "linuxTarballDownloadUrl", &Release::linuxTarballDownloadUrl, httpsAddress },
+};
+
+bool isManifestMember (std::string_view name)
+{
+    return std::any_of (std::begin (manifestFields), std::end (manifestFields), [name] (const auto& f) { return name == f.name; });
+}
+
+// The maxReleases releases of the largest keys, in the order offered where keys are equal.
+// Holds no more than twice that many at any time, however many are offered.
+class NewestReleases
+{
+public:
+    void offer (std::int64_t key, Release release)
+    {
+        kept.push_back ({ key, offered++, std::move (release) });
+        if (kept.size() >= 2 * maxReleases)
+            keepNewest();
+    }
+
+    std::vector<Release> take()
+    {
+        keepNewest();
+        std::vector<Release> releases;
+        releases.reserve (kept.size());
+        for (auto& entry : kept)
+            releases.push_back (std::move (entry.release));
+        return releases;
+    }
+
+private:
+    struct Entry
+    {
+        std::int64_t key;
+        std::size_t order;
+        Release release;
+    };
+
+    void keepNewest()
+    {
+        std::sort (kept.begin(), kept.end(), [] (const Entry& a, const Entry& b)
+        {
+            return a.key != b.key ? a.key > b.key : a.order < b.order;
+        });
+        if (kept.size() > maxReleases)
+            kept.erase (kept.begin() + static_cast<std::ptrdiff_t> (maxReleases), kept.end());
+    }
+
+    std::size_t offered = 0;
+    std::vector<Entry> kept;
+};
 } // namespace
 
 std::int64_t versionKey (std::string_view version)
@@ -193,13 +236,8 @@ Release parseVersionManifest (const picojson::value& value)
 
     const auto& object = value.get<picojson::object>();
     Release release;
-    release.version = validOrNothing (member (object, "version"));
-    release.descriptionTitle = boundedText (member (object, "descriptionTitle"), maxTitleBytes);
-    release.descriptionBody = boundedText (member (object, "descriptionBody"), maxBodyBytes);
-    release.descriptionVideoLink = httpsAddress (member (object, "descriptionVideoLink"));
-    release.macDownloadUrl = httpsAddress (member (object, "macDownloadUrl"));
-    release.windowsDownloadUrl = httpsAddress (member (object, "windowsDownloadUrl"));
-    release.linuxTarballDownloadUrl = httpsAddress (member (object, "linuxTarballDownloadUrl"));
+    for (const auto& [name, field, keep] : manifestFields)
+        release.*field = keep (std::string (member (object, name)));
     return release;
 }
 
@@ -209,61 +247,17 @@ std::optional<std::vector<Release>> parseVersionList (std::string_view currentVe
     if (current < 0)
         return std::nullopt;
 
-    // Anything after the first complete value is ignored.
-    if (! nestingWithinLimit (body))
-        return std::nullopt;
-
-    picojson::value root;
-    std::string error;
-    try
-    {
-        picojson::parse (root, body.begin(), body.end(), &error);
-    }
-    catch (const std::exception&)
-    {
-        // picojson throws for a number beyond the range of a double.
-        return std::nullopt;
-    }
-    if (! error.empty() || ! root.is<picojson::object>())
-        return std::nullopt;
-
-    const auto& object = root.get<picojson::object>();
-    const auto success = object.find ("success");
-    if (success == object.end() || ! success->second.is<bool>() || ! success->second.get<bool>())
-        return std::nullopt;
-
-    const auto data = object.find ("data");
-    if (data == object.end())
-        return std::nullopt;
-
-    std::vector<std::pair<std::int64_t, Release>> newer;
+    // The version is looked at first: most elements of a hostile reply may be no newer release.
+    NewestReleases newest;
     const auto keepIfNewer = [&] (const picojson::value& manifest)
     {
-        auto release = parseVersionManifest (manifest);
-        if (const auto key = versionKey (release.version); key > current)
-            newer.emplace_back (key, std::move (release));
+        if (const auto key = versionKey (versionOf (manifest)); key > current)
+            newest.offer (key, parseVersionManifest (manifest));
     };
 
-    if (data->second.is<picojson::array>())
-    {
-        for (const auto& element : data->second.get<picojson::array>())
-            keepIfNewer (element);
-    }
-    else if (data->second.is<picojson::object>())
-    {
-        keepIfNewer (data->second);
-    }
-    else
-    {
+    if (! readReleaseReply (body, isManifestMember, keepIfNewer))
         return std::nullopt;
-    }
 
-    std::stable_sort (newer.begin(), newer.end(), [] (const auto& a, const auto& b) { return a.first > b.first; });
-
-    std::vector<Release> releases;
-    releases.reserve (newer.size());
-    for (auto& entry : newer)
-        releases.push_back (std::move (entry.second));
-    return releases;
+    return newest.take();
 }
 } // namespace pemo::ui::update

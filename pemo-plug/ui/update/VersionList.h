@@ -23,8 +23,9 @@ std::int64_t versionKey (std::string_view version);
 Release parseVersionManifest (const picojson::value& value);
 
 // The releases in the update service's reply that are newer than currentVersion, newest first
-// (equal versions keep the reply's order). Empty when the reply lists nothing newer; no value
-// when the reply is not a readable release list ("success" not true, not JSON, no usable
-// "data") or currentVersion is not a version.
+// (equal versions keep the reply's order), at most the 1,000 newest. Empty when the reply lists
+// nothing newer; no value when the reply is not a readable release list ("success" not true,
+// not JSON, no usable "data", or "data" twice) or currentVersion is not a version. The reply is
+// read without being built whole, so its size bounds the time it takes but not the memory.
 std::optional<std::vector<Release>> parseVersionList (std::string_view currentVersion, std::string_view body);
 } // namespace pemo::ui::update

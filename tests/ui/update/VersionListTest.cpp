@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+
 namespace pemo::ui::update
 {
 namespace
@@ -53,6 +59,15 @@ TEST (VersionKey, Table)
 
     EXPECT_GT (versionKey ("2027.01.1"), versionKey ("2026.12.999999"));
     EXPECT_EQ (versionKey ("2026.12.1000000"), versionKey ("2026.13.0"));
+}
+
+// Bytes of virtual memory the process holds now.
+rlim_t addressSpaceInUse()
+{
+    std::ifstream statm ("/proc/self/statm");
+    rlim_t pages = 0;
+    statm >> pages;
+    return pages * static_cast<rlim_t> (::sysconf (_SC_PAGESIZE));
 }
 
 std::vector<std::string> versionsOf (const std::vector<Release>& releases)
@@ -109,7 +124,17 @@ TEST (ParseVersionList, Table)
         { "data as text", R"({"success": true, "data": "2027.01.0"})", std::nullopt },
         { "top level is an array", R"([{"success": true, "data": []}])", std::nullopt },
         { "not JSON", "<html>Service unavailable</html>", std::nullopt },
-        { "number beyond a double", R"({"success": true, "data": [], "n": 2E4444})", std::nullopt },
+        { "number beyond a double in a member that is not read", R"({"success": true, "data": [], "n": 2E4444})", Versions {} },
+        { "data given twice", R"({"success": true, "data": [], "data": [{"version": "2027.01.0"}]})", std::nullopt },
+        { "success given twice counts with its last value",
+          R"({"success": false, "data": [{"version": "2027.01.0"}], "success": true})", Versions { "2027.01.0" } },
+        { "success after data", R"({"data": [{"version": "2027.01.0"}], "success": false})", std::nullopt },
+        { "a member given twice counts with its last value",
+          R"({"success": true, "data": [{"version": "2027.01.0", "version": 5}, {"version": "1", "version": "2027.02.0"}]})",
+          Versions { "2027.02.0" } },
+        { "releases inside other members are not read",
+          R"({"success": true, "other": {"data": [{"version": "2027.01.0"}]}, "data": [[{"version": "2027.03.0"}], {"x": {"version": "2027.04.0"}}]})",
+          Versions {} },
         { "empty body", "", std::nullopt },
         { "nesting of 100 levels", nested (99), Versions {} },
         { "nesting over 100 levels", nested (100), std::nullopt },
@@ -148,6 +173,54 @@ TEST (ParseVersionList, EqualVersionsKeepTheirOrder)
     for (const auto& release : *releases)
         titles.push_back (release.descriptionTitle);
     EXPECT_EQ (titles, (std::vector<std::string> { "newest", "first", "second", "third" }));
+}
+
+// A reply whose "data" array repeats element until the body holds about 8 MiB, the most a
+// response may hold.
+std::string eightMebibyteReply (const std::string& element)
+{
+    std::string body = R"({"success": true, "data": [)" + element;
+    while (body.size() < 8 * 1024 * 1024 - element.size() - 3)
+        body += "," + element;
+    return body + "]}";
+}
+
+TEST (ParseVersionList, KeepsTheNewestThousandReleases)
+{
+    // 2,500 newer releases in a scrambled order: builds 1..2500 of 2027.01.
+    std::string body = R"({"success": true, "data": [)";
+    for (int i = 0; i < 2500; ++i)
+        body += std::string (i == 0 ? "" : ",") + R"({"version": "2027.01.)" + std::to_string (1 + (i * 7919) % 2500) + "\"}";
+    body += "]}";
+
+    const auto releases = parseVersionList ("2026.10.120", body);
+    ASSERT_TRUE (releases);
+    ASSERT_EQ (releases->size(), 1000u);
+    for (std::size_t i = 0; i < releases->size(); ++i)
+        ASSERT_EQ ((*releases)[i].version, "2027.01." + std::to_string (2500 - i));
+}
+
+TEST (ParseVersionList, AnEightMebibyteReplyIsReadInLittleMemory)
+{
+    // Read in a child process whose address space may grow by 32 MiB at most: beyond that an
+    // allocation fails and the child dies.
+    const std::string bodies[] = { eightMebibyteReply ("{}"), eightMebibyteReply (R"({"version": "2027.01.1"})"),
+                                   eightMebibyteReply (R"({"version": "2027.01.1", "other": [[], {}, [], {}, []]})") };
+
+    for (const auto& body : bodies)
+    {
+        EXPECT_EXIT (
+            {
+                rlimit limit {};
+                limit.rlim_cur = limit.rlim_max = addressSpaceInUse() + 32 * 1024 * 1024;
+                if (::setrlimit (RLIMIT_AS, &limit) != 0)
+                    std::_Exit (2);
+
+                const auto releases = parseVersionList ("2026.10.120", body);
+                std::_Exit (releases && releases->size() <= 1000 ? 0 : 1);
+            },
+            ::testing::ExitedWithCode (0), "");
+    }
 }
 
 Release manifest (const std::string& json)
