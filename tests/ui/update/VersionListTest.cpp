@@ -203,7 +203,8 @@ TEST (ParseVersionList, KeepsTheNewestThousandReleases)
 TEST (ParseVersionList, AnEightMebibyteReplyIsReadInLittleMemory)
 {
     // Read in a child process whose address space may grow by 32 MiB at most: beyond that an
-    // allocation fails and the child dies.
+    // allocation fails, and the child ends with a failure (or dies). Building the whole reply
+    // as a tree took some 220 MiB.
     const std::string bodies[] = { eightMebibyteReply ("{}"), eightMebibyteReply (R"({"version": "2027.01.1"})"),
                                    eightMebibyteReply (R"({"version": "2027.01.1", "other": [[], {}, [], {}, []]})") };
 
