@@ -1,0 +1,51 @@
+#pragma once
+
+// The GUI test harness: what a UI test needs to build, show, drive, look at and check
+// components. Link `pemo_test_gui` and `pemo_test_main_gui` (the GoogleTest main that starts
+// JUCE's GUI side with a temporary HOME); CTest runs the programs under xvfb-run, so a display
+// is always there.
+//
+//   Images (ComponentImages.h)
+//     paintComponent (c, background)  the component and its children as an image, no window needed
+//     saveScreenshot (image, "name")  writes <build>/screenshots/name.png; open it and look
+//     pixelAt, countPixels, boundsOfColour, describeRow / describeColumn  pixel probes; a row
+//                                     reads "bg 2, outline 1, face 76" for one-line expectations
+//     ContactSheet                    many captioned images on one PNG
+//
+//   Input through the window's peer (PeerInput.h)
+//     ShownOnDesktop shown (c);       c becomes a window at the screen's top left
+//     PeerInput input (c);            then input.moveTo / press / dragTo / release / click /
+//                                     doubleClick / drag / wheel (target, local position) and
+//                                     input.key (KeyPress) / type (text); the framework does hit
+//                                     testing, enter and exit, click counting and focus routing
+//     runMessageLoopFor (ms), runPendingMessages ()  timers and async updates
+//
+//   Parameters (GestureRecorder.h)
+//     GestureRecorder gestures (processor);  counts begins, ends and writes per parameter id;
+//                                     gestures.problems() is empty when every gesture pairs up
+//                                     and no write came outside one
+//
+//   Time (ManualFrameClock.h)
+//     ManualFrameClock clock;         made before the components: animations (the kit's button
+//                                     pop) take their time and frames from it; clock.advance (ms)
+//                                     or clock.run (ms) moves them on
+//
+//   Folders (TemporaryHome.h)         every test program already runs with HOME and
+//                                     XDG_CONFIG_HOME in a temporary folder
+//
+// Example: hover a button for a second of frames, look at it, click it.
+//
+//   pemo::test::ManualFrameClock clock;
+//   Panel panel;                                    // owns a button with a ButtonPopAnimation
+//   pemo::test::ShownOnDesktop shown (panel);
+//   pemo::test::PeerInput input (panel);
+//   input.moveTo (panel.button, { 10, 10 });
+//   clock.run (1000);
+//   pemo::test::saveScreenshot (pemo::test::paintComponent (panel), "panel-hovered");
+//   input.click (panel.button);
+
+#include "ComponentImages.h"
+#include "GestureRecorder.h"
+#include "ManualFrameClock.h"
+#include "PeerInput.h"
+#include "TemporaryHome.h"

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace pemo::test
+{
+// Driving components as a user does: the component goes on the desktop as a window of its own
+// (under Xvfb), and mouse and key events go in through the window's ComponentPeer, the way the
+// windowing system delivers them. The framework then finds the component under the mouse,
+// sends enter and exit, counts clicks, runs nested mouse listeners, applies transforms and
+// routes keys to the focused component. Message thread only.
+
+// Puts a top-level component on the desktop at the screen's top-left corner, visible, for the
+// life of this object, and parks the real pointer in the screen's far corner so it cannot
+// wander into the window.
+class ShownOnDesktop
+{
+public:
+    explicit ShownOnDesktop (juce::Component& component);
+    ~ShownOnDesktop();
+
+    juce::ComponentPeer& peer() const;
+
+private:
+    juce::Component& component;
+
+    JUCE_DECLARE_NON_COPYABLE (ShownOnDesktop)
+};
+
+// Mouse and keys for one window. Positions are in the local coordinates of the target, which
+// may be any component inside the window. The pointer of the X server follows every event,
+// because the framework asks it where the mouse is (hover tests, isMouseOver).
+//
+// Event times are the input's own: each event is at least 10 ms after the last. click() leaves a pause
+// long enough afterwards, so two clicks are two single clicks;
+// doubleClick() makes one double click. After every event the pending messages run, as they
+// would between real events.
+class PeerInput
+{
+public:
+    explicit PeerInput (juce::Component& window);
+
+    void moveTo (juce::Component& target, juce::Point<float> position);
+    // The left button goes down (with the keyboard modifiers given), and up again.
+    void press (juce::Component& target, juce::Point<float> position, juce::ModifierKeys keys = {});
+    void dragTo (juce::Component& target, juce::Point<float> position);
+    void release (juce::Component& target, juce::Point<float> position);
+
+    void click (juce::Component& target, juce::Point<float> position, juce::ModifierKeys keys = {});
+    // At the target's centre.
+    void click (juce::Component& target);
+    void doubleClick (juce::Component& target, juce::Point<float> position);
+    // Press at from, move to to in steps, release there.
+    void drag (juce::Component& target, juce::Point<float> from, juce::Point<float> to, int steps = 8);
+    void wheel (juce::Component& target, juce::Point<float> position, float deltaY);
+
+    // To the focused component (the window when none is), then its parents; true when used.
+    bool key (const juce::KeyPress& key);
+    // One key press per character, as typing does.
+    void type (const juce::String& text);
+
+    // Lets time pass between events (milliseconds of event time, not of waiting).
+    void pause (int milliseconds);
+
+private:
+    static const int separateClicks;
+
+    void advanceTime();
+    void send (juce::Component& target, juce::Point<float> position, juce::ModifierKeys modifiers);
+
+    juce::ComponentPeer& peer;
+    juce::int64 time;
+    juce::ModifierKeys keys;
+};
+
+// Runs the message loop for a while: timers, async updates and window events.
+void runMessageLoopFor (int milliseconds);
+// Runs the messages that are already waiting, and returns.
+void runPendingMessages();
+} // namespace pemo::test
