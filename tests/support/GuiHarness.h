@@ -2,8 +2,11 @@
 
 // The GUI test harness: what a UI test needs to build, show, drive, look at and check
 // components. Link `pemo_test_gui` and `pemo_test_main_gui` (the GoogleTest main that starts
-// JUCE's GUI side with a temporary HOME); CTest runs the programs under xvfb-run, so a display
-// is always there.
+// JUCE's GUI side with a temporary HOME) and declare the program with
+// `pemo_add_test (name GUI SOURCES ... LIBRARIES ...)`: CTest then runs it on an X display of
+// its own (tests/support/own-display, a fresh Xvfb), so programs running side by side never
+// share a pointer or a keyboard focus. Run by hand, a program uses the current display
+// (`xvfb-run -a build/tests/ui/pemo_ui_tests` where there is none).
 //
 //   Images (ComponentImages.h)
 //     paintComponent (c, background)  the component and its children as an image, no window needed

@@ -31,17 +31,17 @@ private:
 // may be any component inside the window. The pointer of the X server follows every event,
 // because the framework asks it where the mouse is (hover tests, isMouseOver).
 //
-// Event times are the input's own: each event is at least 10 ms after the last. click() leaves a pause
-// long enough afterwards, so two clicks are two single clicks;
-// doubleClick() makes one double click. After every event the pending messages run, as they
-// would between real events.
+// Event times are the input's own: each event is at least 10 ms after the last. click() leaves
+// a pause afterwards long enough that two clicks stay two single clicks; doubleClick() makes
+// one double click. After every event the pending messages run, as they would between real
+// events. Keyboard modifiers given to press() stay held until release().
 class PeerInput
 {
 public:
     explicit PeerInput (juce::Component& window);
 
     void moveTo (juce::Component& target, juce::Point<float> position);
-    // The left button goes down (with the keyboard modifiers given), and up again.
+    // The left button goes down (with the keyboard modifiers given) and, in release(), up again.
     void press (juce::Component& target, juce::Point<float> position, juce::ModifierKeys keys = {});
     void dragTo (juce::Component& target, juce::Point<float> position);
     void release (juce::Component& target, juce::Point<float> position);
