@@ -1,51 +1,265 @@
 #include "StateXml.h"
 
+#include <array>
+#include <cstdint>
+#include <string_view>
+
 namespace skiv
 {
 namespace
 {
 constexpr juce::uint32 binaryXmlMagic = 0x21324356;
-constexpr int maximumNesting = 32;
+constexpr size_t maximumNesting = 32;
 
-// Follows the element nesting the way the parser will see it, with quotes tracked inside
-// tags so that "/>" or ">" in an attribute value neither closes nor opens anything. Refuses
-// nesting deeper than the limit, and text that ends inside a tag or an open element: JUCE's
-// parser takes a cut-off closing tag as a closing tag.
-bool isCompleteAndShallow (const juce::String& text)
+// The length of the UTF-8 sequence at the start of the text when it is the shortest form of a
+// Unicode scalar value, else 0. Other bytes would reach the parser as other characters: a lone
+// continuation byte 0xbc, say, decodes as "<".
+size_t utf8SequenceLength (std::string_view text)
 {
-    int depth = 0;
-    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    const auto byte = [&text] (size_t i) { return static_cast<unsigned char> (text[i]); };
+    const auto lead = byte (0);
+    if (lead < 0x80)
+        return 1;
+
+    // The well-formed sequences: the range of the second byte depends on the lead byte.
+    size_t length = 0;
+    unsigned char low = 0x80, high = 0xbf;
+    if (lead >= 0xc2 && lead <= 0xdf)       length = 2;
+    else if (lead == 0xe0)                  { length = 3; low = 0xa0; }
+    else if (lead == 0xed)                  { length = 3; high = 0x9f; }   // no surrogates
+    else if (lead >= 0xe1 && lead <= 0xef)  length = 3;
+    else if (lead == 0xf0)                  { length = 4; low = 0x90; }
+    else if (lead == 0xf4)                  { length = 4; high = 0x8f; }   // nothing above U+10FFFF
+    else if (lead >= 0xf1 && lead <= 0xf3)  length = 4;
+    else                                    return 0;
+
+    if (text.size() < length || byte (1) < low || byte (1) > high)
+        return 0;
+    for (size_t i = 2; i < length; ++i)
+        if ((byte (i) & 0xc0) != 0x80)
+            return 0;
+    return length;
+}
+
+bool isUtf8 (std::string_view text)
+{
+    while (! text.empty())
     {
-        if (p.getAndAdvance() != '<')
-            continue;
-
-        const bool declaration = *p == '?';
-        const bool closing = *p == '/';
-        juce::juce_wchar quote = 0, previous = 0;
-        bool ended = false;
-        while (! p.isEmpty() && ! ended)
-        {
-            const auto c = p.getAndAdvance();
-            if (quote != 0)
-                quote = c == quote ? 0 : quote;
-            else if (c == '"' || c == '\'')
-                quote = c;
-            else if (c == '>')
-                ended = true;
-            if (! ended)
-                previous = c;
-        }
-
-        if (! ended)
+        const auto length = utf8SequenceLength (text);
+        if (length == 0)
             return false;
-        if (declaration)
-            continue;
-        if (closing)
-            --depth;
-        else if (previous != '/' && ++depth > maximumNesting)
-            return false;
+        text.remove_prefix (length);
     }
-    return depth == 0;
+    return true;
+}
+
+// Walks the part of XML that state texts are made of, the way JUCE's parser reads it: elements
+// with ASCII names and quoted attributes, the five named and the numeric character references,
+// comments, processing instructions (the declaration among them) and text, and nothing after
+// the root but those. Everything that the parser reads otherwise than XML does, or that leads
+// it into recursion of its own, is refused: DTDs with their entities, CDATA, markup inside a
+// tag, a "<" without a name, unknown entities (which it parses as markup). So on every text
+// let through, the parser opens exactly the elements counted here, and none deeper than the
+// limit; a text cut off anywhere is refused too.
+class StateTextWalk
+{
+public:
+    explicit StateTextWalk (std::string_view text) : rest (text) {}
+
+    bool isComplete()
+    {
+        if (! skipMisc() || ! readStartTag())
+            return false;
+        while (depth > 0)
+            if (! skipCharacters ('<') || ! readMarkup())
+                return false;
+        return skipMisc() && rest.empty();
+    }
+
+private:
+    static bool isNameStart (char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':'; }
+    static bool isNameChar (char c) { return isNameStart (c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
+    static bool isSpace (char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+    bool startsWith (std::string_view prefix) const { return rest.substr (0, prefix.size()) == prefix; }
+
+    bool consume (std::string_view prefix)
+    {
+        if (! startsWith (prefix))
+            return false;
+        rest.remove_prefix (prefix.size());
+        return true;
+    }
+
+    bool skipSpaces()
+    {
+        size_t n = 0;
+        while (n < rest.size() && isSpace (rest[n]))
+            ++n;
+        rest.remove_prefix (n);
+        return n > 0;
+    }
+
+    // Past the first end marker after the opening: the parser searches for it the same way.
+    bool skipPast (std::string_view opening, std::string_view end)
+    {
+        rest.remove_prefix (opening.size());
+        const auto found = rest.find (end);
+        if (found == std::string_view::npos)
+            return false;
+        rest.remove_prefix (found + end.size());
+        return true;
+    }
+
+    bool skipCommentOrInstruction()
+    {
+        return startsWith ("<!--") ? skipPast ("<!--", "-->") : skipPast ("<?", "?>");
+    }
+
+    // White space, comments and processing instructions, before and after the root.
+    bool skipMisc()
+    {
+        for (;;)
+        {
+            skipSpaces();
+            if (! startsWith ("<!--") && ! startsWith ("<?"))
+                return true;
+            if (! skipCommentOrInstruction())
+                return false;
+        }
+    }
+
+    std::string_view readName()
+    {
+        size_t n = 0;
+        if (! rest.empty() && isNameStart (rest[0]))
+            while (n < rest.size() && isNameChar (rest[n]))
+                ++n;
+        const auto name = rest.substr (0, n);
+        rest.remove_prefix (n);
+        return name;
+    }
+
+    // Text or an attribute value up to the stop character, which stays; false when it never comes.
+    bool skipCharacters (char stop)
+    {
+        const char stops[] = { stop, '&', 0 };
+        for (;;)
+        {
+            const auto found = rest.find_first_of (stops);
+            if (found == std::string_view::npos)
+                return false;
+            rest.remove_prefix (found);
+            if (rest[0] == stop)
+                return true;
+            if (! readReference())
+                return false;
+        }
+    }
+
+    bool readReference()
+    {
+        rest.remove_prefix (1);
+        for (const std::string_view named : { "amp;", "lt;", "gt;", "quot;", "apos;" })
+            if (consume (named))
+                return true;
+        if (! consume ("#"))
+            return false;
+
+        // The parser reads at most 8 hexadecimal or 12 decimal digits.
+        const bool hex = consume ("x");
+        const size_t maximumDigits = hex ? 8 : 12;
+        std::uint64_t code = 0;
+        size_t digits = 0;
+        for (; digits < rest.size() && rest[digits] != ';'; ++digits)
+        {
+            const char c = rest[digits];
+            const int value = c >= '0' && c <= '9'          ? c - '0'
+                            : hex && c >= 'a' && c <= 'f'   ? c - 'a' + 10
+                            : hex && c >= 'A' && c <= 'F'   ? c - 'A' + 10
+                                                            : -1;
+            if (value < 0 || digits == maximumDigits)
+                return false;
+            code = code * (hex ? 16 : 10) + (std::uint64_t) value;
+        }
+        rest.remove_prefix (digits);
+        return digits > 0 && consume (";") && code >= 1 && code <= 0x10ffff && (code < 0xd800 || code > 0xdfff);
+    }
+
+    bool readAttribute()
+    {
+        if (readName().empty())
+            return false;
+        skipSpaces();
+        if (! consume ("="))
+            return false;
+        skipSpaces();
+        const char quote = rest.empty() ? 0 : rest[0];
+        if (quote != '"' && quote != '\'')
+            return false;
+        rest.remove_prefix (1);
+        return skipCharacters (quote) && consume (std::string_view (&quote, 1));
+    }
+
+    bool readStartTag()
+    {
+        if (depth == maximumNesting || ! consume ("<"))
+            return false;
+        const auto name = readName();
+        if (name.empty())
+            return false;
+        for (;;)
+        {
+            const bool spaced = skipSpaces();
+            if (consume ("/>"))
+                return true;
+            if (consume (">"))
+            {
+                open[depth++] = name;
+                return true;
+            }
+            if (! spaced || ! readAttribute())
+                return false;
+        }
+    }
+
+    bool readEndTag()
+    {
+        rest.remove_prefix (2);
+        if (readName() != open[depth - 1])
+            return false;
+        skipSpaces();
+        --depth;
+        return consume (">");
+    }
+
+    // At a "<" inside an element.
+    bool readMarkup()
+    {
+        if (startsWith ("</"))
+            return readEndTag();
+        if (startsWith ("<!--") || startsWith ("<?"))
+            return skipCommentOrInstruction();
+        return readStartTag();
+    }
+
+    std::string_view rest;
+    std::array<std::string_view, maximumNesting> open {};
+    size_t depth = 0;
+};
+
+bool isCompleteStateText (std::string_view text)
+{
+    return isUtf8 (text) && StateTextWalk (text).isComplete();
+}
+
+std::unique_ptr<juce::XmlElement> parseCheckedText (const juce::String& text)
+{
+    juce::XmlDocument document (text);
+    auto xml = document.getDocumentElement();
+    if (xml == nullptr || document.getLastParseError().isNotEmpty())
+        return {};
+    return xml;
 }
 } // namespace
 
@@ -62,18 +276,19 @@ std::unique_ptr<juce::XmlElement> readStateBlock (const void* data, size_t size)
     if (length == 0 || (length & 0x80000000u) != 0 || length > size - 8)
         return {};
 
-    return parseStateXml (juce::String::fromUTF8 (bytes + 8, (int) length));
+    // The text ends at its first zero byte, as a string made of it would. It is checked as
+    // bytes: a string would already have read broken UTF-8 as other characters.
+    auto text = std::string_view (bytes + 8, length);
+    text = text.substr (0, text.find ('\0'));
+    if (! isCompleteStateText (text))
+        return {};
+    return parseCheckedText (juce::String::fromUTF8 (text.data(), (int) text.size()));
 }
 
 std::unique_ptr<juce::XmlElement> parseStateXml (const juce::String& text)
 {
-    if (text.contains ("<!") || ! isCompleteAndShallow (text))
+    if (! isCompleteStateText ({ text.toRawUTF8(), text.getNumBytesAsUTF8() }))
         return {};
-
-    juce::XmlDocument document (text);
-    auto xml = document.getDocumentElement();
-    if (xml == nullptr || document.getLastParseError().isNotEmpty())
-        return {};
-    return xml;
+    return parseCheckedText (text);
 }
 } // namespace skiv

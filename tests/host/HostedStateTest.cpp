@@ -135,6 +135,11 @@ TEST (HostedState, BadChunksChangeNothingAndCrashNothing)
         setPluginChunk (*plugin, chunk);
         EXPECT_EQ (viewOf (*plugin), before) << name;
     }
+    for (const auto& [name, text] : hostileStateTexts())
+    {
+        setPluginChunk (*plugin, chunkOfText (text));
+        EXPECT_EQ (viewOf (*plugin), before) << name;
+    }
 
     // Still a working plug-in.
     plugin->prepareToPlay (48000.0, 256);
@@ -143,6 +148,20 @@ TEST (HostedState, BadChunksChangeNothingAndCrashNothing)
     juce::MidiBuffer midi;
     plugin->processBlock (buffer, midi);
     plugin->releaseResources();
+}
+
+TEST (HostedState, EveryChunkTakenInComesBackOutAsOneItTakes)
+{
+    const auto text = nestingHiddenByProcessingInstructions (40, R"(<PARAM id="skiv_depth_low" value="0.9"/>)");
+
+    auto plugin = createPemoSkiv();
+    auto other = createPemoSkiv();
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_NE (other, nullptr);
+    setPluginChunk (*plugin, chunkOfText (text));
+    moveAwayFromDefaults (*other);
+    setPluginChunk (*other, pluginChunkOf (*plugin));
+    EXPECT_EQ (viewOf (*other), viewOf (*plugin));
 }
 
 TEST (HostedState, NewInstancesStartFromTheUserDefaultState)
@@ -191,7 +210,10 @@ TEST (HostedState, DamagedOrForeignDefaultStatesAreIgnored)
         "{ \"not\": \"xml\" }",
         R"(<?xml version="1.0"?><!DOCTYPE s [<!ENTITY a "&a;">]><PemoSkivState selectedBand="&a;"/>)",
     };
-    for (const auto& text : damaged)
+    std::vector<juce::String> texts (std::begin (damaged), std::end (damaged));
+    for (const auto& hostile : hostileStateTexts())
+        texts.push_back (hostile.text);
+    for (const auto& text : texts)
     {
         ASSERT_TRUE (SkivSettings::defaultStateFile().replaceWithText (text));
         auto plugin = createPemoSkiv();

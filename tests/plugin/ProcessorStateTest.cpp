@@ -11,6 +11,7 @@
 #include <map>
 
 namespace ids = skiv::stateIds;
+using pemo::test::chunkOfText;
 using pemo::test::chunkOfXml;
 using pemo::test::xmlOfChunk;
 
@@ -249,6 +250,53 @@ TEST_F (ProcessorState, BadChunksChangeNothing)
     EXPECT_EQ (processor.getParameterTree().state.getType().toString(), "PemoSkivState");
 }
 
+TEST_F (ProcessorState, DeeplyNestedTextsCrashNoRoadIn)
+{
+    PemoSkivProcessor fresh;
+    const auto defaults = snapshotOf (fresh);
+    PemoSkivProcessor processor;
+    moveAwayFromDefaults (processor);
+    const auto before = snapshotOf (processor);
+    ASSERT_TRUE (SkivSettings::defaultStateFile().getParentDirectory().createDirectory().wasOk());
+
+    for (const auto& [name, text] : pemo::test::hostileStateTexts())
+    {
+        const auto chunk = chunkOfText (text);
+        load (processor, chunk);
+        processor.getPresetHost().applyState (chunk.getData(), chunk.getSize());
+        EXPECT_EQ (snapshotOf (processor), before) << name;
+
+        // As the default state, every new instance reads it in its constructor.
+        ASSERT_TRUE (SkivSettings::defaultStateFile().replaceWithText (text));
+        PemoSkivProcessor started;
+        EXPECT_EQ (snapshotOf (started), defaults) << name;
+        EXPECT_FALSE (processor.loadDefaultStateFile()) << name;
+        EXPECT_EQ (snapshotOf (processor), before) << name;
+    }
+}
+
+TEST_F (ProcessorState, EveryChunkTakenInComesBackOutAsOneItTakes)
+{
+    const juce::String texts[] = {
+        pemo::test::nestingHiddenByProcessingInstructions (40, R"(<PARAM id="skiv_depth_low" value="0.9"/>)"),
+        // Exactly as deep as allowed: the root and 31 levels below it.
+        "<PemoSkivState>" + juce::String::repeatedString ("<a>", 31) + juce::String::repeatedString ("</a>", 31)
+            + R"(<PARAM id="skiv_depth_low" value="0.8"/></PemoSkivState>)",
+    };
+    for (const auto& text : texts)
+    {
+        PemoSkivProcessor processor;
+        load (processor, chunkOfText (text));
+        juce::MemoryBlock own;
+        processor.getStateInformation (own);
+
+        PemoSkivProcessor other;
+        moveAwayFromDefaults (other);
+        load (other, own);
+        EXPECT_EQ (snapshotOf (other), snapshotOf (processor)) << text.substring (0, 60);
+    }
+}
+
 TEST_F (ProcessorState, ResetReallyResetsAndTellsTheHost)
 {
     struct ChangeCounter : juce::AudioProcessorListener
@@ -392,6 +440,22 @@ TEST_F (ProcessorState, DamagedDefaultStateFilesAreIgnored)
     EXPECT_TRUE (processor.deleteDefaultState());
     EXPECT_TRUE (SkivSettings::defaultStateFile().isDirectory());
     EXPECT_FALSE (processor.saveDefaultState());
+}
+
+TEST_F (ProcessorState, HandEditedDefaultStatesMayHoldComments)
+{
+    PemoSkivProcessor reference;
+    moveAwayFromDefaults (reference);
+    ASSERT_TRUE (reference.saveDefaultState());
+    const auto saved = SkivSettings::defaultStateFile().loadFileAsString();
+    ASSERT_TRUE (saved.contains ("<PARAM id=\"skiv_depth_low\""));
+
+    const auto commented = saved.replace ("<PemoSkivState", "<!-- my start-up state -->\r\n<PemoSkivState")
+                               .replace ("<PARAM id=\"skiv_depth_low\"", "<!-- deeper lows -->\r\n  <PARAM id=\"skiv_depth_low\"")
+                         + "<!-- the end -->\r\n";
+    ASSERT_TRUE (SkivSettings::defaultStateFile().replaceWithText (commented));
+    PemoSkivProcessor processor;
+    EXPECT_EQ (snapshotOf (processor), snapshotOf (reference));
 }
 
 TEST_F (ProcessorState, AFailedDefaultStateSaveKeepsTheOldFile)

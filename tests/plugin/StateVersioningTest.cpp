@@ -1,12 +1,15 @@
 // Version migration of saved state trees, and what state XML is accepted from outside.
+#include "StateChunk.h"
 #include "StateVersioning.h"
 #include "StateXml.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <limits>
 
 using namespace skiv;
+using pemo::test::chunkOfText;
 
 namespace
 {
@@ -28,17 +31,6 @@ juce::ValueTree treeWith (std::initializer_list<std::pair<const char*, juce::var
         tree.appendChild (child, nullptr);
     }
     return tree;
-}
-
-juce::MemoryBlock blockOf (const juce::String& text)
-{
-    juce::MemoryBlock block;
-    juce::MemoryOutputStream out (block, false);
-    out.writeInt (0x21324356);
-    out.writeInt ((int) text.getNumBytesAsUTF8());
-    out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
-    out.writeByte (0);
-    return block;
 }
 
 constexpr const char* suffixes[] = { "_low", "_mid", "_high" };
@@ -214,7 +206,7 @@ TEST (StateTreeHelpers, NumbersAreReadStrictly)
 TEST (StateXml, BinaryBlocksAreCheckedBeforeTheyAreParsed)
 {
     const juce::String xml (R"(<?xml version="1.0" encoding="UTF-8"?><PemoSkivState><PARAM id="a" value="1"/></PemoSkivState>)");
-    const auto good = blockOf (xml);
+    const auto good = chunkOfText (xml);
     ASSERT_NE (readStateBlock (good.getData(), good.getSize()), nullptr);
     EXPECT_EQ (readStateBlock (good.getData(), good.getSize())->getTagName(), "PemoSkivState");
 
@@ -234,9 +226,9 @@ TEST (StateXml, BinaryBlocksAreCheckedBeforeTheyAreParsed)
         withMagic (0x21324356, length | 0x80000000u),
         withMagic (0x21324356, length + 2),                     // claims more than there is
         juce::MemoryBlock (good.getData(), good.getSize() / 2),  // cut off by the host
-        blockOf (xml.substring (0, xml.length() - 5)),          // XML cut inside the closing tag
-        blockOf (xml.substring (0, xml.length() - 16)),         // XML cut before the closing tag
-        blockOf (xml.substring (0, xml.length() - 30)),         // XML cut inside an element
+        chunkOfText (xml.substring (0, xml.length() - 5)),          // XML cut inside the closing tag
+        chunkOfText (xml.substring (0, xml.length() - 16)),         // XML cut before the closing tag
+        chunkOfText (xml.substring (0, xml.length() - 30)),         // XML cut inside an element
     };
     for (const auto& block : refused)
         EXPECT_EQ (readStateBlock (block.getData(), block.getSize()), nullptr) << block.getSize();
@@ -253,8 +245,14 @@ TEST (StateXml, TextsThatWouldExhaustTheParserAreRefused)
                                    <!ENTITY c "&b;&b;&b;&b;&b;&b;&b;&b;"><!ENTITY d "&c;&c;&c;&c;&c;&c;&c;&c;">]>
                                    <PemoSkivState x="&d;&d;&d;&d;"/>)";
     const juce::String looping = R"(<!DOCTYPE s [<!ENTITY a "&a;">]><PemoSkivState x="&a;"/>)";
-    for (const auto& text : { deep, hidden, entities, looping, juce::String ("<PemoSkivState><!-- note --></PemoSkivState>") })
+    for (const auto& text : { deep, hidden, entities, looping })
         EXPECT_EQ (parseStateXml (text), nullptr) << text.substring (0, 60);
+    for (const auto& [name, text] : pemo::test::hostileStateTexts())
+    {
+        EXPECT_EQ (parseStateXml (text), nullptr) << name;
+        const auto chunk = chunkOfText (text);
+        EXPECT_EQ (readStateBlock (chunk.getData(), chunk.getSize()), nullptr) << name;
+    }
 
     const auto nested = "<PemoSkivState>" + juce::String::repeatedString ("<a>", 20) + juce::String::repeatedString ("</a>", 20)
                       + R"(<PARAM id="q" value="a/>b"/><PARAM id='r' value='>'/></PemoSkivState>)";
@@ -263,4 +261,63 @@ TEST (StateXml, TextsThatWouldExhaustTheParserAreRefused)
     EXPECT_EQ (parsed->getNumChildElements(), 3);
     EXPECT_EQ (parseStateXml ("not xml"), nullptr);
     EXPECT_EQ (parseStateXml (""), nullptr);
+}
+
+// The nesting is counted on exactly the elements the parser makes: what it skips (comments,
+// processing instructions, attribute values) hides no tag from the count, and what it would
+// read differently from XML is refused.
+TEST (StateXml, NestingIsCountedAsTheParserReadsTheText)
+{
+    const auto open = [] (int levels) { return juce::String::repeatedString ("<a>", levels); };
+    const auto close = [] (int levels) { return juce::String::repeatedString ("</a>", levels); };
+    const auto state = [] (const juce::String& inside) { return "<PemoSkivState>" + inside + "</PemoSkivState>"; };
+
+    const juce::String accepted[] = {
+        state (open (31) + close (31)),                                           // 32 levels, the root among them
+        state (open (30) + "<a/>" + close (30)),
+        R"(<?xml version="1.0" encoding="UTF-8"?>)" "\r\n<!-- saved by hand -->\n" + state (R"(<PARAM id="a" value="1"/>)") + "\n<!-- end -->\n",
+        state ("<!-- </a></a> --><?x </a> > ?>" + open (31) + "<!-- <a> -->" + close (31)),
+        state (R"(<PARAM id="a" value="&lt;a&gt;&lt;a&gt;&#60;&#x3c;&amp;&quot;&apos;" note='<a><a>'/>)"),
+        state ("text &amp; more <!-- a comment in text --> text"),
+        state (juce::String::fromUTF8 ("\xc3\xa4 <PARAM id=\"b\" value=\"\xe2\x82\xac \xf0\x9f\x8e\xb5\"/>")),
+        "<PemoSkivState\r\n    selectedBand = \"1\"\tstateVersion='2' />",
+    };
+    for (const auto& text : accepted)
+    {
+        const auto xml = parseStateXml (text);
+        ASSERT_NE (xml, nullptr) << text.substring (0, 80);
+        // The tree is the one the framework's own parser makes of it.
+        const auto reference = juce::parseXML (text);
+        ASSERT_NE (reference, nullptr);
+        EXPECT_TRUE (xml->isEquivalentTo (reference.get(), false)) << text.substring (0, 80);
+    }
+
+    const juce::String refused[] = {
+        state (open (32) + close (32)),                                           // 33 levels
+        state (open (31) + "<a/>" + close (31)),
+        pemo::test::nestingHiddenByProcessingInstructions (40),                   // an instruction ends at "?>"
+        state ("<!-- > " + close (40) + " -->" + open (40) + close (40) + "<!-- > " + open (40) + " -->"),
+        state ("&" + open (40) + ";"),                                            // the parser would read markup here
+        state ("&unknown;"), state ("&#0;"), state ("&#xd800;"), state ("&#x110000;"), state ("& amp;"),
+        state ("<![CDATA[ <a> ]]>"),
+        state ("<!ELEMENT a ANY>"),
+        state ("<!-- never closed"), state ("<? never closed"),
+        state ("<a></b>"), state ("<a>"), state ("</a>"), state ("< a></a>"), state ("<a b=c/>"), state ("<a b='1'c='2'/>"),
+        state ("<a <!-- inside a tag --> />"), state ("<1a/>"),
+        state ("") + "<PemoSkivState/>", state ("") + "trailing text", "text first" + state (""),
+    };
+    for (const auto& text : refused)
+    {
+        EXPECT_EQ (parseStateXml (text), nullptr) << text.substring (0, 80);
+        const auto chunk = chunkOfText (text);
+        EXPECT_EQ (readStateBlock (chunk.getData(), chunk.getSize()), nullptr) << text.substring (0, 80);
+    }
+
+    // Bytes that are not UTF-8 would reach the parser as other characters ("\xbc" as "<").
+    for (const char* bytes : { "<PemoSkivState x=\"\xbc\"/>", "<PemoSkivState>\xbc" "a>\xbc/a></PemoSkivState>",
+                               "<PemoSkivState x=\"\xc0\xbc\"/>", "<PemoSkivState x=\"\xed\xa0\x80\"/>", "<PemoSkivState x=\"\xe2\x82\"/>" })
+    {
+        const auto chunk = pemo::test::chunkOfBytes (bytes, std::strlen (bytes));
+        EXPECT_EQ (readStateBlock (chunk.getData(), chunk.getSize()), nullptr) << bytes;
+    }
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 // The plug-in's state chunk is JUCE's binary XML block around the state tree's XML.
 namespace pemo::test
@@ -19,6 +20,51 @@ inline juce::MemoryBlock chunkOfXml (const juce::XmlElement& xml)
     juce::MemoryBlock chunk;
     juce::AudioProcessor::copyXmlToBinary (xml, chunk);
     return chunk;
+}
+
+// The same block around any bytes, also ones that JUCE's parser could not or should not read.
+inline juce::MemoryBlock chunkOfBytes (const char* text, size_t size)
+{
+    juce::MemoryBlock chunk;
+    juce::MemoryOutputStream out (chunk, false);
+    out.writeInt (0x21324356);
+    out.writeInt ((int) size);
+    out.write (text, size);
+    out.writeByte (0);
+    out.flush();
+    return chunk;
+}
+
+inline juce::MemoryBlock chunkOfText (const juce::String& text)
+{
+    return chunkOfBytes (text.toRawUTF8(), text.getNumBytesAsUTF8());
+}
+
+// A state whose elements nest this deep, and which a check that ends a processing instruction
+// at its first ">" sees balanced and flat: the closing tags inside the first instruction and
+// the opening ones inside the second are skipped whole by the parser.
+inline juce::String nestingHiddenByProcessingInstructions (int levels, const juce::String& inside = {})
+{
+    const auto repeated = [levels] (const char* tag) { return juce::String::repeatedString (tag, levels); };
+    return "<PemoSkivState><?x > " + repeated ("</c>") + " ?>" + repeated ("<a>") + repeated ("</a>")
+         + "<?y > " + repeated ("<c>") + " ?>" + inside + "</PemoSkivState>";
+}
+
+// "PemoSkivState" texts nested far deeper than any state, which a parser that recurses per
+// level cannot survive.
+struct HostileStateText
+{
+    const char* name;
+    juce::String text;
+};
+
+inline std::vector<HostileStateText> hostileStateTexts()
+{
+    return {
+        { "683 KiB nesting 50,000 levels behind processing instructions", nestingHiddenByProcessingInstructions (50000) },
+        { "50,000 levels in plain sight", "<PemoSkivState>" + juce::String::repeatedString ("<a>", 50000)
+                                              + juce::String::repeatedString ("</a>", 50000) + "</PemoSkivState>" },
+    };
 }
 
 // Every state the plug-in writes holds one "PARAM" child per parameter.
@@ -38,7 +84,9 @@ inline std::unique_ptr<juce::XmlElement> expectCurrentStateChunk (const juce::Me
 {
     EXPECT_GT (chunk.getSize(), 8u);
     if (chunk.getSize() >= 4)
+    {
         EXPECT_EQ (juce::ByteOrder::littleEndianInt (chunk.getData()), 0x21324356u);
+    }
 
     auto xml = xmlOfChunk (chunk);
     EXPECT_NE (xml, nullptr);
