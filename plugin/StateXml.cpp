@@ -55,12 +55,13 @@ bool isUtf8 (std::string_view text)
 
 // Walks the part of XML that state texts are made of, the way JUCE's parser reads it: elements
 // with ASCII names and quoted attributes, the five named and the numeric character references,
-// comments, processing instructions (the declaration among them) and text, and nothing after
-// the root but those. Everything that the parser reads otherwise than XML does, or that leads
-// it into recursion of its own, is refused: DTDs with their entities, CDATA, markup inside a
-// tag, a "<" without a name, unknown entities (which it parses as markup). So on every text
-// let through, the parser opens exactly the elements counted here, and none deeper than the
-// limit; a text cut off anywhere is refused too.
+// comments and text, with processing instructions (the declaration among them) and comments
+// before and after the root. Everything that the parser reads otherwise than XML does, or that
+// leads it into recursion or loops of its own, is refused: DTDs with their entities, CDATA,
+// markup inside a tag, a "<" without a name, unknown entities (which it parses as markup),
+// processing instructions inside an element. So on every text let through, the parser opens
+// exactly the elements counted here, and none deeper than the limit; a text cut off anywhere
+// is refused too.
 class StateTextWalk
 {
 public:
@@ -111,21 +112,26 @@ private:
         return true;
     }
 
-    bool skipCommentOrInstruction()
-    {
-        return startsWith ("<!--") ? skipPast ("<!--", "-->") : skipPast ("<?", "?>");
-    }
-
     // White space, comments and processing instructions, before and after the root.
     bool skipMisc()
     {
         for (;;)
         {
             skipSpaces();
-            if (! startsWith ("<!--") && ! startsWith ("<?"))
+            if (startsWith ("<!--"))
+            {
+                if (! skipPast ("<!--", "-->"))
+                    return false;
+            }
+            else if (startsWith ("<?"))
+            {
+                if (! skipPast ("<?", "?>"))
+                    return false;
+            }
+            else
+            {
                 return true;
-            if (! skipCommentOrInstruction())
-                return false;
+            }
         }
     }
 
@@ -233,13 +239,14 @@ private:
         return consume (">");
     }
 
-    // At a "<" inside an element.
+    // At a "<" inside an element. A processing instruction is refused here: the parser loops
+    // for ever on one that text follows.
     bool readMarkup()
     {
         if (startsWith ("</"))
             return readEndTag();
-        if (startsWith ("<!--") || startsWith ("<?"))
-            return skipCommentOrInstruction();
+        if (startsWith ("<!--"))
+            return skipPast ("<!--", "-->");
         return readStartTag();
     }
 

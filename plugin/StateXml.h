@@ -6,10 +6,11 @@
 #include <memory>
 
 // Reading state XML that comes from outside: host projects, preset files, the default state
-// file. JUCE's parser recurses per nesting level, expands DTD entities recursively and parses
-// the name of an unknown entity as markup, so a hostile or damaged text could exhaust the
-// stack or the memory. The state is never more than a root and its children and never has a
-// DTD: every text is walked first, exactly as the parser will read it (a processing
+// file. JUCE's parser recurses per nesting level, expands DTD entities recursively, parses the
+// name of an unknown entity as markup and loops for ever on a processing instruction followed
+// by text inside an element, so a hostile or damaged text could exhaust the stack or the
+// memory or hang the host. The state is never more than a root and its children and never has
+// a DTD: every text is walked first, exactly as the parser will read it (a processing
 // instruction, say, runs to "?>", whatever it holds), and refused unless it is of that plain
 // shape and shallow.
 namespace skiv
@@ -21,7 +22,7 @@ std::unique_ptr<juce::XmlElement> readStateBlock (const void* data, size_t size)
 
 // Null unless the text is complete UTF-8 XML of one root element, nested no deeper than 32
 // levels (the root counts), with ASCII names, quoted attributes, the five named and numeric
-// character references, comments, processing instructions and text; no DTD or CDATA. Whatever
-// the plug-in writes reads back.
+// character references, comments and text, and processing instructions only outside the root;
+// no DTD or CDATA. Whatever the plug-in writes reads back.
 std::unique_ptr<juce::XmlElement> parseStateXml (const juce::String& text);
 } // namespace skiv

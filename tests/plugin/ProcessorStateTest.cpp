@@ -250,7 +250,7 @@ TEST_F (ProcessorState, BadChunksChangeNothing)
     EXPECT_EQ (processor.getParameterTree().state.getType().toString(), "PemoSkivState");
 }
 
-TEST_F (ProcessorState, DeeplyNestedTextsCrashNoRoadIn)
+TEST_F (ProcessorState, HostileTextsCrashOrHangNoRoadIn)
 {
     PemoSkivProcessor fresh;
     const auto defaults = snapshotOf (fresh);

@@ -276,7 +276,7 @@ TEST (StateXml, NestingIsCountedAsTheParserReadsTheText)
         state (open (31) + close (31)),                                           // 32 levels, the root among them
         state (open (30) + "<a/>" + close (30)),
         R"(<?xml version="1.0" encoding="UTF-8"?>)" "\r\n<!-- saved by hand -->\n" + state (R"(<PARAM id="a" value="1"/>)") + "\n<!-- end -->\n",
-        state ("<!-- </a></a> --><?x </a> > ?>" + open (31) + "<!-- <a> -->" + close (31)),
+        "<?x </a> > ?><!-- <a> -->" + state ("<!-- </a></a> -->" + open (31) + "<!-- <a> -->" + close (31)) + "<?y <a> ?>",
         state (R"(<PARAM id="a" value="&lt;a&gt;&lt;a&gt;&#60;&#x3c;&amp;&quot;&apos;" note='<a><a>'/>)"),
         state ("text &amp; more <!-- a comment in text --> text"),
         state (juce::String::fromUTF8 ("\xc3\xa4 <PARAM id=\"b\" value=\"\xe2\x82\xac \xf0\x9f\x8e\xb5\"/>")),
@@ -296,6 +296,8 @@ TEST (StateXml, NestingIsCountedAsTheParserReadsTheText)
         state (open (32) + close (32)),                                           // 33 levels
         state (open (31) + "<a/>" + close (31)),
         pemo::test::nestingHiddenByProcessingInstructions (40),                   // an instruction ends at "?>"
+        state ("<?x?>text"), state ("<a><?x?> <!-- --> text</a>"),                // the parser would loop for ever
+        state ("<?x?>"),
         state ("<!-- > " + close (40) + " -->" + open (40) + close (40) + "<!-- > " + open (40) + " -->"),
         state ("&" + open (40) + ";"),                                            // the parser would read markup here
         state ("&unknown;"), state ("&#0;"), state ("&#xd800;"), state ("&#x110000;"), state ("& amp;"),

@@ -50,8 +50,8 @@ inline juce::String nestingHiddenByProcessingInstructions (int levels, const juc
          + "<?y > " + repeated ("<c>") + " ?>" + inside + "</PemoSkivState>";
 }
 
-// "PemoSkivState" texts nested far deeper than any state, which a parser that recurses per
-// level cannot survive.
+// "PemoSkivState" texts that JUCE's parser cannot survive: nested far deeper than any state
+// (it recurses per level), or with text after a processing instruction (it loops for ever).
 struct HostileStateText
 {
     const char* name;
@@ -64,6 +64,7 @@ inline std::vector<HostileStateText> hostileStateTexts()
         { "683 KiB nesting 50,000 levels behind processing instructions", nestingHiddenByProcessingInstructions (50000) },
         { "50,000 levels in plain sight", "<PemoSkivState>" + juce::String::repeatedString ("<a>", 50000)
                                               + juce::String::repeatedString ("</a>", 50000) + "</PemoSkivState>" },
+        { "text after a processing instruction", R"(<PemoSkivState><?x?>text<PARAM id="skiv_depth_low" value="0.9"/></PemoSkivState>)" },
     };
 }
 
