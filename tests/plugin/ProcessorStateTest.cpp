@@ -1,4 +1,5 @@
 // The processor's state roads in-process: chunks, the default state file and the resets.
+#include "FileMode.h"
 #include "FileSizeLimit.h"
 #include "PemoSkivProcessor.h"
 #include "SkivSettings.h"
@@ -456,6 +457,21 @@ TEST_F (ProcessorState, HandEditedDefaultStatesMayHoldComments)
     ASSERT_TRUE (SkivSettings::defaultStateFile().replaceWithText (commented));
     PemoSkivProcessor processor;
     EXPECT_EQ (snapshotOf (processor), snapshotOf (reference));
+}
+
+TEST_F (ProcessorState, TheDefaultStateFileKeepsItsModeAndANewOneFollowsTheUmask)
+{
+    PemoSkivProcessor processor;
+    const auto path = SkivSettings::defaultStateFile().getFullPathName().toStdString();
+    {
+        const pemo::test::ScopedUmask mask (077);
+        ASSERT_TRUE (processor.saveDefaultState());
+    }
+    EXPECT_EQ (pemo::test::permissionsOf (path), 0600);
+
+    ASSERT_EQ (::chmod (path.c_str(), 0640), 0);
+    ASSERT_TRUE (processor.saveDefaultState());
+    EXPECT_EQ (pemo::test::permissionsOf (path), 0640);
 }
 
 TEST_F (ProcessorState, AFailedDefaultStateSaveKeepsTheOldFile)

@@ -1,12 +1,15 @@
 // The application-data folder, atomic replacement and writers in several processes.
 #include "ApplicationDataFolder.h"
 #include "AtomicFile.h"
+#include "FileMode.h"
 #include "SettingsTestSupport.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+using pemo::test::permissionsOf;
 using pemo::test::ScopedEnvironmentVariable;
+using pemo::test::ScopedUmask;
 
 TEST (ApplicationDataFolder, XdgConfigHomeOnlyWhenAbsolute)
 {
@@ -71,6 +74,30 @@ TEST_F (AtomicReplacement, AFailedWriteKeepsTheOldFile)
     EXPECT_TRUE (folder.isDirectory());
 }
 
+TEST_F (AtomicReplacement, AReplacedFileKeepsItsModeAndANewOneFollowsTheUmask)
+{
+    const auto file = folder.getChildFile ("data.json");
+    const auto path = file.getFullPathName().toStdString();
+    struct Row { mode_t umask; int oldMode; int expected; };
+    const Row rows[] = {
+        { 022, -1, 0644 }, { 077, -1, 0600 }, { 002, -1, 0664 },   // a new file
+        { 022, 0600, 0600 }, { 077, 0640, 0640 }, { 022, 0444, 0444 }, { 0, 0750, 0750 },
+    };
+    for (const auto& row : rows)
+    {
+        file.deleteFile();
+        if (row.oldMode >= 0)
+        {
+            ASSERT_TRUE (file.replaceWithText ("old"));
+            ASSERT_EQ (::chmod (path.c_str(), (mode_t) row.oldMode), 0);
+        }
+        const ScopedUmask mask (row.umask);
+        EXPECT_TRUE (skiv::replaceFileAtomically (file, juce::String ("new")));
+        EXPECT_EQ (permissionsOf (path), row.expected) << std::oct << row.umask << " " << row.oldMode;
+        EXPECT_EQ (file.loadFileAsString(), "new");
+    }
+}
+
 using SettingsWrites = FreshConfigHome;
 
 TEST_F (SettingsWrites, FolderThatCannotBeMadeWritesNothing)
@@ -80,6 +107,19 @@ TEST_F (SettingsWrites, FolderThatCannotBeMadeWritesNothing)
     EXPECT_FALSE (SkivSettings::setWindowWidth (1000));
     EXPECT_EQ (SkivSettings::getWindowWidth(), 0);
     EXPECT_EQ (SkivSettings::settingsFolder().getParentDirectory().loadFileAsString(), "in the way");
+}
+
+TEST_F (SettingsWrites, TheSettingsFileKeepsTheModeTheUserGaveIt)
+{
+    const ScopedUmask mask (022);
+    ASSERT_TRUE (SkivSettings::setWindowWidth (900));
+    const auto path = SkivSettings::settingsFile().getFullPathName().toStdString();
+    EXPECT_EQ (permissionsOf (path), 0644);
+
+    ASSERT_EQ (::chmod (path.c_str(), 0600), 0);
+    ASSERT_TRUE (SkivSettings::setWindowWidth (1000));
+    EXPECT_EQ (permissionsOf (path), 0600);
+    EXPECT_EQ (SkivSettings::getWindowWidth(), 1000);
 }
 
 TEST_F (SettingsWrites, WritersInSeveralProcessesLoseNoKey)

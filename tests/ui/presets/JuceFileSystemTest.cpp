@@ -1,3 +1,4 @@
+#include "FileMode.h"
 #include "FileSizeLimit.h"
 #include "JuceFileSystem.h"
 #include "TemporaryHome.h"
@@ -154,4 +155,19 @@ TEST_F (JuceFileSystemTest, JoinNeverLeadsOutOfTheFolder)
     EXPECT_EQ (plain.join ("C:/p/", "a"), "C:/p/a");
     EXPECT_EQ (plain.join ("C:\\p\\", "a"), "C:\\p\\a");
     EXPECT_EQ (plain.join ("C:/p", "a"), "C:/p/a");
+}
+
+TEST_F (JuceFileSystemTest, AnOverwrittenPresetKeepsItsMode)
+{
+    const auto path = folder + "/a.pmskivpreset";
+    {
+        const pemo::test::ScopedUmask mask (027);
+        ASSERT_TRUE (files.writeFile (path, "one", 3));
+    }
+    EXPECT_EQ (pemo::test::permissionsOf (path), 0640);
+
+    ASSERT_EQ (::chmod (path.c_str(), 0664), 0);
+    ASSERT_TRUE (files.writeFile (path, "two", 3));
+    EXPECT_EQ (pemo::test::permissionsOf (path), 0664);
+    EXPECT_EQ (readText (path), "two");
 }
