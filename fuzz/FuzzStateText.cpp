@@ -27,15 +27,14 @@ bool isShallow (const juce::XmlElement& root)
     return true;
 }
 
+// JUCE's binary XML block, as a host hands the plug-in its chunk.
 juce::MemoryBlock blockOf (const void* text, std::size_t size)
 {
-    juce::MemoryBlock block;
-    juce::MemoryOutputStream out (block, false);
-    out.writeInt (0x21324356);
-    out.writeInt ((int) size);
-    out.write (text, size);
-    out.writeByte (0);
-    out.flush();
+    const juce::uint32 header[] = { juce::ByteOrder::swapIfBigEndian (0x21324356u),
+                                    juce::ByteOrder::swapIfBigEndian (static_cast<juce::uint32> (size)) };
+    juce::MemoryBlock block (header, sizeof (header));
+    block.append (text, size);
+    block.append ("", 1);
     return block;
 }
 
