@@ -64,7 +64,7 @@ inline std::vector<HostileStateText> hostileStateTexts()
         { "683 KiB nesting 50,000 levels behind processing instructions", nestingHiddenByProcessingInstructions (50000) },
         { "50,000 levels in plain sight", "<PemoSkivState>" + juce::String::repeatedString ("<a>", 50000)
                                               + juce::String::repeatedString ("</a>", 50000) + "</PemoSkivState>" },
-        { "text after a processing instruction", R"(<PemoSkivState><?x?>text<PARAM id="skiv_depth_low" value="0.9"/></PemoSkivState>)" },
+        { "text after a processing instruction", R"(<PemoSkivState><?x?>text<PARAM id="skiv_depth_low" value="0.3"/></PemoSkivState>)" },
     };
 }
 
