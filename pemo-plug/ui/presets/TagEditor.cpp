@@ -1,0 +1,377 @@
+#include "TagEditor.h"
+
+#include "NeoContrast.h"
+#include "NeoFonts.h"
+#include "TagText.h"
+#include "TextFolding.h"
+
+#include <algorithm>
+
+namespace pemo::ui::presets
+{
+namespace
+{
+const char* const hint = "Add a tag, Enter to add";
+
+constexpr int margin = 10;
+constexpr int rowHeight = 26;
+constexpr int rowStep = 32;
+constexpr int chipGap = 6;
+constexpr int minimumFieldWidth = 180;
+
+// The tag, two spaces and a multiplication sign.
+juce::String chipText (const std::string& tag)
+{
+    return juce::String::fromUTF8 (tag.c_str(), (int) tag.size()) + juce::String::fromUTF8 ("  \xc3\x97");
+}
+
+std::string utf8Of (const juce::String& text)
+{
+    return text.toStdString();
+}
+} // namespace
+
+TagEditor::TagEditor (juce::Component& host) : popupHost (host)
+{
+    const auto font = [this] (float height, bool bold) { return fontFor (height, bold); };
+    chipLook.fontCallback = font;
+    inputLook.fontProvider = font;
+
+    input = std::make_unique<Input> (*this);
+    input->setLookAndFeel (&inputLook);
+    input->setSelectAllWhenFocused (false);
+    input->setEscapeAndReturnKeysConsumed (true);
+    applyFieldColours();
+    input->setTextToShowWhenEmpty (hint, juce::Colour (0xFF808080u));
+    input->onTextChange = [this] { updateSuggestions(); };
+    addAndMakeVisible (*input);
+
+    popup = std::make_unique<Popup> (*this);
+    popupHost.addChildComponent (*popup);
+}
+
+TagEditor::~TagEditor()
+{
+    popupHost.removeChildComponent (popup.get());
+    input->setLookAndFeel (nullptr);
+    for (auto& chip : chips)
+        chip->setLookAndFeel (nullptr);
+    popup.reset();
+    input.reset();
+    chips.clear();
+}
+
+juce::Font TagEditor::fontFor (float height, bool bold) const
+{
+    return fontProvider ? fontProvider (height, bold) : pemo::ui::makeNeoFont (height, bold);
+}
+
+//==============================================================================
+void TagEditor::setTags (const std::vector<std::string>& newTags)
+{
+    tags.clear();
+    for (const auto& tag : newTags)
+        appendTag (tag);
+    rebuildChips();
+    clearInput();
+    hidePopup();
+}
+
+std::vector<std::string> TagEditor::getTags()
+{
+    commitInput();
+    return tags;
+}
+
+void TagEditor::setSuggestions (std::vector<std::string> vocabulary)
+{
+    suggestions = std::move (vocabulary);
+    std::sort (suggestions.begin(), suggestions.end(), [] (const std::string& a, const std::string& b) {
+        return pemo::db::lowerAscii (a) < pemo::db::lowerAscii (b);
+    });
+    updateSuggestions();
+}
+
+void TagEditor::setColours (const Colours& newColours)
+{
+    colours = newColours;
+    applyColours();
+}
+
+void TagEditor::focusInput()
+{
+    input->grabKeyboardFocus();
+}
+
+juce::TextEditor& TagEditor::getInput() noexcept
+{
+    return *input;
+}
+
+juce::Component& TagEditor::getPopup() noexcept
+{
+    return *popup;
+}
+
+juce::TextButton* TagEditor::getChip (int index) const noexcept
+{
+    return index >= 0 && index < (int) chips.size() ? chips[(size_t) index].get() : nullptr;
+}
+
+//==============================================================================
+bool TagEditor::appendTag (const std::string& text)
+{
+    auto tag = trimSpace (text);
+    if (tag.empty() || containsTagIgnoringCase (tags, tag))
+        return false;
+
+    // A tag the library knows keeps the library's spelling.
+    const auto key = pemo::db::lowerAscii (tag);
+    const auto known = std::find_if (suggestions.begin(), suggestions.end(),
+                                     [&key] (const std::string& s) { return pemo::db::lowerAscii (s) == key; });
+    if (known != suggestions.end())
+        tag = *known;
+
+    tags.push_back (std::move (tag));
+    return true;
+}
+
+void TagEditor::addTag (const std::string& text)
+{
+    if (appendTag (text))
+        rebuildChips();
+}
+
+void TagEditor::commitInput()
+{
+    const auto text = trimSpace (utf8Of (input->getText()));
+    clearInput();
+    hidePopup();
+
+    std::size_t start = 0;
+    while (! text.empty() && start <= text.size())
+    {
+        const auto comma = std::min (text.find (',', start), text.size());
+        addTag (text.substr (start, comma - start));
+        start = comma + 1;
+    }
+}
+
+void TagEditor::removeTag (std::size_t index)
+{
+    if (index >= tags.size())
+        return;
+    tags.erase (tags.begin() + (std::ptrdiff_t) index);
+    rebuildChips();
+    updateSuggestions();
+    focusInput();
+}
+
+void TagEditor::removeChip (const juce::TextButton* chip)
+{
+    // A chip made before the tags last changed no longer stands for a tag.
+    const auto found = std::find_if (chips.begin(), chips.end(), [chip] (const auto& c) { return c.get() == chip; });
+    if (found != chips.end())
+        removeTag ((std::size_t) (found - chips.begin()));
+}
+
+void TagEditor::acceptSuggestion (int index)
+{
+    if (index < 0 || index >= (int) filtered.size())
+        return;
+    const auto suggestion = filtered[(size_t) index];
+    clearInput();
+    addTag (suggestion);
+    hidePopup();
+    updateSuggestions();
+    focusInput();
+}
+
+void TagEditor::clearInput()
+{
+    input->setText ({}, false);
+}
+
+//==============================================================================
+void TagEditor::rebuildChips()
+{
+    for (auto& chip : chips)
+        chip->setLookAndFeel (nullptr);
+    chips.clear();
+
+    for (const auto& tag : tags)
+    {
+        auto chip = std::make_unique<juce::TextButton> (chipText (tag));
+        chip->setLookAndFeel (&chipLook);
+        chip->setMouseCursor (juce::MouseCursor::PointingHandCursor);
+        chip->setTooltip ("Remove " + juce::String::fromUTF8 (tag.c_str(), (int) tag.size()));
+        // Removing the tag deletes the chip: that waits until the chip's click has returned.
+        chip->onClick = [editor = juce::Component::SafePointer<TagEditor> (this),
+                         button = juce::Component::SafePointer<juce::TextButton> (chip.get())] {
+            juce::MessageManager::callAsync ([editor, button] {
+                if (editor != nullptr && button != nullptr)
+                    editor->removeChip (button.getComponent());
+            });
+        };
+        addAndMakeVisible (*chip);
+        chips.push_back (std::move (chip));
+    }
+
+    applyChipColours();
+    repaint();
+    layoutChildren();
+}
+
+void TagEditor::layoutChildren()
+{
+    const auto bounds = getLocalBounds();
+    const int width = std::max (0, bounds.getWidth() - 2 * margin);
+    const int left = bounds.getX() + margin;
+    int x = left;
+    int y = bounds.getY() + margin;
+
+    for (auto& chip : chips)
+    {
+        const int w = std::min (chipLook.chipWidth (chip->getButtonText()), width);
+        if (x > left && x + w > left + width)
+        {
+            x = left;
+            y += rowStep;
+        }
+        chip->setBounds (x, y, w, rowHeight);
+        x += w + chipGap;
+    }
+
+    if (x > left && left + width - x < minimumFieldWidth)
+    {
+        x = left;
+        y += rowStep;
+    }
+    input->setBounds (x, y, std::max (0, left + width - x), rowHeight);
+
+    if (popup->isVisible())
+        showPopup();
+}
+
+//==============================================================================
+bool TagEditor::handleKey (const juce::KeyPress& key)
+{
+    const int code = key.getKeyCode();
+    const bool shift = key.getModifiers().isShiftDown();
+    const bool showing = isPopupShowing();
+    const int n = (int) filtered.size();
+
+    if (code == juce::KeyPress::returnKey)
+    {
+        if (shift)
+        {
+            commitInput();
+            if (onSubmit)
+                onSubmit();
+        }
+        else if (showing && highlighted >= 0)
+            acceptSuggestion (highlighted);
+        else
+            commitInput();
+        return true;
+    }
+    if (code == juce::KeyPress::tabKey && showing)
+    {
+        acceptSuggestion (std::max (highlighted, 0));
+        return true;
+    }
+    if (code == juce::KeyPress::downKey && showing)
+    {
+        highlighted = (highlighted + 1) % n;
+        popup->repaint();
+        return true;
+    }
+    if (code == juce::KeyPress::upKey && showing)
+    {
+        highlighted = (highlighted <= 0 ? n : highlighted) - 1;
+        popup->repaint();
+        return true;
+    }
+    if (code == juce::KeyPress::escapeKey)
+    {
+        if (showing)
+            hidePopup();
+        else if (onEscape)
+            onEscape();
+        return true;
+    }
+    if (code == juce::KeyPress::backspaceKey && input->isEmpty() && ! tags.empty())
+    {
+        removeTag (tags.size() - 1);
+        return true;
+    }
+    if (key.getTextCharacter() == ',')
+    {
+        commitInput();
+        return true;
+    }
+    return false;
+}
+
+//==============================================================================
+void TagEditor::applyColours()
+{
+    applyFieldColours();
+    input->setTextToShowWhenEmpty (hint, colours.placeholderText);
+    applyChipColours();
+    repaint();
+    popup->repaint();
+}
+
+void TagEditor::applyFieldColours()
+{
+    input->setColour (juce::TextEditor::backgroundColourId, colours.inputBackground);
+    input->setColour (juce::TextEditor::textColourId, colours.inputText);
+    input->applyColourToAllText (colours.inputText, true);
+    input->setColour (juce::TextEditor::highlightColourId, colours.accent.withAlpha (0.35f));
+    input->setColour (juce::TextEditor::highlightedTextColourId, colours.inputText);
+    input->setColour (juce::TextEditor::outlineColourId, colours.outline);
+    input->setColour (juce::TextEditor::focusedOutlineColourId, colours.accent);
+    input->setColour (juce::CaretComponent::caretColourId, colours.caret);
+    input->applyFontToAllText (fontFor (14.0f, false), true);
+    input->setIndents (8, 0);
+    input->setJustification (juce::Justification::centredLeft);
+}
+
+void TagEditor::applyChipColours()
+{
+    for (size_t i = 0; i < chips.size(); ++i)
+    {
+        auto& chip = *chips[i];
+        juce::Colour button = colours.chip, outline = colours.chipOutline, text = colours.chipText;
+        if (tagColour)
+        {
+            button = tagColour (tags[i]);
+            text = pemo::ui::neoReadableTextColour (button);
+            outline = text.withAlpha (0.35f);
+        }
+        chip.setColour (juce::TextButton::buttonColourId, button);
+        chip.setColour (juce::TextButton::buttonOnColourId, outline);
+        chip.setColour (juce::TextButton::textColourOffId, text);
+    }
+}
+
+//==============================================================================
+void TagEditor::paint (juce::Graphics& g)
+{
+    g.fillAll (colours.background);
+    g.setColour (colours.outline);
+    g.drawRect (getLocalBounds(), 1);
+}
+
+void TagEditor::resized()
+{
+    layoutChildren();
+}
+
+void TagEditor::visibilityChanged()
+{
+    if (! isVisible())
+        hidePopup();
+}
+} // namespace pemo::ui::presets
