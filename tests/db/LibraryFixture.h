@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "PresetLibrary.h"
 #include "TemporaryHome.h"
+#include "TemporaryPresetLibrary.h"
 #include "TestFileSystems.h"
 
 #include <gtest/gtest.h>
@@ -21,12 +22,7 @@ struct LibraryTest : ::testing::Test
     void SetUp() override
     {
         folder = pemo::test::makeTemporaryFolder ("library");
-        config.product = "pemo-skiv";
-        config.pluginVersion = "2026.10.120";
-        config.dbPath = folder + "/data/pemo.db";
-        config.userFolder = folder + "/presets";
-        config.factoryFolder = folder + "/presets/Factory";
-        config.extensions = { ".pmskivpreset" };
+        config = pemo::test::TemporaryPresetLibrary::configuration (folder);
     }
 
     std::unique_ptr<PresetLibrary> makeLibrary (FileSystem& files)
