@@ -104,9 +104,21 @@ bool Database::exec (std::string_view sql)
         return false;
     const std::string text (sql);
     if (sqlite3_exec (handle, text.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK)
+    {
+        failure->clear();
         return true;
+    }
     noteFailure();
     return false;
+}
+
+bool Database::execKeepingFailure (std::string_view sql)
+{
+    const auto reason = *failure;
+    const bool ok = exec (sql);
+    if (! reason.empty())
+        *failure = reason;
+    return ok;
 }
 
 void Database::evictIfFull()
@@ -144,6 +156,7 @@ Statement Database::prepare (std::string_view sql)
         auto& entry = found->second.entry;
         if (entry->stmt != nullptr && ! entry->inUse)
         {
+            failure->clear();
             entry->inUse = true;
             return Statement (entry);
         }
@@ -158,6 +171,7 @@ Statement Database::prepare (std::string_view sql)
         return {};
     }
 
+    failure->clear();
     auto entry = std::make_shared<Statement::Entry>();
     entry->stmt = prepared;
     entry->inUse = true;
@@ -246,7 +260,10 @@ bool Database::createFunction (const std::string& name, ScalarFunction function,
     // SQLite calls destroyScalar itself, also when registration fails.
     if (sqlite3_create_function_v2 (handle, name.c_str(), 1, encoding, owned, callScalar, nullptr, nullptr, destroyScalar)
         == SQLITE_OK)
+    {
+        failure->clear();
         return true;
+    }
     noteFailure();
     return false;
 }
@@ -271,7 +288,7 @@ bool Transaction::commit()
     finished = true;
     if (database.exec ("COMMIT"))
         return true;
-    database.exec ("ROLLBACK");
+    database.execKeepingFailure ("ROLLBACK");
     return false;
 }
 
@@ -280,6 +297,6 @@ void Transaction::rollback()
     if (! didBegin || finished)
         return;
     finished = true;
-    database.exec ("ROLLBACK");
+    database.execKeepingFailure ("ROLLBACK");
 }
 } // namespace pemo::db

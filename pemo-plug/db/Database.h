@@ -74,6 +74,7 @@ private:
     void release() noexcept;
     Statement& checkBind (int result);
     void noteFailure();
+    void noteSuccess();
 
     std::shared_ptr<Entry> entry;
     bool failed = false;
@@ -102,10 +103,14 @@ public:
 
     // May hold several statements separated by semicolons.
     bool exec (std::string_view sql);
+    // For the rollback or the end of a read that follows a failure: the failure stays the one
+    // that lastError names.
+    bool execKeepingFailure (std::string_view sql);
     Statement prepare (std::string_view sql);
 
-    // The message of the most recent failed call on this connection (it survives the rollback
-    // that usually follows), else SQLite's current message; "database not open" when closed.
+    // The message of the failed call on this connection when no call has succeeded since (the
+    // rollback that ends a failed transaction does not count), else SQLite's current message;
+    // "database not open" when closed.
     std::string lastError() const;
     bool inTransaction() const;
     int changes() const;

@@ -46,7 +46,7 @@ public:
     ~ReadScope()
     {
         if (own)
-            database.exec ("COMMIT");
+            database.execKeepingFailure ("COMMIT");
     }
     ReadScope (const ReadScope&) = delete;
     ReadScope& operator= (const ReadScope&) = delete;

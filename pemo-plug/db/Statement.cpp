@@ -63,6 +63,12 @@ void Statement::noteFailure()
         *entry->failure = sqlite3_errmsg (sqlite3_db_handle (entry->stmt));
 }
 
+void Statement::noteSuccess()
+{
+    if (entry->failure != nullptr)
+        entry->failure->clear();
+}
+
 Statement& Statement::checkBind (int result)
 {
     if (result != SQLITE_OK)
@@ -117,10 +123,12 @@ bool Statement::step()
     if (! valid())
         return false;
     const int result = sqlite3_step (entry->stmt);
-    if (result == SQLITE_ROW)
-        return true;
-    if (result != SQLITE_DONE)
-        noteFailure();
+    if (result == SQLITE_ROW || result == SQLITE_DONE)
+    {
+        noteSuccess();
+        return result == SQLITE_ROW;
+    }
+    noteFailure();
     return false;
 }
 
@@ -134,7 +142,10 @@ bool Statement::run()
         if (result == SQLITE_ROW)
             continue;
         if (result == SQLITE_DONE)
+        {
+            noteSuccess();
             return true;
+        }
         noteFailure();
         return false;
     }

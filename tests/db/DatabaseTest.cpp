@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace pemo::db;
@@ -245,10 +247,35 @@ TEST_F (DatabaseTest, BusyIsAnErrorAndNamedAfterTheRollback)
     EXPECT_FALSE (insert.step());
     EXPECT_FALSE (insert.valid());   // not "no more rows"
     EXPECT_EQ (other.lastError(), "database is locked");
+}
 
-    // A later successful call does not hide the reason.
-    EXPECT_TRUE (other.exec ("SELECT 1"));
-    EXPECT_EQ (other.lastError(), "database is locked");
+TEST_F (DatabaseTest, AFailureIsNamedUntilTheNextSuccessfulCall)
+{
+    ASSERT_TRUE (db.exec ("CREATE TRIGGER refuse BEFORE INSERT ON t WHEN new.a = 9 BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    const auto fail = [this]
+    {
+        Transaction transaction (db);
+        ASSERT_TRUE (transaction.begun());
+        auto insert = db.prepare ("INSERT INTO t VALUES (9, 'x')");
+        EXPECT_FALSE (insert.run());
+    };
+
+    // The rollback that ends the failed transaction is a successful call that keeps the reason;
+    // every other successful call replaces it with SQLite's own text.
+    const std::pair<const char*, std::function<bool()>> successes[] = {
+        { "exec", [this] { return db.exec ("INSERT INTO t VALUES (4, 'd')"); } },
+        { "step", [this] { auto s = db.prepare ("SELECT COUNT(*) FROM t"); return s.step(); } },
+        { "run", [this] { auto s = db.prepare ("DELETE FROM t WHERE a = 4"); return s.run(); } },
+        { "dataVersion", [this] { return db.dataVersion() >= 0; } },
+        { "commit", [this] { Transaction t (db); return t.begun() && t.commit(); } },
+    };
+    for (const auto& [name, succeed] : successes)
+    {
+        fail();
+        EXPECT_EQ (db.lastError(), "refused") << name;
+        EXPECT_TRUE (succeed()) << name;
+        EXPECT_EQ (db.lastError(), "not an error") << name;
+    }
 }
 
 TEST_F (DatabaseTest, DataVersionMovesOnOtherConnectionsCommits)

@@ -376,6 +376,11 @@ TEST_F (LibraryTest, IndexFailuresNameTheirReason)
     std::string error;
     EXPECT_FALSE (library->deletePreset (kept, error));
     EXPECT_EQ (error, "deleted the file but could not update the index: index refused");
+
+    // The reason stays until a later call succeeds; then it is gone.
+    EXPECT_EQ (library->lastError(), "index refused");
+    EXPECT_EQ (library->count(), 1);
+    EXPECT_EQ (library->lastError(), "not an error");
 }
 
 TEST_F (LibraryTest, StoredPathsOutsideTheirRootAreNotFollowed)
