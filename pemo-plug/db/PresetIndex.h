@@ -38,7 +38,8 @@ class PresetIndex
 {
 public:
     static constexpr int schemaVersion = 1;
-    // More words than a person types; the bound keeps hostile search text cheap.
+    // More words than a person types; the bound keeps hostile search text cheap. A query of
+    // more words finds nothing.
     static constexpr size_t maxSearchWords = 16;
 
     PresetIndex (Database& database, std::string product);

@@ -28,8 +28,11 @@ std::string ftsPhrase (const std::string& word)
 SearchSql PresetIndex::buildSearchQuery (const PresetQuery& query) const
 {
     auto words = splitWords (query.text);
-    if (words.size() > maxSearchWords)
-        words.resize (maxSearchWords);
+    // Every word typed must occur in what is found: dropping the words beyond the cap would
+    // widen the search, so such a query finds nothing (and binds none of its words).
+    const bool tooManyWords = words.size() > maxSearchWords;
+    if (tooManyWords)
+        words.clear();
 
     // Counted in characters: on SQLite 3.40 the trigram index misses a word of three or more
     // bytes but fewer than three characters.
@@ -38,7 +41,7 @@ SearchSql PresetIndex::buildSearchQuery (const PresetQuery& query) const
 
     SearchSql s;
     s.from = fullText ? "presets_fts fts JOIN presets p ON p.id = fts.rowid" : "presets p";
-    s.where = "WHERE p.product = ?";
+    s.where = tooManyWords ? "WHERE p.product = ? AND 0" : "WHERE p.product = ?";
     s.textParams.push_back (productName);
 
     // The LIKE groups define the result; on the full-text path MATCH only narrows the rows

@@ -121,14 +121,35 @@ TEST_F (IndexTest, ChoosesTheSourceByCharacters)
             EXPECT_EQ (s.orderBy, "ORDER BY p.is_factory ASC, p.name COLLATE NOCASE ASC, p.path ASC");
         }
     }
+}
 
-    // Never more than sixteen words, however much is typed.
-    std::string many;
+TEST_F (IndexTest, EveryWordOfAQueryMustMatchAndTooManyWordsMatchNothing)
+{
+    // One preset holds the first sixteen words, another holds one more.
+    std::string sixteen, seventeen;
+    for (size_t i = 0; i < PresetIndex::maxSearchWords; ++i)
+        sixteen += "word" + std::to_string (i) + " ";
+    seventeen = sixteen + "extra";
+    ASSERT_TRUE (index.upsertRow (makeRow ("/presets/16", sixteen, { "Tag" })));
+    ASSERT_TRUE (index.upsertRow (makeRow ("/presets/17", seventeen, { "Tag" })));
+
+    EXPECT_EQ (index.list (textQuery (sixteen)).size(), 2u);
+    EXPECT_EQ (index.tagCounts (textQuery (sixteen)).at (0).count, 2);
+
+    // Beyond the cap nothing is found, not even the preset that holds every word; the extra
+    // words never widen a search.
+    std::string many = seventeen;
     for (int i = 0; i < 40; ++i)
-        many += "word" + std::to_string (i) + " ";
-    const auto capped = index.buildSearchQuery (textQuery (many));
-    EXPECT_EQ (capped.textParams.size(), 1u + 3u * PresetIndex::maxSearchWords + 1u);
-    EXPECT_EQ (capped.orderParams.size(), 2u + 2u * PresetIndex::maxSearchWords);
+        many += " more" + std::to_string (i);
+    for (const auto& text : { seventeen, "extra " + sixteen, many })
+    {
+        EXPECT_TRUE (index.list (textQuery (text)).empty()) << text;
+        EXPECT_TRUE (index.tagCounts (textQuery (text)).empty()) << text;
+        // However much is typed, the statement stays small.
+        const auto s = index.buildSearchQuery (textQuery (text));
+        EXPECT_LE (s.textParams.size(), 1u);
+        EXPECT_TRUE (s.orderParams.empty());
+    }
 }
 
 TEST_F (IndexTest, ParametersComeInPlaceholderOrder)
