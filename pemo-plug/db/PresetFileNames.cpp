@@ -1,6 +1,8 @@
 // The file names of presets: what of a preset's name may stand in a file name.
 #include "PresetLibrary.h"
 
+#include <cstdint>
+
 namespace pemo::db
 {
 namespace
@@ -80,6 +82,26 @@ bool isRefusedInFileNames (char32_t c)
 {
     return c == '"' || c == '*' || c == '/' || c == ':' || c == '<' || c == '>' || c == '?' || c == '\\' || c == '|';
 }
+
+// File systems refuse names over 255 bytes; the preset keeps its whole name inside the file.
+constexpr size_t maxStemBytes = 200;
+constexpr size_t hashDigits = 16;
+
+// 64-bit FNV-1a: stable across runs and builds, as file names must be.
+std::string hashOf (const std::string& text)
+{
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    for (const char c : text)
+    {
+        hash ^= static_cast<unsigned char> (c);
+        hash *= 0x100000001b3ull;
+    }
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string hex (hashDigits, '0');
+    for (size_t i = hashDigits; i-- > 0; hash >>= 4)
+        hex[i] = digits[hash & 0xf];
+    return hex;
+}
 } // namespace
 
 std::string sanitisePresetName (const std::string& name)
@@ -113,4 +135,18 @@ std::string sanitisePresetName (const std::string& name)
     return result;
 }
 
+std::string presetFileStem (const std::string& cleanedName)
+{
+    if (cleanedName.size() <= maxStemBytes)
+        return cleanedName;
+
+    // Cut at a character boundary, leaving room for a space and the hash of the whole name.
+    size_t cut = maxStemBytes - hashDigits - 1;
+    while (cut > 0 && (static_cast<unsigned char> (cleanedName[cut]) & 0xc0) == 0x80)
+        --cut;
+    auto stem = cleanedName.substr (0, cut);
+    while (! stem.empty() && (stem.back() == ' ' || stem.back() == '.'))
+        stem.pop_back();
+    return stem + ' ' + hashOf (cleanedName);
+}
 } // namespace pemo::db

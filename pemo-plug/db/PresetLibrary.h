@@ -97,4 +97,9 @@ private:
 // invisible characters and the nine characters file systems refuse are dropped, and leading
 // dots and spaces and trailing dots and spaces go. May be empty.
 std::string sanitisePresetName (const std::string& name);
+
+// The file name (without extension) of a cleaned preset name: the name itself, or for a name
+// longer than file systems take, a cut of it followed by a hash of the whole name, so that
+// names that begin alike never share a file.
+std::string presetFileStem (const std::string& cleanedName);
 } // namespace pemo::db

@@ -13,36 +13,31 @@ constexpr const char* untitled = "Untitled";
 constexpr const char* notOpen = "preset library is not open";
 constexpr const char* outsideFolder = "preset file lies outside its preset folder";
 
-// The caller may ask the user and call again with overwriting allowed.
-SaveResult alreadyExists (const std::string& target, const std::string& fileName)
+// The caller may ask the user and call again with overwriting allowed. The message names the
+// preset's cleaned name, which for a long name is more than its file name.
+SaveResult alreadyExists (const std::string& target, const std::string& cleanedName)
 {
     SaveResult result;
     result.path = target;
     result.alreadyExists = true;
-    result.error = "a preset named \"" + fileName + "\" already exists";
+    result.error = "a preset named \"" + cleanedName + "\" already exists";
     return result;
 }
 
-// File systems refuse names over 255 bytes; the preset keeps its whole name inside the file.
-constexpr size_t maxFileNameBytes = 200;
-
-// The file name (without extension) a preset is written under. A name that cleans to nothing
-// makes both the file name and the preset's name "Untitled".
-std::string fileNameFor (PresetFile& preset)
+struct FileNaming
 {
-    auto fileName = sanitisePresetName (preset.name);
-    if (fileName.size() > maxFileNameBytes)
-    {
-        size_t cut = maxFileNameBytes;
-        while (cut > 0 && (static_cast<unsigned char> (fileName[cut]) & 0xc0) == 0x80)
-            --cut;
-        fileName.resize (cut);
-        while (! fileName.empty() && (fileName.back() == ' ' || fileName.back() == '.'))
-            fileName.pop_back();
-    }
-    if (fileName.empty())
-        fileName = preset.name = untitled;
-    return fileName;
+    std::string cleanedName;
+    std::string stem;                      // the file name without extension
+};
+
+// A name that cleans to nothing makes both the file name and the preset's name "Untitled".
+FileNaming fileNameFor (PresetFile& preset)
+{
+    auto cleaned = sanitisePresetName (preset.name);
+    if (cleaned.empty())
+        cleaned = preset.name = untitled;
+    auto stem = presetFileStem (cleaned);
+    return { std::move (cleaned), std::move (stem) };
 }
 
 // The row's metadata from the file just written, and the file's stamp (or the written size).
@@ -135,10 +130,10 @@ SaveResult PresetLibrary::saveUserPreset (const PresetFile& preset, bool overwri
         return result;
     }
 
-    const auto fileName = fileNameFor (file);
+    const auto naming = fileNameFor (file);
 
     fileSystem.createDirectories (config.userFolder);
-    const auto target = fileSystem.join (config.userFolder, fileName + config.extensions.front());
+    const auto target = fileSystem.join (config.userFolder, naming.stem + config.extensions.front());
     // The cleaned name holds no separator; a file system whose join still leads elsewhere is
     // refused rather than followed.
     if (! isInsideFolder (target, config.userFolder))
@@ -148,7 +143,7 @@ SaveResult PresetLibrary::saveUserPreset (const PresetFile& preset, bool overwri
     }
 
     if (! overwrite && fileSystem.exists (target))
-        return alreadyExists (target, fileName);
+        return alreadyExists (target, naming.cleanedName);
 
     const auto text = PmPresetCodec::encode (file);
     if (! fileSystem.writeFile (target, text.data(), text.size()))
@@ -202,11 +197,11 @@ SaveResult PresetLibrary::updatePreset (const std::string& path, const PresetInf
     if (updated.pluginVersion.empty())
         updated.pluginVersion = config.pluginVersion;
 
-    const auto fileName = fileNameFor (updated);
+    const auto naming = fileNameFor (updated);
 
     auto target = row.path;
-    if (stemOfPath (row.path) != fileName)
-        target = fileSystem.join (parentPath (row.path), fileName + config.extensions.front());
+    if (stemOfPath (row.path) != naming.stem)
+        target = fileSystem.join (parentPath (row.path), naming.stem + config.extensions.front());
     if (! isInsideFolder (target, row.root))
     {
         result.error = "could not write " + target;
@@ -218,7 +213,7 @@ SaveResult PresetLibrary::updatePreset (const std::string& path, const PresetInf
     // nor removing the old name may apply to it.
     const bool caseOnly = renamed && lowerAscii (target) == lowerAscii (row.path);
     if (renamed && ! overwrite && (caseOnly ? isListedExactly (target) : fileSystem.exists (target)))
-        return alreadyExists (target, fileName);
+        return alreadyExists (target, naming.cleanedName);
 
     const auto text = PmPresetCodec::encode (updated);
     if (! fileSystem.writeFile (target, text.data(), text.size()))

@@ -188,14 +188,26 @@ TEST_F (LibraryTest, NamesOfEveryKindStayInsideTheUserFolder)
         { "a\xc2\xa0\xc2\xa0" "b\xe3\x80\x80", "a b" },
         { "Bad \xff\xfe Bytes", "Bad \xef\xbf\xbd\xef\xbf\xbd Bytes" },
         { "x.y. .", "x.y." },
-        { long300, std::string (200, 'x') },
-        { longUtf8, std::string (longUtf8, 0, 200) },
+        { std::string (200, 'y'), std::string (200, 'y') },
+        // A long name is cut, and a hash of the whole name tells it from others cut alike.
+        { long300, std::string (183, 'x') + " " },
+        { longUtf8, std::string (longUtf8, 0, 182) + " " },
     };
     for (const auto& [name, fileName] : cases)
     {
         const auto saved = library->saveUserPreset (makePreset (name), false);
         ASSERT_TRUE (saved.succeeded) << name << ": " << saved.error;
-        EXPECT_EQ (saved.path, userFile (fileName + ".pmskivpreset")) << name;
+        if (fileName.size() < 200 && fileName.back() == ' ')
+        {
+            const auto stem = stemOfPath (saved.path);
+            EXPECT_EQ (stem.size(), fileName.size() + 16) << name;
+            EXPECT_EQ (stem.rfind (fileName, 0), 0u) << name;
+            EXPECT_EQ (stem.find_first_not_of ("0123456789abcdef", fileName.size()), std::string::npos) << name;
+        }
+        else
+        {
+            EXPECT_EQ (saved.path, userFile (fileName + ".pmskivpreset")) << name;
+        }
         EXPECT_TRUE (isInsideFolder (saved.path, config.userFolder));
         EXPECT_TRUE (fileExists (saved.path));
         const auto loaded = library->loadPreset (saved.path);
@@ -205,6 +217,44 @@ TEST_F (LibraryTest, NamesOfEveryKindStayInsideTheUserFolder)
     EXPECT_FALSE (fileExists (folder + "/etc/passwd.pmskivpreset"));
     EXPECT_EQ (sanitisePresetName ("a. ."), "a.");
     EXPECT_EQ (library->count(), int (std::size (cases)));
+}
+
+TEST_F (LibraryTest, LongNamesThatBeginAlikeGetFilesOfTheirOwn)
+{
+    FaultyFileSystem files;
+    auto library = makeLibrary (files);
+    ASSERT_TRUE (library->open());
+
+    const std::string common (250, 'a');
+    const auto first = library->saveUserPreset (makePreset (common + " first"), false);
+    ASSERT_TRUE (first.succeeded) << first.error;
+    // Neither "already exists" nor, when overwriting, the other preset's file.
+    for (const bool overwrite : { false, true })
+    {
+        const auto second = library->saveUserPreset (makePreset (common + " second"), overwrite);
+        ASSERT_TRUE (second.succeeded) << second.error;
+        EXPECT_NE (second.path, first.path);
+    }
+    EXPECT_EQ (library->loadPreset (first.path).file.name, common + " first");
+    EXPECT_EQ (library->count(), 2);
+
+    // The same name again is the same file, and the message names the preset, not its file.
+    const auto again = library->saveUserPreset (makePreset (common + " first"), false);
+    EXPECT_TRUE (again.alreadyExists);
+    EXPECT_EQ (again.path, first.path);
+    EXPECT_EQ (again.error, "a preset named \"" + common + " first\" already exists");
+
+    // Renaming onto a long name that begins like another is no clash either.
+    const auto other = library->saveUserPreset (makePreset ("Short"), false);
+    auto info = infoNamed (common + " third");
+    const auto renamed = library->updatePreset (other.path, info, false);
+    ASSERT_TRUE (renamed.succeeded) << renamed.error;
+    EXPECT_NE (renamed.path, first.path);
+    EXPECT_EQ (library->count(), 3);
+    info.name = common + " first";
+    const auto clash = library->updatePreset (renamed.path, info, false);
+    EXPECT_TRUE (clash.alreadyExists);
+    EXPECT_EQ (clash.error, "a preset named \"" + common + " first\" already exists");
 }
 
 TEST_F (LibraryTest, UpdatesRenamesAndRefusesCollisions)
