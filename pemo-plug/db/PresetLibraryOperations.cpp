@@ -40,6 +40,15 @@ FileNaming fileNameFor (PresetFile& preset)
     return { std::move (cleaned), std::move (stem) };
 }
 
+// The folder sync drops files over its limit, so no larger file is written.
+std::optional<std::string> sizeRefusal (const std::string& text)
+{
+    if (static_cast<std::int64_t> (text.size()) <= PresetSync::maxFileSize)
+        return std::nullopt;
+    return "preset is too large to save: " + std::to_string (text.size()) + " bytes, at most "
+         + std::to_string (PresetSync::maxFileSize);
+}
+
 // The row's metadata from the file just written, and the file's stamp (or the written size).
 void describeWrittenFile (PresetRow& row, const PresetFile& file, FileSystem& fileSystem, size_t writtenSize)
 {
@@ -131,6 +140,12 @@ SaveResult PresetLibrary::saveUserPreset (const PresetFile& preset, bool overwri
     }
 
     const auto naming = fileNameFor (file);
+    const auto text = PmPresetCodec::encode (file);
+    if (auto refusal = sizeRefusal (text))
+    {
+        result.error = std::move (*refusal);
+        return result;
+    }
 
     fileSystem.createDirectories (config.userFolder);
     const auto target = fileSystem.join (config.userFolder, naming.stem + config.extensions.front());
@@ -145,7 +160,6 @@ SaveResult PresetLibrary::saveUserPreset (const PresetFile& preset, bool overwri
     if (! overwrite && fileSystem.exists (target))
         return alreadyExists (target, naming.cleanedName);
 
-    const auto text = PmPresetCodec::encode (file);
     if (! fileSystem.writeFile (target, text.data(), text.size()))
     {
         result.error = "could not write " + target;
@@ -198,6 +212,12 @@ SaveResult PresetLibrary::updatePreset (const std::string& path, const PresetInf
         updated.pluginVersion = config.pluginVersion;
 
     const auto naming = fileNameFor (updated);
+    const auto text = PmPresetCodec::encode (updated);
+    if (auto refusal = sizeRefusal (text))
+    {
+        result.error = std::move (*refusal);
+        return result;
+    }
 
     auto target = row.path;
     if (stemOfPath (row.path) != naming.stem)
@@ -215,7 +235,6 @@ SaveResult PresetLibrary::updatePreset (const std::string& path, const PresetInf
     if (renamed && ! overwrite && (caseOnly ? isListedExactly (target) : fileSystem.exists (target)))
         return alreadyExists (target, naming.cleanedName);
 
-    const auto text = PmPresetCodec::encode (updated);
     if (! fileSystem.writeFile (target, text.data(), text.size()))
     {
         result.error = "could not write " + target;

@@ -406,6 +406,45 @@ TEST_F (LibraryTest, FileFailuresKeepTheOldFile)
     EXPECT_EQ (withoutFolder.saveUserPreset (makePreset ("X"), false).error, "no user preset folder configured");
 }
 
+TEST_F (LibraryTest, APresetTheSyncWouldDropIsNotSaved)
+{
+    FaultyFileSystem files;
+    auto library = makeLibrary (files);
+    ASSERT_TRUE (library->open());
+
+    // A preset whose file takes exactly the largest size the folder sync indexes, and one byte more.
+    auto preset = makePreset ("Big");
+    preset.data.assign (3'000'000, 7);
+    preset.description.clear();
+    auto file = preset;
+    file.product = config.product;
+    file.pluginVersion = config.pluginVersion;
+    preset.description = std::string (PresetSync::maxFileSize - PmPresetCodec::encode (file).size(), 'x');
+    auto tooBig = preset;
+    tooBig.description += 'x';
+
+    const auto refused = library->saveUserPreset (tooBig, false);
+    EXPECT_FALSE (refused.succeeded);
+    EXPECT_EQ (refused.error, "preset is too large to save: 4194305 bytes, at most 4194304");
+    EXPECT_FALSE (fileExists (userFile ("Big.pmskivpreset")));
+
+    const auto saved = library->saveUserPreset (preset, false);
+    ASSERT_TRUE (saved.succeeded) << saved.error;
+    EXPECT_EQ (fs::file_size (saved.path), std::uintmax_t (PresetSync::maxFileSize));
+
+    // Updating it with a longer description is refused and leaves the file alone.
+    PresetInfo info { {}, {}, "Big", preset.author, tooBig.description, {} };
+    const auto before = readText (saved.path);
+    EXPECT_EQ (library->updatePreset (saved.path, info, false).error, "preset is too large to save: 4194305 bytes, at most 4194304");
+    EXPECT_TRUE (readText (saved.path) == before);
+
+    // What was saved, the folder sync keeps.
+    ASSERT_TRUE (syncOnce (*library));
+    EXPECT_EQ (library->scanStatus().errors, 0) << library->scanStatus().lastError;
+    EXPECT_TRUE (library->findByPath (saved.path).has_value());
+    EXPECT_EQ (library->count(), 1);
+}
+
 TEST_F (LibraryTest, IndexFailuresNameTheirReason)
 {
     FaultyFileSystem files;
