@@ -6,6 +6,7 @@
 #include "FileSystem.h"
 #include "PresetCodec.h"
 
+#include <chrono>
 #include <deque>
 #include <set>
 #include <unordered_set>
@@ -96,6 +97,7 @@ bool PresetSync::walkRoot (const ScanRoot& root, const std::vector<ScanRoot>& sc
 
     std::unordered_set<std::string> seen;
     std::deque<std::pair<std::string, int>> folders { { root.path, 0 } };
+    const auto nowMs = std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::system_clock::now().time_since_epoch()).count();
 
     while (! folders.empty())
     {
@@ -126,8 +128,15 @@ bool PresetSync::walkRoot (const ScanRoot& root, const std::vector<ScanRoot>& sc
                 continue;
             }
 
-            // Hidden files are temporaries and leftovers of other programs, never presets.
-            if (entry.name.empty() || entry.name.front() == '.' || ! matchesExtension (entry.name))
+            // Hidden files are temporaries and leftovers of other programs, never presets. Ours
+            // stay behind only when a save died half way; no save takes an hour.
+            if (! entry.name.empty() && entry.name.front() == '.')
+            {
+                if (isTemporaryOfAPreset (entry.name) && nowMs - entry.mtime > staleTemporaryMs)
+                    fileSystem.remove (entry.path);
+                continue;
+            }
+            if (entry.name.empty() || ! matchesExtension (entry.name))
                 continue;
 
             seen.insert (entry.path);

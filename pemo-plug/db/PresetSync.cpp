@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <exception>
+#include <string_view>
 
 namespace pemo::db
 {
@@ -117,6 +118,26 @@ bool PresetSync::matchesExtension (const std::string& fileName) const
         if (extension.size() < name.size() && name.compare (name.size() - extension.size(), extension.size(), extension) == 0)
             return true;
     return false;
+}
+
+bool PresetSync::isTemporaryOfAPreset (const std::string& fileName) const
+{
+    // The atomic file writer's name for the temporary of "<name>": ".<name>.tmp-" and six
+    // letters or digits.
+    static constexpr std::string_view marker = ".tmp-";
+    static constexpr size_t uniqueLength = 6;
+    if (fileName.size() < 1 + marker.size() + uniqueLength || fileName.front() != '.')
+        return false;
+    const auto markerAt = fileName.size() - uniqueLength - marker.size();
+    if (fileName.compare (markerAt, marker.size(), marker) != 0)
+        return false;
+    for (size_t i = markerAt + marker.size(); i < fileName.size(); ++i)
+    {
+        const char c = fileName[i];
+        if (! ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
+            return false;
+    }
+    return matchesExtension (fileName.substr (1, markerAt - 1));
 }
 
 bool PresetSync::sleepUnlessStopped (int milliseconds) const

@@ -53,6 +53,11 @@ public:
     ScanStatus status() const;
 
     bool matchesExtension (const std::string& fileName) const;
+    // The hidden temporary that the atomic file writer puts beside a preset file it replaces.
+    bool isTemporaryOfAPreset (const std::string& fileName) const;
+
+    // A temporary of a save older than this was left by a save that died; the walk removes it.
+    static constexpr std::int64_t staleTemporaryMs = 60 * 60 * 1000;
 
 private:
     // A folder's device and inode; both 0 when the file system does not tell them.

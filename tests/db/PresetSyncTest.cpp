@@ -139,6 +139,49 @@ TEST_F (LibraryTest, BadFilesAreRecordedAndLoseTheirRows)
     EXPECT_TRUE (library->findByPath (userFile ("Good.pmskivpreset")).has_value());
 }
 
+TEST_F (LibraryTest, TemporariesOfSavesThatDiedAreRemovedAfterAnHour)
+{
+    writePreset (userFile ("Lead.pmskivpreset"), "Lead");
+    struct Case
+    {
+        std::string path;
+        long ageSeconds;
+        bool removed;
+    };
+    const Case cases[] = {
+        { userFile (".Lead.pmskivpreset.tmp-a1B2c3"), 7200, true },
+        { userFile ("Sub/.Pad.PMSKIVPRESET.tmp-Zz9Zz9"), 3700, true },
+        { factoryFile (".Theirs.pmskivpreset.tmp-000000"), 7200, true },
+        { userFile (".Fresh.pmskivpreset.tmp-a1B2c3"), 600, false },      // a save may still be writing it
+        { userFile (".Short.pmskivpreset.tmp-a1B2c"), 7200, false },      // not the writer's pattern
+        { userFile (".Long.pmskivpreset.tmp-a1B2c3d"), 7200, false },
+        { userFile (".Odd.pmskivpreset.tmp-a1B2_3"), 7200, false },
+        { userFile (".notes.txt.tmp-a1B2c3"), 7200, false },              // not a preset's
+        { userFile (".pmskivpreset.tmp-a1B2c3"), 7200, false },
+        { userFile ("Lead.pmskivpreset.tmp-a1B2c3"), 7200, false },       // not hidden
+        { userFile (".Lead.pmskivpreset.tmp-a1B2c3.bak"), 7200, false },
+    };
+    for (const auto& c : cases)
+    {
+        fs::create_directories (fs::path (c.path).parent_path());
+        writeText (c.path, "half a preset");
+        touch (c.path, -c.ageSeconds);
+    }
+    fs::create_directories (userFile (".Dir.pmskivpreset.tmp-a1B2c3"));
+    touch (userFile (".Dir.pmskivpreset.tmp-a1B2c3"), -7200);
+
+    FaultyFileSystem files;
+    auto library = makeLibrary (files);
+    ASSERT_TRUE (library->open());
+    ASSERT_TRUE (syncOnce (*library));
+    for (const auto& c : cases)
+        EXPECT_EQ (fileExists (c.path), ! c.removed) << c.path;
+    EXPECT_TRUE (fs::is_directory (userFile (".Dir.pmskivpreset.tmp-a1B2c3")));
+    EXPECT_TRUE (fileExists (userFile ("Lead.pmskivpreset")));
+    EXPECT_EQ (library->count(), 1);
+    EXPECT_EQ (library->scanStatus().errors, 0) << library->scanStatus().lastError;
+}
+
 TEST_F (LibraryTest, ARemovedRootLosesItsRows)
 {
     const auto extra = folder + "/extra";
