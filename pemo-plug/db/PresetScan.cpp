@@ -96,6 +96,7 @@ bool PresetSync::walkRoot (const ScanRoot& root, const std::vector<ScanRoot>& sc
         foldersWalked.insert (root.folder);
 
     std::unordered_set<std::string> seen;
+    std::unordered_map<std::string, FileStamp> refused;   // met, but no preset of ours: as they were then
     std::deque<std::pair<std::string, int>> folders { { root.path, 0 } };
     const auto nowMs = std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::system_clock::now().time_since_epoch()).count();
 
@@ -153,6 +154,7 @@ bool PresetSync::walkRoot (const ScanRoot& root, const std::vector<ScanRoot>& sc
             {
                 recordError ("file too large: " + entry.path);
                 seen.erase (entry.path);
+                refused[entry.path] = stamp;
                 continue;
             }
 
@@ -168,11 +170,13 @@ bool PresetSync::walkRoot (const ScanRoot& root, const std::vector<ScanRoot>& sc
             {
                 recordError ("not a preset: " + entry.path);
                 seen.erase (entry.path);
+                refused[entry.path] = stamp;
                 continue;
             }
             if (! info->product.empty() && info->product != index.product())
             {
                 seen.erase (entry.path);
+                refused[entry.path] = stamp;
                 continue;
             }
 
@@ -204,10 +208,13 @@ bool PresetSync::walkRoot (const ScanRoot& root, const std::vector<ScanRoot>& sc
     }
     flushPending (pending);
 
-    std::vector<std::string> vanished;
+    std::vector<Vanished> vanished;
     for (const auto& [path, stamp] : known)
         if (seen.count (path) == 0)
-            vanished.push_back (path);
+        {
+            const auto found = refused.find (path);
+            vanished.push_back ({ path, found == refused.end() ? std::nullopt : std::optional<FileStamp> (found->second) });
+        }
     deleteVanished (vanished);
     return true;
 }
@@ -259,17 +266,34 @@ void PresetSync::flushPending (std::vector<Pending>& pending)
     }
 }
 
-void PresetSync::deleteVanished (const std::vector<std::string>& vanished)
+bool PresetSync::cameBack (const Vanished& vanished)
+{
+    const auto now = fileSystem.stat (vanished.path);
+    if (! now)
+        return false;
+    const auto& was = vanished.refusedAs;
+    return ! was || now->mtime != was->mtime || now->size != was->sizeBytes;
+}
+
+void PresetSync::deleteVanished (const std::vector<Vanished>& vanished)
 {
     if (vanished.empty())
         return;
 
+    std::int64_t removed = 0;
     std::string failure;
     const bool committed = writeInOneTransaction ([&]
     {
-        for (const auto& path : vanished)
-            if (! index.deleteByPath (path))
+        for (const auto& gone : vanished)
+        {
+            // A preset saved since the walk passed its folder has a new row: it stays. Checked
+            // under the library mutex, which the save's index step also takes.
+            if (cameBack (gone))
+                continue;
+            if (! index.deleteByPath (gone.path))
                 return false;
+            ++removed;
+        }
         return true;
     }, failure);
 
@@ -278,7 +302,8 @@ void PresetSync::deleteVanished (const std::vector<std::string>& vanished)
         recordError ("database delete failed: " + failure);
         return;
     }
-    const auto removed = static_cast<std::int64_t> (vanished.size());
+    if (removed == 0)
+        return;
     updateStatus ([removed] (ScanStatus& s) { s.rowsRemoved += removed; });
     ++changeCounter;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -76,6 +77,13 @@ private:
         FileStamp stamp;                   // what the file looked like when it was read
     };
 
+    // A row whose file the walk did not find, or found to be no preset of ours.
+    struct Vanished
+    {
+        std::string path;
+        std::optional<FileStamp> refusedAs;    // the file that was refused, as it was then
+    };
+
     void threadLoop();
     void runGuarded();
     void run();
@@ -85,7 +93,9 @@ private:
     // reason in failure.
     bool writeInOneTransaction (const std::function<bool()>& writes, std::string& failure);
     void flushPending (std::vector<Pending>& pending);
-    void deleteVanished (const std::vector<std::string>& vanished);
+    // The file is there again, or not the one that was refused: someone wrote it since.
+    bool cameBack (const Vanished& vanished);
+    void deleteVanished (const std::vector<Vanished>& vanished);
     bool sleepUnlessStopped (int milliseconds) const;
     void recordError (const std::string& text);
 

@@ -312,6 +312,55 @@ TEST_F (LibraryTest, ARowNeverComesBackForAFileRemovedWhileItWasRead)
     EXPECT_EQ (library->count(), 2);
 }
 
+TEST_F (LibraryTest, APresetSavedDuringAPassKeepsItsRow)
+{
+    writePreset (userFile ("Comeback.pmskivpreset"), "Comeback");
+    writePreset (userFile ("Damaged.pmskivpreset"), "Damaged");
+    writePreset (userFile ("Gone.pmskivpreset"), "Gone");
+    writePreset (userFile ("sub/Blocker.pmskivpreset"), "Blocker");
+    FaultyFileSystem files;
+    auto library = makeLibrary (files);
+    ASSERT_TRUE (library->open());
+    ASSERT_TRUE (syncOnce (*library));
+    ASSERT_EQ (library->count(), 4);
+
+    // Two files vanish from the pass's view: one is removed, one turns into something else.
+    fs::remove (userFile ("Comeback.pmskivpreset"));
+    fs::remove (userFile ("Gone.pmskivpreset"));
+    writeText (userFile ("Damaged.pmskivpreset"), "{ damaged");
+    touch (userFile ("Damaged.pmskivpreset"), 5);
+    touch (userFile ("sub/Blocker.pmskivpreset"), 5);
+
+    // The pass has listed the top folder and read what changed there; meanwhile the user saves
+    // both presets again.
+    files.blockReadsOf ("Blocker");
+    library->startRescan();
+    files.waitUntilBlocked();
+    for (const auto* name : { "Comeback", "Damaged" })
+    {
+        PresetFile preset;
+        preset.name = name;
+        preset.data = { 1 };
+        const auto saved = library->saveUserPreset (preset, true);
+        ASSERT_TRUE (saved.succeeded) << saved.error;
+    }
+    files.release();
+    ASSERT_TRUE (waitForRuns (*library, 2));
+
+    EXPECT_TRUE (library->findByPath (userFile ("Comeback.pmskivpreset")).has_value());
+    EXPECT_TRUE (library->findByPath (userFile ("Damaged.pmskivpreset")).has_value());
+    EXPECT_FALSE (library->findByPath (userFile ("Gone.pmskivpreset")).has_value());
+    EXPECT_EQ (library->count(), 3);
+    EXPECT_EQ (library->scanStatus().rowsRemoved, 1);
+
+    // A file that stays damaged loses its row.
+    writeText (userFile ("Damaged.pmskivpreset"), "{ damaged again");
+    touch (userFile ("Damaged.pmskivpreset"), 9);
+    ASSERT_TRUE (syncOnce (*library));
+    EXPECT_FALSE (library->findByPath (userFile ("Damaged.pmskivpreset")).has_value());
+    EXPECT_EQ (library->count(), 2);
+}
+
 TEST_F (LibraryTest, TheWalkEndsOnLinkCyclesAndDeepTrees)
 {
     writePreset (userFile ("loop/In Loop.pmskivpreset"), "In Loop");
