@@ -17,12 +17,26 @@ constexpr const char* base64Alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn
 
 // picojson's own context limits the nesting of arrays only; an object inside an object
 // inside an object... recurses without bound. This one counts both, up to maxDepth levels.
+//
+// The strings of the top-level "tags" array go straight into a list of their own rather than
+// into the document: a file may carry hundreds of thousands of them, and a document value
+// each would take several times as long to build and to take apart.
 class DepthLimitedContext
 {
 public:
     static constexpr size_t maxDepth = 100;
 
-    DepthLimitedContext (picojson::value* target, size_t depthLeft) : out (target), depth (depthLeft) {}
+    enum class Role
+    {
+        document,
+        value,
+        tags,                              // the value of the document's "tags" member
+        tag,                               // an element of that array
+    };
+
+    DepthLimitedContext (picojson::value* target, size_t depthLeft, Role contextRole = Role::value,
+                         std::vector<std::string>* tagList = nullptr)
+        : out (target), depth (depthLeft), role (contextRole), tags (tagList) {}
     DepthLimitedContext (const DepthLimitedContext&) = delete;
     DepthLimitedContext& operator= (const DepthLimitedContext&) = delete;
 
@@ -34,6 +48,11 @@ public:
     template <typename Iter>
     bool parse_string (picojson::input<Iter>& in)
     {
+        if (role == Role::tag)
+        {
+            tags->emplace_back();
+            return picojson::_parse_string (tags->back(), in);
+        }
         *out = picojson::value (picojson::string_type, false);
         return picojson::_parse_string (out->get<std::string>(), in);
     }
@@ -42,6 +61,13 @@ public:
     template <typename Iter>
     bool parse_array_item (picojson::input<Iter>& in, size_t)
     {
+        if (role == Role::tags)
+        {
+            // The array stays empty in the document; what is not a string is read and dropped.
+            picojson::value dropped;
+            DepthLimitedContext child (&dropped, depth, Role::tag, tags);
+            return picojson::_parse (child, in);
+        }
         auto& items = out->get<picojson::array>();
         items.push_back (picojson::value());
         DepthLimitedContext child (&items.back(), depth);
@@ -53,7 +79,15 @@ public:
     template <typename Iter>
     bool parse_object_item (picojson::input<Iter>& in, const std::string& key)
     {
-        DepthLimitedContext child (&out->get<picojson::object>()[key], depth);
+        auto& member = out->get<picojson::object>()[key];
+        if (role == Role::document && key == "tags")
+        {
+            // A later "tags" member replaces an earlier one, as in the document.
+            tags->clear();
+            DepthLimitedContext child (&member, depth, Role::tags, tags);
+            return picojson::_parse (child, in);
+        }
+        DepthLimitedContext child (&member, depth);
         return picojson::_parse (child, in);
     }
     bool parse_object_stop() { ++depth; return true; }
@@ -70,6 +104,8 @@ private:
 
     picojson::value* out;
     size_t depth;
+    Role role;
+    std::vector<std::string>* tags;
 };
 
 std::string stringMember (const picojson::object& object, const char* key)
@@ -153,6 +189,7 @@ PmPresetCodec::Parsed PmPresetCodec::parse (ByteView bytes)
 {
     Parsed result;
     picojson::value document;
+    std::vector<std::string> tagStrings;
     const auto* first = reinterpret_cast<const char*> (bytes.data());
 
     // picojson throws for numbers a double cannot hold (1e999), and allocation can fail on a
@@ -160,7 +197,7 @@ PmPresetCodec::Parsed PmPresetCodec::parse (ByteView bytes)
     try
     {
         std::string parseError;
-        DepthLimitedContext context (&document, DepthLimitedContext::maxDepth);
+        DepthLimitedContext context (&document, DepthLimitedContext::maxDepth, DepthLimitedContext::Role::document, &tagStrings);
         picojson::_parse (context, first, first + bytes.size(), &parseError);
         if (! parseError.empty())
         {
@@ -184,7 +221,7 @@ PmPresetCodec::Parsed PmPresetCodec::parse (ByteView bytes)
         result.error = "top level is not an object";
         return result;
     }
-    const auto& object = document.get<picojson::object>();
+    auto& object = document.get<picojson::object>();
 
     const auto format = object.find ("format");
     if (format == object.end() || ! format->second.is<std::string>() || format->second.get<std::string>() != formatTag)
@@ -215,9 +252,9 @@ PmPresetCodec::Parsed PmPresetCodec::parse (ByteView bytes)
 
     const auto tags = object.find ("tags");
     if (tags != object.end() && tags->second.is<picojson::array>())
-        for (const auto& tag : tags->second.get<picojson::array>())
-            if (tag.is<std::string>() && ! tag.get<std::string>().empty())
-                result.info.tags.push_back (tag.get<std::string>());
+        for (auto& tag : tagStrings)
+            if (! tag.empty())
+                result.info.tags.push_back (std::move (tag));
 
     const auto data = object.find ("data");
     if (data == object.end() || ! data->second.is<std::string>())
@@ -225,7 +262,7 @@ PmPresetCodec::Parsed PmPresetCodec::parse (ByteView bytes)
         result.error = "missing data";
         return result;
     }
-    result.dataText = data->second.get<std::string>();
+    result.dataText = std::move (data->second.get<std::string>());
     return result;
 }
 

@@ -280,6 +280,34 @@ TEST (PresetReader, MembersOfTheWrongTypeCountAsAbsent)
     EXPECT_TRUE (notArray->tags.empty());
 }
 
+TEST (PresetReader, OnlyTheStringsOfTheLastTopLevelTagsArrayAreTags)
+{
+    const auto withMembers = [] (const std::string& members)
+    {
+        return "{\"format\": \"pemo-preset\", \"formatVersion\": 1, " + members + ", \"data\": \"AA==\"}";
+    };
+    const auto deepTags = [] (int levels) { return "\"tags\": [\"x\", " + std::string (size_t (levels), '[') + std::string (size_t (levels), ']') + "]"; };
+    const std::pair<std::string, std::vector<std::string>> cases[] = {
+        { "\"tags\": [\"A\"], \"tags\": [\"B\", \"C\"]", { "B", "C" } },
+        { "\"tags\": [\"A\"], \"tags\": 5", {} },
+        { "\"tags\": {\"A\": \"B\"}, \"tags\": [\"C\"]", { "C" } },
+        { "\"more\": {\"tags\": [\"inner\"]}", {} },
+        { "\"tags\": [[\"inner\"], {\"tags\": [\"deeper\"]}, \"outer\"]", { "outer" } },
+        { "\"tags\": [\"q\\\"uote\", \"caf\\u00e9\", \"sl\\/ash\"]", { "q\"uote", "caf\xc3\xa9", "sl/ash" } },
+        { deepTags (98), { "x" } },
+    };
+    for (const auto& [members, tags] : cases)
+    {
+        const auto read = PmPresetCodec::decodeFile (view (withMembers (members)));
+        ASSERT_TRUE (read.succeeded) << members << ": " << read.error;
+        EXPECT_EQ (read.file.tags, tags) << members;
+        EXPECT_EQ (PmPresetCodec::decodeInfo (view (withMembers (members)))->tags, tags) << members;
+    }
+
+    // Inside the tags, too, nothing nests deeper than the limit.
+    EXPECT_EQ (PmPresetCodec::decodeFile (view (withMembers (deepTags (99)))).error.rfind ("not valid JSON: ", 0), 0u);
+}
+
 TEST (PresetCodec, MetadataReaderSkipsTheState)
 {
     const auto badData = replaced (sampleText, "+\\/8AQQ==", "not base64!");
