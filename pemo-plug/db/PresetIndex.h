@@ -20,6 +20,14 @@ struct FileStamp
     std::int64_t sizeBytes = 0;
 };
 
+// The tags as a row stores them: cleaned, sorted (an index takes keys in order fastest), and
+// the folded text they are searched by, in the preset's own order.
+struct StoredTags
+{
+    std::vector<std::string> tags;
+    std::string searchText;
+};
+
 // The clauses of one search, for list and tagCounts to wrap.
 struct SearchSql
 {
@@ -69,6 +77,21 @@ public:
     std::vector<TagCount> tagCounts (const PresetQuery& query);
     bool upsertRow (const PresetRow& row);
 
+    // The pieces of upsertRow, for the folder sync, which spreads a row of many tags over
+    // several short transactions so that the connection is free in between. Each runs in the
+    // caller's transaction. Until its last piece such a row carries unfinishedSize, which no
+    // file has: a pass that stops half way leaves a row the next pass writes again.
+    static constexpr std::int64_t unfinishedSize = -1;
+    // The row's columns with the given size, its tags untouched; the row's id, or 0 on failure.
+    std::int64_t writeColumns (const PresetRow& row, const std::string& tagSearchText, std::int64_t sizeBytes);
+    // At most limit of the row's tags go (all of them for a negative limit); how many went, or
+    // -1 on failure.
+    std::int64_t removeTags (std::int64_t id, std::int64_t limit);
+    bool addTags (std::int64_t id, const std::vector<std::string>& tags, size_t from, size_t to);
+    bool setSize (std::int64_t id, std::int64_t sizeBytes);
+    // The id of this product's row of the path: 0 when there is none, -1 when the read failed.
+    std::int64_t idOf (const std::string& path);
+
     // Search
     SearchSql buildSearchQuery (const PresetQuery& query) const;
 
@@ -83,4 +106,7 @@ private:
 
 // Trimmed, empty ones dropped, and one of each when they differ only in ASCII letter case.
 std::vector<std::string> cleanTags (const std::vector<std::string>& tags);
+
+// From tags cleaned already.
+StoredTags storedTags (std::vector<std::string> cleanedTags);
 } // namespace pemo::db

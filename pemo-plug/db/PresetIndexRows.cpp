@@ -63,31 +63,6 @@ void markFailed (bool* failed, const Statement& statement)
 }
 } // namespace
 
-std::vector<std::string> cleanTags (const std::vector<std::string>& tags)
-{
-    std::vector<std::string> kept;
-    std::vector<std::string> keptLower;
-    for (const auto& tag : tags)
-    {
-        const auto first = tag.find_first_not_of (" \t\r\n");
-        if (first == std::string::npos)
-            continue;
-        const auto last = tag.find_last_not_of (" \t\r\n");
-        auto trimmed = tag.substr (first, last - first + 1);
-        auto lowered = lowerAscii (trimmed);
-
-        bool seen = false;
-        for (const auto& other : keptLower)
-            seen = seen || other == lowered;
-        if (seen)
-            continue;
-
-        keptLower.push_back (std::move (lowered));
-        kept.push_back (std::move (trimmed));
-    }
-    return kept;
-}
-
 std::optional<PresetRow> PresetIndex::rowByPath (const std::string& path, bool* failed)
 {
     const ReadScope read (*database);
@@ -119,15 +94,6 @@ std::int64_t PresetIndex::countForProduct()
     auto statement = database->prepare ("SELECT COUNT(*) FROM presets WHERE product = ?");
     statement.bindText (1, productName);
     return statement.step() ? statement.columnInt64 (0) : 0;
-}
-
-void PresetIndex::tagsOf (PresetRow& row)
-{
-    row.tags.clear();
-    auto statement = database->prepare ("SELECT tag FROM preset_tags WHERE preset_id = ? ORDER BY tag COLLATE NOCASE");
-    statement.bindInt64 (1, row.id);
-    while (statement.step())
-        row.tags.push_back (statement.columnText (0));
 }
 
 bool PresetIndex::deleteByPath (const std::string& path)
@@ -212,18 +178,15 @@ bool PresetIndex::upsertRow (const PresetRow& row)
             return false;
     }
 
-    const auto tags = cleanTags (row.tags);
-    std::string tagsNorm;
-    for (const auto& tag : tags)
-    {
-        const auto folded = normaliseText (tag);
-        if (folded.empty())
-            continue;
-        if (! tagsNorm.empty())
-            tagsNorm += ' ';
-        tagsNorm += folded;
-    }
+    const auto stored = storedTags (cleanTags (row.tags));
+    const auto id = writeColumns (row, stored.searchText, row.size_bytes);
+    if (id == 0 || removeTags (id, -1) < 0 || ! addTags (id, stored.tags, 0, stored.tags.size()))
+        return false;
+    return own ? own->commit() : true;
+}
 
+std::int64_t PresetIndex::writeColumns (const PresetRow& row, const std::string& tagSearchText, std::int64_t sizeBytes)
+{
     {
         auto upsert = database->prepare (upsertSql);
         upsert.bindText (1, row.product.empty() ? productName : row.product)
@@ -235,38 +198,32 @@ bool PresetIndex::upsertRow (const PresetRow& row)
             .bindText (7, row.plugin_version)
             .bindText (8, row.description)
             .bindInt64 (9, row.mtime)
-            .bindInt64 (10, row.size_bytes)
+            .bindInt64 (10, sizeBytes)
             .bindText (11, normaliseText (row.name))
             .bindText (12, normaliseText (row.author))
-            .bindText (13, tagsNorm);
+            .bindText (13, tagSearchText);
         if (! upsert.run())
-            return false;
+            return 0;
     }
 
-    std::int64_t id = 0;
-    {
-        auto select = database->prepare ("SELECT id FROM presets WHERE path = ?");
-        select.bindText (1, row.path);
-        if (! select.step())
-            return false;
-        id = select.columnInt64 (0);
-    }
+    auto select = database->prepare ("SELECT id FROM presets WHERE path = ?");
+    select.bindText (1, row.path);
+    return select.step() ? select.columnInt64 (0) : 0;
+}
 
-    {
-        auto clear = database->prepare ("DELETE FROM preset_tags WHERE preset_id = ?");
-        clear.bindInt64 (1, id);
-        if (! clear.run())
-            return false;
-    }
+bool PresetIndex::setSize (std::int64_t id, std::int64_t sizeBytes)
+{
+    auto update = database->prepare ("UPDATE presets SET size_bytes = ? WHERE id = ?");
+    update.bindInt64 (1, sizeBytes).bindInt64 (2, id);
+    return update.run();
+}
 
-    for (const auto& tag : tags)
-    {
-        auto insert = database->prepare ("INSERT OR IGNORE INTO preset_tags (preset_id, tag) VALUES (?, ?)");
-        insert.bindInt64 (1, id).bindText (2, tag);
-        if (! insert.run())
-            return false;
-    }
-
-    return own ? own->commit() : true;
+std::int64_t PresetIndex::idOf (const std::string& path)
+{
+    auto select = database->prepare ("SELECT id FROM presets WHERE path = ? AND product = ?");
+    select.bindText (1, path).bindText (2, productName);
+    if (select.step())
+        return select.columnInt64 (0);
+    return select.valid() ? 0 : -1;
 }
 } // namespace pemo::db

@@ -1,0 +1,171 @@
+// The tags of index rows. A preset file may carry hundreds of thousands of them, so nothing
+// here is worse than n log n.
+#include "PresetIndex.h"
+
+#include "Database.h"
+#include "TextFolding.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace pemo::db
+{
+namespace
+{
+// The folded tag text a row is searched by ends, at a whole tag, after this many bytes: the
+// full-text index takes it in one statement, which must stay short. Every tag is still
+// stored, shown, counted and filtered on.
+constexpr size_t maxTagSearchBytes = 64 * 1024;
+
+constexpr size_t tagsPerInsert = 32;
+
+char foldAscii (char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char> (c - 'A' + 'a') : c;
+}
+
+// Tags compared as lowerAscii compares them, without making a lower-case copy of each.
+std::uint64_t foldedHash (std::string_view text) noexcept
+{
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const char c : text)
+        hash = (hash ^ static_cast<unsigned char> (foldAscii (c))) * 1099511628211ull;
+    return hash;
+}
+
+bool foldedEqual (std::string_view a, std::string_view b) noexcept
+{
+    return a.size() == b.size() && std::equal (a.begin(), a.end(), b.begin(), [] (char x, char y) { return foldAscii (x) == foldAscii (y); });
+}
+// Sorted, for an index takes its keys in order three times as fast. The first eight bytes,
+// read as one big-endian number, decide most comparisons without touching the texts.
+std::vector<std::string> inInsertOrder (std::vector<std::string> tags)
+{
+    struct Key
+    {
+        std::uint64_t prefix;
+        std::uint32_t index;
+    };
+    std::vector<Key> keys;
+    keys.reserve (tags.size());
+    for (size_t i = 0; i < tags.size(); ++i)
+    {
+        std::uint64_t prefix = 0;
+        for (size_t b = 0; b < 8; ++b)
+            prefix = (prefix << 8) | (b < tags[i].size() ? static_cast<unsigned char> (tags[i][b]) : 0u);
+        keys.push_back ({ prefix, static_cast<std::uint32_t> (i) });
+    }
+    std::sort (keys.begin(), keys.end(), [&tags] (const Key& a, const Key& b)
+    {
+        return a.prefix != b.prefix ? a.prefix < b.prefix : tags[a.index] < tags[b.index];
+    });
+
+    std::vector<std::string> sorted;
+    sorted.reserve (tags.size());
+    for (const auto& key : keys)
+        sorted.push_back (std::move (tags[key.index]));
+    return sorted;
+}
+} // namespace
+
+std::vector<std::string> cleanTags (const std::vector<std::string>& tags)
+{
+    // The kept ones in an open-addressing table of their positions (plus one, so that 0 is a
+    // free slot), at most half full.
+    size_t tableSize = 16;
+    while (tableSize < 2 * tags.size())
+        tableSize *= 2;
+    std::vector<std::uint32_t> table (tableSize, 0);
+    const auto mask = tableSize - 1;
+
+    std::vector<std::string_view> kept;
+    for (const auto& tag : tags)
+    {
+        const auto first = tag.find_first_not_of (" \t\r\n");
+        if (first == std::string::npos)
+            continue;
+        const auto last = tag.find_last_not_of (" \t\r\n");
+        const auto trimmed = std::string_view (tag).substr (first, last - first + 1);
+
+        auto slot = foldedHash (trimmed) & mask;
+        while (table[slot] != 0 && ! foldedEqual (kept[table[slot] - 1], trimmed))
+            slot = (slot + 1) & mask;
+        if (table[slot] != 0)
+            continue;
+        kept.push_back (trimmed);
+        table[slot] = static_cast<std::uint32_t> (kept.size());
+    }
+    return { kept.begin(), kept.end() };
+}
+
+StoredTags storedTags (std::vector<std::string> cleaned)
+{
+    StoredTags stored;
+    stored.tags = std::move (cleaned);
+    for (const auto& tag : stored.tags)
+    {
+        const auto folded = normaliseText (tag);
+        if (folded.empty())
+            continue;
+        if (stored.searchText.size() + 1 + folded.size() > maxTagSearchBytes)
+            break;
+        if (! stored.searchText.empty())
+            stored.searchText += ' ';
+        stored.searchText += folded;
+    }
+    stored.tags = inInsertOrder (std::move (stored.tags));
+    return stored;
+}
+
+void PresetIndex::tagsOf (PresetRow& row)
+{
+    row.tags.clear();
+    auto statement = database->prepare ("SELECT tag FROM preset_tags WHERE preset_id = ? ORDER BY tag COLLATE NOCASE");
+    statement.bindInt64 (1, row.id);
+    while (statement.step())
+        row.tags.push_back (statement.columnText (0));
+}
+
+std::int64_t PresetIndex::removeTags (std::int64_t id, std::int64_t limit)
+{
+    auto statement = limit < 0
+        ? database->prepare ("DELETE FROM preset_tags WHERE preset_id = ?")
+        : database->prepare ("DELETE FROM preset_tags WHERE preset_id = ?1 AND tag IN"
+                             " (SELECT tag FROM preset_tags WHERE preset_id = ?1 LIMIT ?2)");
+    statement.bindInt64 (1, id);
+    if (limit >= 0)
+        statement.bindInt64 (2, limit);
+    return statement.run() ? database->changes() : -1;
+}
+
+bool PresetIndex::addTags (std::int64_t id, const std::vector<std::string>& tags, size_t from, size_t to)
+{
+    // Many rows to a statement: one statement a tag would take twice as long.
+    static const std::string severalRows = []
+    {
+        std::string sql = "INSERT OR IGNORE INTO preset_tags (preset_id, tag) VALUES (?1, ?2)";
+        for (size_t i = 1; i < tagsPerInsert; ++i)
+            sql += ", (?1, ?" + std::to_string (i + 2) + ")";
+        return sql;
+    }();
+
+    while (to - from >= tagsPerInsert)
+    {
+        auto insert = database->prepare (severalRows);
+        insert.bindInt64 (1, id);
+        for (size_t i = 0; i < tagsPerInsert; ++i)
+            insert.bindText (static_cast<int> (i) + 2, tags[from + i]);
+        if (! insert.run())
+            return false;
+        from += tagsPerInsert;
+    }
+    for (; from < to; ++from)
+    {
+        auto insert = database->prepare ("INSERT OR IGNORE INTO preset_tags (preset_id, tag) VALUES (?, ?)");
+        insert.bindInt64 (1, id).bindText (2, tags[from]);
+        if (! insert.run())
+            return false;
+    }
+    return true;
+}
+} // namespace pemo::db
