@@ -101,7 +101,7 @@ struct SyncSetup
 
     Database database;
     PresetIndex index { database, "pemo-skiv" };
-    std::mutex mutex;
+    LibraryMutex mutex;
     pemo::ui::presets::JuceFileSystem files;
     PmPresetCodec codec { { ".pmskivpreset" } };
     std::atomic<std::int64_t> counter { 0 };

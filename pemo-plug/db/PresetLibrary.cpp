@@ -46,7 +46,7 @@ PresetLibrary::~PresetLibrary()
 
 bool PresetLibrary::open()
 {
-    const std::lock_guard<std::mutex> lock (mutex);
+    const std::lock_guard lock (mutex);
     if (opened)
         return true;
 
@@ -76,14 +76,14 @@ bool PresetLibrary::open()
 
 bool PresetLibrary::isOpen() const
 {
-    const std::lock_guard<std::mutex> lock (mutex);
+    const std::lock_guard lock (mutex);
     return opened;
 }
 
 void PresetLibrary::startRescan()
 {
     {
-        const std::lock_guard<std::mutex> lock (mutex);
+        const std::lock_guard lock (mutex);
         if (! opened)
             return;
     }
@@ -104,7 +104,7 @@ void PresetLibrary::pollChanges()
 
     std::int64_t version = -1;
     {
-        const std::lock_guard<std::mutex> lock (mutex);
+        const std::lock_guard lock (mutex);
         if (! opened)
             return;
         version = database.dataVersion();
@@ -118,7 +118,7 @@ void PresetLibrary::pollChanges()
 
 std::string PresetLibrary::lastError() const
 {
-    const std::lock_guard<std::mutex> lock (mutex);
+    const std::lock_guard lock (mutex);
     if (! opened && ! openFailure.empty())
         return openFailure;
     return database.lastError();
@@ -126,7 +126,7 @@ std::string PresetLibrary::lastError() const
 
 std::optional<PresetRow> PresetLibrary::findByPath (const std::string& path) const
 {
-    const std::lock_guard<std::mutex> lock (mutex);
+    const std::lock_guard lock (mutex);
     if (! opened)
         return std::nullopt;
     return index.rowByPath (path);
@@ -134,13 +134,13 @@ std::optional<PresetRow> PresetLibrary::findByPath (const std::string& path) con
 
 std::int64_t PresetLibrary::count() const
 {
-    const std::lock_guard<std::mutex> lock (mutex);
+    const std::lock_guard lock (mutex);
     return opened ? index.countForProduct() : 0;
 }
 
 std::vector<PresetRow> PresetLibrary::search (const PresetQuery& query) const
 {
-    const std::lock_guard<std::mutex> lock (mutex);
+    const std::lock_guard lock (mutex);
     if (! opened)
         return {};
     return index.list (query);
@@ -148,7 +148,7 @@ std::vector<PresetRow> PresetLibrary::search (const PresetQuery& query) const
 
 std::vector<TagCount> PresetLibrary::tagCounts (const PresetQuery& query) const
 {
-    const std::lock_guard<std::mutex> lock (mutex);
+    const std::lock_guard lock (mutex);
     if (! opened)
         return {};
     return index.tagCounts (query);

@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "FileSystem.h"
+#include "LibraryMutex.h"
 #include "PresetCodec.h"
 #include "PresetIndex.h"
 #include "PresetRecords.h"
@@ -10,7 +11,6 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -83,7 +83,7 @@ private:
     FileSystem& fileSystem;
     std::unique_ptr<PresetCodec> ownedCodec;
     PresetCodec* codec = nullptr;
-    mutable std::mutex mutex;
+    mutable LibraryMutex mutex;
     mutable Database database;
     mutable PresetIndex index;
     std::unique_ptr<PresetSync> worker;

@@ -67,7 +67,7 @@ std::optional<PresetRow> PresetLibrary::userRowFor (const std::string& path, con
 {
     std::optional<PresetRow> found;
     {
-        const std::lock_guard<std::mutex> lock (mutex);
+        const std::lock_guard lock (mutex);
         if (! opened)
         {
             error = notOpen;
@@ -175,7 +175,7 @@ SaveResult PresetLibrary::saveUserPreset (const PresetFile& preset, bool overwri
 
     result.path = target;
     {
-        const std::lock_guard<std::mutex> lock (mutex);
+        const std::lock_guard lock (mutex);
         if (! index.upsertRow (row))
         {
             result.error = "saved the file but could not index it: " + index.lastError();
@@ -249,7 +249,7 @@ SaveResult PresetLibrary::updatePreset (const std::string& path, const PresetInf
 
     result.path = target;
     {
-        const std::lock_guard<std::mutex> lock (mutex);
+        const std::lock_guard lock (mutex);
         Transaction transaction (database);
         const bool ok = transaction.begun() && (! renamed || index.deleteByPath (row.path)) && index.upsertRow (newRow)
                      && transaction.commit();
@@ -278,7 +278,7 @@ bool PresetLibrary::deletePreset (const std::string& path, std::string& error)
     }
 
     {
-        const std::lock_guard<std::mutex> lock (mutex);
+        const std::lock_guard lock (mutex);
         if (! index.deleteByPath (found->path))
         {
             error = "deleted the file but could not update the index: " + index.lastError();

@@ -1,5 +1,5 @@
 // One pass of the folder sync: the roots walked breadth first, new and changed files read and
-// written in batches, the rows of vanished files deleted.
+// decoded, then written, and the rows of vanished files deleted (PresetSyncWrites.cpp).
 #include "PresetSync.h"
 
 #include "Database.h"
@@ -34,7 +34,7 @@ void PresetSync::run()
         root.folder = identityOf (root.path);
 
     {
-        const std::lock_guard<std::mutex> lock (libraryMutex);
+        const std::lock_guard lock (libraryMutex);
         const int removed = index.deleteStaleRoots (rootPaths);
         if (removed > 0)
         {
@@ -67,7 +67,7 @@ bool PresetSync::walkRoot (const ScanRoot& root, const std::vector<ScanRoot>& sc
     std::unordered_map<std::string, FileStamp> known;
     bool readFailed = false;
     {
-        const std::lock_guard<std::mutex> lock (libraryMutex);
+        const std::lock_guard lock (libraryMutex);
         known = index.rowsForRoot (root.path, &readFailed);
         if (readFailed)
             recordError ("database read failed: " + index.lastError());
@@ -165,6 +165,19 @@ bool PresetSync::walkRoot (const ScanRoot& root, const std::vector<ScanRoot>& sc
                 continue;
             }
 
+            // Decoding a large file and sorting out its tags take a while each: a stop gets its
+            // turn in between and leaves such a file for the next pass. A small one in hand is
+            // still indexed, as the rows already read are.
+            const bool slowToIndex = bytes->size() > quickFileBytes;
+            const auto stoppedWithin = [&]
+            {
+                if (! slowToIndex || ! stopRequested)
+                    return false;
+                flushPending (pending);
+                return true;
+            };
+            if (stoppedWithin())
+                return false;
             auto info = codec.decode (ByteView (bytes->data(), bytes->size()), entry.path);
             if (! info)
             {
@@ -179,6 +192,11 @@ bool PresetSync::walkRoot (const ScanRoot& root, const std::vector<ScanRoot>& sc
                 refused[entry.path] = stamp;
                 continue;
             }
+            if (stoppedWithin())
+                return false;
+            auto tags = cleanTags (info->tags);
+            if (stoppedWithin())
+                return false;
 
             Pending next;
             next.stamp = stamp;
@@ -193,10 +211,12 @@ bool PresetSync::walkRoot (const ScanRoot& root, const std::vector<ScanRoot>& sc
             row.description = std::move (info->description);
             row.mtime = entry.mtime;
             row.size_bytes = entry.size;
-            row.tags = std::move (info->tags);
+            next.tags = storedTags (std::move (tags));
+            if (stoppedWithin())
+                return false;
             pending.push_back (std::move (next));
 
-            if (pending.size() >= tuning.batchSize)
+            if (batchIsFull (pending))
                 flushPending (pending);
         }
 
@@ -208,6 +228,8 @@ bool PresetSync::walkRoot (const ScanRoot& root, const std::vector<ScanRoot>& sc
     }
     flushPending (pending);
 
+    if (stopRequested)
+        return false;
     std::vector<Vanished> vanished;
     for (const auto& [path, stamp] : known)
         if (seen.count (path) == 0)
@@ -219,92 +241,4 @@ bool PresetSync::walkRoot (const ScanRoot& root, const std::vector<ScanRoot>& sc
     return true;
 }
 
-bool PresetSync::writeInOneTransaction (const std::function<bool()>& writes, std::string& failure)
-{
-    const std::lock_guard<std::mutex> lock (libraryMutex);
-    Transaction transaction (index.connection());
-    if (transaction.begun() && writes() && transaction.commit())
-        return true;
-    // Read before the mutex goes: another thread's next step would replace it.
-    failure = index.lastError();
-    return false;
-}
-
-void PresetSync::flushPending (std::vector<Pending>& pending)
-{
-    if (pending.empty())
-        return;
-
-    std::int64_t written = 0;
-    std::string failure;
-    const bool committed = writeInOneTransaction ([&]
-    {
-        for (const auto& next : pending)
-        {
-            // The user may have deleted, renamed or rewritten the file since it was read; the
-            // user's own index step then holds, and a row from the old read must not return.
-            // Checked under the library mutex, which the user's index step also takes.
-            const auto now = fileSystem.stat (next.row.path);
-            if (! now || now->mtime != next.stamp.mtime || now->size != next.stamp.sizeBytes)
-                continue;
-            if (! index.upsertRow (next.row))
-                return false;
-            ++written;
-        }
-        return true;
-    }, failure);
-    pending.clear();
-
-    if (! committed)
-    {
-        recordError ("database write failed: " + failure);
-    }
-    else if (written > 0)
-    {
-        updateStatus ([written] (ScanStatus& s) { s.rowsWritten += written; });
-        ++changeCounter;
-    }
-}
-
-bool PresetSync::cameBack (const Vanished& vanished)
-{
-    const auto now = fileSystem.stat (vanished.path);
-    if (! now)
-        return false;
-    const auto& was = vanished.refusedAs;
-    return ! was || now->mtime != was->mtime || now->size != was->sizeBytes;
-}
-
-void PresetSync::deleteVanished (const std::vector<Vanished>& vanished)
-{
-    if (vanished.empty())
-        return;
-
-    std::int64_t removed = 0;
-    std::string failure;
-    const bool committed = writeInOneTransaction ([&]
-    {
-        for (const auto& gone : vanished)
-        {
-            // A preset saved since the walk passed its folder has a new row: it stays. Checked
-            // under the library mutex, which the save's index step also takes.
-            if (cameBack (gone))
-                continue;
-            if (! index.deleteByPath (gone.path))
-                return false;
-            ++removed;
-        }
-        return true;
-    }, failure);
-
-    if (! committed)
-    {
-        recordError ("database delete failed: " + failure);
-        return;
-    }
-    if (removed == 0)
-        return;
-    updateStatus ([removed] (ScanStatus& s) { s.rowsRemoved += removed; });
-    ++changeCounter;
-}
 } // namespace pemo::db

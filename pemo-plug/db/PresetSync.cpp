@@ -9,7 +9,7 @@
 
 namespace pemo::db
 {
-PresetSync::PresetSync (PresetIndex& indexToUse, std::mutex& mutex, FileSystem& files, const PresetCodec& codecToUse,
+PresetSync::PresetSync (PresetIndex& indexToUse, LibraryMutex& mutex, FileSystem& files, const PresetCodec& codecToUse,
                         Roots rootsToWalk, std::atomic<std::int64_t>& counter, Tuning tuningToUse)
     : index (indexToUse),
       libraryMutex (mutex),

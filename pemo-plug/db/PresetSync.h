@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LibraryMutex.h"
 #include "PresetIndex.h"
 #include "PresetRecords.h"
 
@@ -35,14 +36,19 @@ public:
     {
         std::uint64_t batchSize = 48;      // rows per write transaction
         int folderPauseMs = 25;            // between two folders of a walk
+        // Tags written or removed per transaction: what keeps one step under the library
+        // mutex down to a few milliseconds, however many tags a file carries.
+        std::uint64_t tagsPerStep = 4096;
     };
 
     // A file bigger than this is no preset; reading it would only cost memory.
     static constexpr std::int64_t maxFileSize = 4 * 1024 * 1024;
+    // A file up to this size is decoded and its tags sorted out in a few milliseconds.
+    static constexpr size_t quickFileBytes = 256 * 1024;
     // Deeper than any preset tree; ends a walk that a file system without folder ids loops in.
     static constexpr int maxDepth = 32;
 
-    PresetSync (PresetIndex& index, std::mutex& libraryMutex, FileSystem& fileSystem, const PresetCodec& codec,
+    PresetSync (PresetIndex& index, LibraryMutex& libraryMutex, FileSystem& fileSystem, const PresetCodec& codec,
                 Roots roots, std::atomic<std::int64_t>& changeCounter, Tuning tuning);
     ~PresetSync();
 
@@ -73,8 +79,20 @@ private:
 
     struct Pending
     {
-        PresetRow row;
+        PresetRow row;                     // its tags are in `tags`
+        StoredTags tags;
         FileStamp stamp;                   // what the file looked like when it was read
+
+        // How far its write has come: a row of many tags takes several steps.
+        std::int64_t id = 0;
+        bool oldTagsRemoved = false;
+        size_t tagsAdded = 0;
+        bool markedUnfinished = false;
+
+        // Work in tag rows; the full-text index reads the row's folded texts.
+        std::uint64_t columnsWork() const { return 1 + (row.name.size() + row.author.size() + tags.searchText.size()) / 64; }
+        std::uint64_t work() const { return columnsWork() + tags.tags.size(); }
+        bool finished() const { return id != 0 && oldTagsRemoved && tagsAdded == tags.tags.size(); }
     };
 
     // A row whose file the walk did not find, or found to be no preset of ours.
@@ -82,6 +100,7 @@ private:
     {
         std::string path;
         std::optional<FileStamp> refusedAs;    // the file that was refused, as it was then
+        bool markedUnfinished = false;         // its tags take more than one step to delete
     };
 
     void threadLoop();
@@ -92,10 +111,24 @@ private:
     // One immediate transaction under the library mutex: committed, or rolled back with the
     // reason in failure.
     bool writeInOneTransaction (const std::function<bool()>& writes, std::string& failure);
+    bool batchIsFull (const std::vector<Pending>& pending) const;
+    // Writes the pending rows in steps; a stop ends it after the step in progress.
     void flushPending (std::vector<Pending>& pending);
+    bool stillAsRead (const Pending& pending);
+    // As much of the row as the budget of one step allows, inside its transaction.
+    bool writeSome (Pending& pending, std::uint64_t& budget);
     // The file is there again, or not the one that was refused: someone wrote it since.
     bool cameBack (const Vanished& vanished);
-    void deleteVanished (const std::vector<Vanished>& vanished);
+    void deleteVanished (std::vector<Vanished>& vanished);
+    enum class Deletion
+    {
+        deleted,
+        absent,                            // nothing to delete (any more)
+        tagsRemain,                        // for the next step
+        failed,
+    };
+    // As much of the row's deletion as the budget allows.
+    Deletion deleteSome (Vanished& vanished, std::uint64_t& budget);
     bool sleepUnlessStopped (int milliseconds) const;
     void recordError (const std::string& text);
 
@@ -107,7 +140,7 @@ private:
     }
 
     PresetIndex& index;
-    std::mutex& libraryMutex;
+    LibraryMutex& libraryMutex;
     FileSystem& fileSystem;
     const PresetCodec& codec;
     const Roots roots;
