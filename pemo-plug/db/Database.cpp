@@ -5,7 +5,7 @@
 namespace pemo::db
 {
 Database::Database()
-    : failure (std::make_shared<std::string>())
+    : failure (std::make_shared<FailureRecord>())
 {
 }
 
@@ -15,7 +15,7 @@ Database::~Database()
 }
 
 Database::Database (Database&& other) noexcept
-    : failure (std::make_shared<std::string>())
+    : failure (std::make_shared<FailureRecord>())
 {
     swapWith (other);
 }
@@ -55,7 +55,7 @@ bool Database::open (const std::string& path, int flags, const OpenOptions& opti
         return false;
     }
     handle = opened;
-    failure->clear();
+    *failure = {};
 
     sqlite3_busy_timeout (handle, options.busyTimeoutMs);
     if (options.journalWal && ! options.readOnly)
@@ -63,8 +63,9 @@ bool Database::open (const std::string& path, int flags, const OpenOptions& opti
     if (options.foreignKeys)
         exec ("PRAGMA foreign_keys=ON");
     exec ("PRAGMA synchronous=NORMAL");
-    // A pragma that did not take is no reason to refuse the connection.
-    failure->clear();
+    // A pragma that did not take is no reason to refuse the connection (a damaged file is
+    // still noted as such).
+    failure->text.clear();
     return true;
 }
 
@@ -91,11 +92,24 @@ void Database::close()
         sqlite3_close_v2 (handle);
         handle = nullptr;
     }
+    *failure = {};
+}
+
+void FailureRecord::note (sqlite3* connection)
+{
+    if (connection == nullptr)
+    {
+        text = "database not open";
+        return;
+    }
+    text = sqlite3_errmsg (connection);
+    const int code = sqlite3_errcode (connection) & 0xff;
+    damaged = damaged || code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
 }
 
 void Database::noteFailure()
 {
-    *failure = handle != nullptr ? sqlite3_errmsg (handle) : "database not open";
+    failure->note (handle);
 }
 
 bool Database::exec (std::string_view sql)
@@ -105,7 +119,7 @@ bool Database::exec (std::string_view sql)
     const std::string text (sql);
     if (sqlite3_exec (handle, text.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK)
     {
-        failure->clear();
+        failure->text.clear();
         return true;
     }
     noteFailure();
@@ -114,10 +128,10 @@ bool Database::exec (std::string_view sql)
 
 bool Database::execKeepingFailure (std::string_view sql)
 {
-    const auto reason = *failure;
+    const auto reason = failure->text;
     const bool ok = exec (sql);
     if (! reason.empty())
-        *failure = reason;
+        failure->text = reason;
     return ok;
 }
 
@@ -156,7 +170,7 @@ Statement Database::prepare (std::string_view sql)
         auto& entry = found->second.entry;
         if (entry->stmt != nullptr && ! entry->inUse)
         {
-            failure->clear();
+            failure->text.clear();
             entry->inUse = true;
             return Statement (entry);
         }
@@ -171,7 +185,7 @@ Statement Database::prepare (std::string_view sql)
         return {};
     }
 
-    failure->clear();
+    failure->text.clear();
     auto entry = std::make_shared<Statement::Entry>();
     entry->stmt = prepared;
     entry->inUse = true;
@@ -191,8 +205,8 @@ std::string Database::lastError() const
 {
     if (handle == nullptr)
         return "database not open";
-    if (! failure->empty())
-        return *failure;
+    if (! failure->text.empty())
+        return failure->text;
     return sqlite3_errmsg (handle);
 }
 
@@ -261,7 +275,7 @@ bool Database::createFunction (const std::string& name, ScalarFunction function,
     if (sqlite3_create_function_v2 (handle, name.c_str(), 1, encoding, owned, callScalar, nullptr, nullptr, destroyScalar)
         == SQLITE_OK)
     {
-        failure->clear();
+        failure->text.clear();
         return true;
     }
     noteFailure();

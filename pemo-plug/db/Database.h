@@ -24,6 +24,16 @@ struct OpenOptions
 
 class Database;
 
+// What a connection last reported as failing. Shared by the connection and its statements, so
+// that it survives a move of the Database.
+struct FailureRecord
+{
+    std::string text;                      // emptied again by the next successful call
+    bool damaged = false;                  // SQLite found the file corrupt or not a database;
+                                           // stays until the connection closes
+    void note (sqlite3* connection);
+};
+
 // A prepared statement borrowed from its connection's cache (or a one-off one). The first bind
 // or step SQLite rejects makes it inert, so a caller checks once at the end.
 class Statement
@@ -34,9 +44,7 @@ public:
         sqlite3_stmt* stmt = nullptr;
         bool cached = false;
         bool inUse = false;
-        // The connection's record of its last failure; shared so that it survives a move of
-        // the Database.
-        std::shared_ptr<std::string> failure;
+        std::shared_ptr<FailureRecord> failure;
     };
 
     Statement() = default;
@@ -112,6 +120,8 @@ public:
     // rollback that ends a failed transaction does not count), else SQLite's current message;
     // "database not open" when closed.
     std::string lastError() const;
+    // SQLite has found the file corrupt, or not a database at all, since the connection opened.
+    bool foundDamage() const noexcept { return failure->damaged; }
     bool inTransaction() const;
     int changes() const;
     std::int64_t lastInsertRowid() const;
@@ -138,7 +148,7 @@ private:
     sqlite3* handle = nullptr;
     std::unordered_map<std::string, CacheSlot> cache;
     std::list<std::string> recentlyUsed;   // front: most recently prepared
-    std::shared_ptr<std::string> failure;
+    std::shared_ptr<FailureRecord> failure;
 };
 
 // "BEGIN IMMEDIATE" on construction; rolled back on destruction unless committed.

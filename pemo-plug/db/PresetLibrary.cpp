@@ -36,6 +36,7 @@ PresetLibrary::PresetLibrary (Config configuration, FileSystem& files, PresetCod
     worker = std::make_unique<PresetSync> (index, mutex, fileSystem, *codec,
                                            PresetSync::Roots { config.userFolder, config.factoryFolder, config.extraRoots },
                                            changeCounter, PresetSync::Tuning { 48, 25 });
+    worker->replaceDamagedIndex = [this] { return replaceDamagedIndex(); };
 }
 
 PresetLibrary::~PresetLibrary()
@@ -54,8 +55,7 @@ bool PresetLibrary::open()
     if (const auto folder = parentPath (config.dbPath); ! folder.empty())
         fileSystem.createDirectories (folder);
 
-    if (! database.open (config.dbPath, OpenOptions { false, 5000, true, true })
-        || ! registerNormFunction (database) || ! index.ensureSchema (config.pluginVersion))
+    if (! openIndex() && ! (database.foundDamage() && replaceDamagedIndex()))
     {
         // Closed again, so that the next attempt starts from nothing; the reason of this
         // attempt, not of an earlier one, outlives the connection.
@@ -126,32 +126,22 @@ std::string PresetLibrary::lastError() const
 
 std::optional<PresetRow> PresetLibrary::findByPath (const std::string& path) const
 {
-    const std::lock_guard lock (mutex);
-    if (! opened)
-        return std::nullopt;
-    return index.rowByPath (path);
+    return indexStep ([&] { return opened ? index.rowByPath (path) : std::nullopt; });
 }
 
 std::int64_t PresetLibrary::count() const
 {
-    const std::lock_guard lock (mutex);
-    return opened ? index.countForProduct() : 0;
+    return indexStep ([&] { return opened ? index.countForProduct() : 0; });
 }
 
 std::vector<PresetRow> PresetLibrary::search (const PresetQuery& query) const
 {
-    const std::lock_guard lock (mutex);
-    if (! opened)
-        return {};
-    return index.list (query);
+    return indexStep ([&] { return opened ? index.list (query) : std::vector<PresetRow> {}; });
 }
 
 std::vector<TagCount> PresetLibrary::tagCounts (const PresetQuery& query) const
 {
-    const std::lock_guard lock (mutex);
-    if (! opened)
-        return {};
-    return index.tagCounts (query);
+    return indexStep ([&] { return opened ? index.tagCounts (query) : std::vector<TagCount> {}; });
 }
 
 bool PresetLibrary::isConfiguredRoot (const std::string& root) const

@@ -74,6 +74,33 @@ public:
 private:
     static constexpr std::int64_t pollIntervalNs = 500'000'000;
 
+    // Opens the database at the configured path and makes its schema current.
+    bool openIndex() const;
+    // With the mutex held, once SQLite has found the index damaged: the damaged file is kept
+    // beside under a name with the time, a fresh index takes its place and the next run of
+    // the folder sync, which fills it, reports it. False when it could not be replaced.
+    bool replaceDamagedIndex() const;
+
+    // One index step under the mutex. Should SQLite find the index damaged on the way, the
+    // step runs once more on the fresh index that replaces it, and the folder sync fills it.
+    template <typename Step>
+    auto indexStep (Step&& step) const
+    {
+        bool replaced = false;
+        auto result = [&]
+        {
+            const std::lock_guard lock (mutex);
+            auto first = step();
+            if (! opened || ! database.foundDamage() || ! replaceDamagedIndex())
+                return first;
+            replaced = true;
+            return step();
+        }();
+        if (replaced)
+            worker->start();
+        return result;
+    }
+
     // The indexed row of an editable user preset, or nothing with the reason in error.
     std::optional<PresetRow> userRowFor (const std::string& path, const char* factoryMessage, std::string& error) const;
     bool isConfiguredRoot (const std::string& root) const;
@@ -91,6 +118,7 @@ private:
     std::int64_t lastDataVersion = -1;
     bool opened = false;
     std::string openFailure;               // why the last open failed, once its connection is closed
+    mutable bool damageUnrepairable = false; // a damaged index that could not be set aside
 };
 
 // The file name (without extension) for a preset name: white space runs become one space,

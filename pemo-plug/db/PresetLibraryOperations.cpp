@@ -65,22 +65,22 @@ void describeWrittenFile (PresetRow& row, const PresetFile& file, FileSystem& fi
 
 std::optional<PresetRow> PresetLibrary::userRowFor (const std::string& path, const char* factoryMessage, std::string& error) const
 {
-    std::optional<PresetRow> found;
+    const auto found = indexStep ([&]() -> std::optional<PresetRow>
     {
-        const std::lock_guard lock (mutex);
+        error.clear();
         if (! opened)
         {
             error = notOpen;
             return std::nullopt;
         }
         bool readFailed = false;
-        found = index.rowByPath (path, &readFailed);
+        auto row = index.rowByPath (path, &readFailed);
         if (readFailed)
-        {
             error = "could not read the index: " + index.lastError();
-            return std::nullopt;
-        }
-    }
+        return row;
+    });
+    if (! error.empty())
+        return std::nullopt;
 
     if (! found)
         error = "preset is not in the index";
@@ -174,14 +174,12 @@ SaveResult PresetLibrary::saveUserPreset (const PresetFile& preset, bool overwri
     describeWrittenFile (row, file, fileSystem, text.size());
 
     result.path = target;
+    result.error = indexStep ([&]
     {
-        const std::lock_guard lock (mutex);
-        if (! index.upsertRow (row))
-        {
-            result.error = "saved the file but could not index it: " + index.lastError();
-            return result;
-        }
-    }
+        return index.upsertRow (row) ? std::string() : "saved the file but could not index it: " + index.lastError();
+    });
+    if (! result.error.empty())
+        return result;
     notifyChanged();
     result.succeeded = true;
     return result;
@@ -248,17 +246,15 @@ SaveResult PresetLibrary::updatePreset (const std::string& path, const PresetInf
     describeWrittenFile (newRow, updated, fileSystem, text.size());
 
     result.path = target;
+    result.error = indexStep ([&]
     {
-        const std::lock_guard lock (mutex);
         Transaction transaction (database);
         const bool ok = transaction.begun() && (! renamed || index.deleteByPath (row.path)) && index.upsertRow (newRow)
                      && transaction.commit();
-        if (! ok)
-        {
-            result.error = "wrote the file but could not update the index: " + index.lastError();
-            return result;
-        }
-    }
+        return ok ? std::string() : "wrote the file but could not update the index: " + index.lastError();
+    });
+    if (! result.error.empty())
+        return result;
     notifyChanged();
     result.succeeded = true;
     return result;
@@ -277,14 +273,12 @@ bool PresetLibrary::deletePreset (const std::string& path, std::string& error)
         return false;
     }
 
+    error = indexStep ([&]
     {
-        const std::lock_guard lock (mutex);
-        if (! index.deleteByPath (found->path))
-        {
-            error = "deleted the file but could not update the index: " + index.lastError();
-            return false;
-        }
-    }
+        return index.deleteByPath (found->path) ? std::string() : "deleted the file but could not update the index: " + index.lastError();
+    });
+    if (! error.empty())
+        return false;
     notifyChanged();
     return true;
 }

@@ -28,7 +28,14 @@ void PresetSync::run()
     for (const auto& root : scanRoots)
         rootPaths.push_back (root.path);
 
-    updateStatus ([] (ScanStatus& s) { s.scanning = true; s.lastError.clear(); });
+    indexReplaced = false;
+    updateStatus ([this] (ScanStatus& s)
+    {
+        s.scanning = true;
+        s.lastError.clear();
+        noticeOfThisRun = std::move (noticeForNextRun);
+        noticeForNextRun.clear();
+    });
 
     for (auto& root : scanRoots)
         root.folder = identityOf (root.path);
@@ -41,14 +48,15 @@ void PresetSync::run()
             updateStatus ([removed] (ScanStatus& s) { s.rowsRemoved += removed; });
             ++changeCounter;
         }
+        replaceIfDamaged();
     }
 
     std::vector<Pending> pending;
     for (const auto& root : scanRoots)
-        if (stopRequested || ! walkRoot (root, scanRoots, pending))
+        if (runMustEnd() || ! walkRoot (root, scanRoots, pending))
             break;
 
-    updateStatus ([] (ScanStatus& s) { s.scanning = false; ++s.runsFinished; });
+    finishRun();
 }
 
 // Read from the listing of the folder's parent: a listing tells the identities of what it holds.
@@ -70,7 +78,10 @@ bool PresetSync::walkRoot (const ScanRoot& root, const std::vector<ScanRoot>& sc
         const std::lock_guard lock (libraryMutex);
         known = index.rowsForRoot (root.path, &readFailed);
         if (readFailed)
+        {
             recordError ("database read failed: " + index.lastError());
+            replaceIfDamaged();
+        }
     }
     if (readFailed)
         return true;   // rewriting every file, or deleting none, would both be wrong: try next pass
@@ -107,7 +118,7 @@ bool PresetSync::walkRoot (const ScanRoot& root, const std::vector<ScanRoot>& sc
 
         for (const auto& entry : fileSystem.list (folder))
         {
-            if (stopRequested)
+            if (runMustEnd())
             {
                 flushPending (pending);
                 return false;
@@ -171,7 +182,7 @@ bool PresetSync::walkRoot (const ScanRoot& root, const std::vector<ScanRoot>& sc
             const bool slowToIndex = bytes->size() > quickFileBytes;
             const auto stoppedWithin = [&]
             {
-                if (! slowToIndex || ! stopRequested)
+                if (! slowToIndex || ! runMustEnd())
                     return false;
                 flushPending (pending);
                 return true;
@@ -228,7 +239,7 @@ bool PresetSync::walkRoot (const ScanRoot& root, const std::vector<ScanRoot>& sc
     }
     flushPending (pending);
 
-    if (stopRequested)
+    if (runMustEnd())
         return false;
     std::vector<Vanished> vanished;
     for (const auto& [path, stamp] : known)

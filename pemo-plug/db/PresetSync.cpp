@@ -1,5 +1,6 @@
 #include "PresetSync.h"
 
+#include "Database.h"
 #include "PresetCodec.h"
 #include "TextFolding.h"
 
@@ -68,6 +69,40 @@ ScanStatus PresetSync::status() const
     return progress;
 }
 
+void PresetSync::reportAfterNextRun (std::string notice)
+{
+    const std::lock_guard<std::mutex> lock (statusMutex);
+    noticeForNextRun = std::move (notice);
+}
+
+void PresetSync::finishRun()
+{
+    updateStatus ([this] (ScanStatus& s)
+    {
+        if (! noticeOfThisRun.empty())
+        {
+            ++s.errors;
+            s.lastError = std::move (noticeOfThisRun);
+        }
+        s.scanning = false;
+        ++s.runsFinished;
+    });
+    noticeOfThisRun.clear();
+
+    if (indexReplaced)
+    {
+        // What this run knew of the index is gone with it: the next run starts afresh.
+        const std::lock_guard<std::mutex> lock (controlMutex);
+        rerunPending = ! stopRequested;
+    }
+}
+
+void PresetSync::replaceIfDamaged()
+{
+    if (index.connection().foundDamage() && replaceDamagedIndex && replaceDamagedIndex())
+        indexReplaced = true;
+}
+
 void PresetSync::threadLoop()
 {
     for (;;)
@@ -104,7 +139,7 @@ void PresetSync::runGuarded()
 
     try
     {
-        updateStatus ([] (ScanStatus& s) { s.scanning = false; ++s.runsFinished; });
+        finishRun();
     }
     catch (...)
     {

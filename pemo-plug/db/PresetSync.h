@@ -58,6 +58,14 @@ public:
     // Requests a run. Never throws: a thread that cannot be made is recorded as an error.
     void start();
     ScanStatus status() const;
+    // The next run to begin records this text as its error when it ends, where the status
+    // line shows it until the run after.
+    void reportAfterNextRun (std::string notice);
+
+    // Called with the library mutex held when SQLite finds the index damaged during a step of
+    // a run; true when a fresh index has taken its place. The run then ends, and another one
+    // fills the fresh index.
+    std::function<bool()> replaceDamagedIndex;
 
     bool matchesExtension (const std::string& fileName) const;
     // The hidden temporary that the atomic file writer puts beside a preset file it replaces.
@@ -106,6 +114,11 @@ private:
     void threadLoop();
     void runGuarded();
     void run();
+    void finishRun();
+    // A stop was asked for, or the index was replaced under the run.
+    bool runMustEnd() const noexcept { return stopRequested || indexReplaced; }
+    // After a failed step, with the library mutex held.
+    void replaceIfDamaged();
     FolderId identityOf (const std::string& folder);
     bool walkRoot (const ScanRoot& root, const std::vector<ScanRoot>& scanRoots, std::vector<Pending>& pending);
     // One immediate transaction under the library mutex: committed, or rolled back with the
@@ -150,6 +163,9 @@ private:
 
     mutable std::mutex statusMutex;
     ScanStatus progress;
+    std::string noticeForNextRun;          // guarded by statusMutex
+    std::string noticeOfThisRun;           // the worker's own
+    bool indexReplaced = false;            // the worker's own
 
     std::mutex controlMutex;
     bool rerunPending = false;

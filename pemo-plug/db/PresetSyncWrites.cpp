@@ -23,11 +23,15 @@ bool PresetSync::writeInOneTransaction (const std::function<bool()>& writes, std
     bool committed = false;
     {
         const std::lock_guard lock (libraryMutex);
-        Transaction transaction (index.connection());
-        committed = transaction.begun() && writes() && transaction.commit();
-        // Read before the mutex goes: another thread's next step would replace it.
+        {
+            Transaction transaction (index.connection());
+            committed = transaction.begun() && writes() && transaction.commit();
+            // Read before the mutex goes: another thread's next step would replace it.
+            if (! committed)
+                failure = index.lastError();
+        }
         if (! committed)
-            failure = index.lastError();
+            replaceIfDamaged();
     }
     // The next step would take the mutex again before a waiting search wakes up.
     libraryMutex.letWaitersIn();
@@ -92,7 +96,7 @@ void PresetSync::flushPending (std::vector<Pending>& pending)
             updateStatus ([written] (ScanStatus& s) { s.rowsWritten += written; });
             ++changeCounter;
         }
-        if (stopRequested)
+        if (runMustEnd())
             break;
     }
     pending.clear();
@@ -188,7 +192,7 @@ void PresetSync::deleteVanished (std::vector<Vanished>& vanished)
             updateStatus ([removed] (ScanStatus& s) { s.rowsRemoved += removed; });
             ++changeCounter;
         }
-        if (stopRequested)
+        if (runMustEnd())
             return;
     }
 }

@@ -60,13 +60,13 @@ void Statement::noteFailure()
 {
     failed = true;
     if (entry != nullptr && entry->stmt != nullptr && entry->failure != nullptr)
-        *entry->failure = sqlite3_errmsg (sqlite3_db_handle (entry->stmt));
+        entry->failure->note (sqlite3_db_handle (entry->stmt));
 }
 
 void Statement::noteSuccess()
 {
     if (entry->failure != nullptr)
-        entry->failure->clear();
+        entry->failure->text.clear();
 }
 
 Statement& Statement::checkBind (int result)
