@@ -37,7 +37,8 @@ bool foldedEqual (std::string_view a, std::string_view b) noexcept
 {
     return a.size() == b.size() && std::equal (a.begin(), a.end(), b.begin(), [] (char x, char y) { return foldAscii (x) == foldAscii (y); });
 }
-// Sorted, for an index takes its keys in order three times as fast. The first eight bytes,
+
+// Sorted: an index takes its keys in order about three times as fast. The first eight bytes,
 // read as one big-endian number, decide most comparisons without touching the texts.
 std::vector<std::string> inInsertOrder (std::vector<std::string> tags)
 {
