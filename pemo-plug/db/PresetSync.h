@@ -43,6 +43,9 @@ public:
 
     // A file bigger than this is no preset; reading it would only cost memory.
     static constexpr std::int64_t maxFileSize = 4 * 1024 * 1024;
+    // The work of a step is counted in tag rows written or removed; writing or deleting a
+    // preset's own row, with its full-text entry, takes about as long as this many.
+    static constexpr std::uint64_t rowWork = 32;
     // A file up to this size is decoded and its tags sorted out in a few milliseconds.
     static constexpr size_t quickFileBytes = 256 * 1024;
     // Deeper than any preset tree; ends a walk that a file system without folder ids loops in.
@@ -97,8 +100,8 @@ private:
         size_t tagsAdded = 0;
         bool markedUnfinished = false;
 
-        // Work in tag rows; the full-text index reads the row's folded texts.
-        std::uint64_t columnsWork() const { return 1 + (row.name.size() + row.author.size() + tags.searchText.size()) / 64; }
+        // The full-text index reads the row's folded texts.
+        std::uint64_t columnsWork() const { return rowWork + (row.name.size() + row.author.size() + tags.searchText.size()) / 64; }
         std::uint64_t work() const { return columnsWork() + tags.tags.size(); }
         bool finished() const { return id != 0 && oldTagsRemoved && tagsAdded == tags.tags.size(); }
     };

@@ -207,7 +207,7 @@ PresetSync::Deletion PresetSync::deleteSome (Vanished& gone, std::uint64_t& budg
     const auto removed = index.removeTags (id, limit);
     if (removed < 0)
         return Deletion::failed;
-    spend (budget, static_cast<std::uint64_t> (removed) + 1);
+    spend (budget, static_cast<std::uint64_t> (removed) + rowWork);
 
     if (removed == limit)
     {
