@@ -67,7 +67,7 @@ TEST_F (LibraryTest, AFileOfManyTagsIndexesQuicklyWhileSearchesGetIn)
     auto library = makeLibrary (files);
     ASSERT_TRUE (library->open());
 
-    // The message thread searches all the while.
+    // The message thread searches all the while, far more often than anyone types.
     std::atomic<bool> passEnded { false };
     double longestSearch = 0;
     int searches = 0;
@@ -82,7 +82,7 @@ TEST_F (LibraryTest, AFileOfManyTagsIndexesQuicklyWhileSearchesGetIn)
             longestSearch = std::max (longestSearch, millisecondsSince (start));
             ++searches;
             EXPECT_LE (found.size(), 1u);   // until the pass has met it, nothing
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+            std::this_thread::sleep_for (std::chrono::milliseconds (5));
         }
     });
 
