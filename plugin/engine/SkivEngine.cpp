@@ -1,5 +1,6 @@
 #include "SkivEngine.h"
 
+#include "FiniteSamples.h"
 #include "SmoothedTarget.h"
 
 #include <algorithm>
@@ -52,6 +53,7 @@ void SkivEngine::prepare (double newSampleRate, int maximumBlockSize)
     scope.prepare (sampleRate);
     mainSplit.prepare (sampleRate, preparedBlockSize);
     sidechainSplit.prepare (sampleRate, preparedBlockSize);
+    sidechainCopy.setSize (2, preparedBlockSize);
 
     const int rampSamples = (int) std::floor (sampleRate * 0.05);
     const float limit = crossoverLimit();
@@ -132,9 +134,22 @@ void SkivEngine::processPiece (juce::AudioBuffer<float>& main, const juce::Audio
     scope.beginBlock (numSamples);
 
     const auto snapshot = buildDetectionSnapshot (sidechain != nullptr);
+    const auto outer = readOuterBands();
+
+    // What keeps the input: the crossover filters and the audio detectors.
+    bool mainKept = outer.any(), sidechainKept = false;
     for (size_t b = 0; b < detectors.size(); ++b)
-        if (snapshot.bands[b].detectionOn && ! snapshot.bands[b].midi)
-            detectors[b].setHoldMs (snapshot.bands[b].holdMs);
+    {
+        const auto& detection = snapshot.bands[b];
+        if (detection.detectionOn && ! detection.midi)
+        {
+            detectors[b].setHoldMs (detection.holdMs);
+            sidechainKept = sidechainKept || detection.listensToSidechain;
+            mainKept = mainKept || ! detection.listensToSidechain;
+        }
+    }
+    if (mainKept || (sidechain != nullptr && sidechainKept))
+        sidechain = mendNonFiniteInput (mainKept, sidechainKept, main, sidechain);
 
     // Most blocks have no note-ons to look at; they share one empty list instead of clearing one.
     static constexpr NoteTriggerList noNoteOns {};
@@ -152,9 +167,41 @@ void SkivEngine::processPiece (juce::AudioBuffer<float>& main, const juce::Audio
     if (sidechain != nullptr)
         feeds[sidechainFeed].push (sidechain->getReadPointer (0), numSamples);
 
-    processBands (snapshot, main, sidechain, numChannels, numSamples);
+    processBands (snapshot, outer, main, sidechain, numChannels, numSamples);
 
     scope.endBlock (sidechain);
+}
+
+SkivEngine::OuterBands SkivEngine::readOuterBands() const noexcept
+{
+    if (lowActive == nullptr || highActive == nullptr)
+        return {};
+    return { lowActive->load (std::memory_order_relaxed) >= 0.5f, highActive->load (std::memory_order_relaxed) >= 0.5f };
+}
+
+const juce::AudioBuffer<float>* SkivEngine::mendNonFiniteInput (bool mainKept, bool sidechainKept,
+                                                                 juce::AudioBuffer<float>& main,
+                                                                 const juce::AudioBuffer<float>* sidechain) noexcept
+{
+    // One NaN or infinity would stay in the crossover filters for good and turn every later
+    // sample of its channel into NaN, and a detector would start over: wherever the input
+    // reaches a filter or a detector, the engine hears such a sample as silence. Where nothing
+    // keeps it (the mid band alone, no detection), the audio passes as it came. The main input
+    // becomes the output and is mended in place; the side-chain is the host's, and is mended
+    // in a copy.
+    if (mainKept && ! allSamplesFinite (main))
+        silenceNonFiniteSamples (main);
+
+    if (sidechain == nullptr || ! sidechainKept || allSamplesFinite (*sidechain))
+        return sidechain;
+
+    const int numChannels = std::min (sidechain->getNumChannels(), sidechainCopy.getNumChannels());
+    const int numSamples = sidechain->getNumSamples();
+    for (int ch = 0; ch < numChannels; ++ch)
+        sidechainCopy.copyFrom (ch, 0, *sidechain, ch, 0, numSamples);
+    mendedSidechain.setDataToReferTo (sidechainCopy.getArrayOfWritePointers(), numChannels, numSamples);
+    silenceNonFiniteSamples (mendedSidechain);
+    return &mendedSidechain;
 }
 
 //==============================================================================
@@ -203,19 +250,13 @@ void SkivEngine::splitSidechain (const juce::AudioBuffer<float>& sidechain, int 
     sidechainSplitThisBlock = true;
 }
 
-void SkivEngine::processBands (const DetectionSnapshot& snapshot, juce::AudioBuffer<float>& main,
+void SkivEngine::processBands (const DetectionSnapshot& snapshot, OuterBands outer, juce::AudioBuffer<float>& main,
                                const juce::AudioBuffer<float>* sidechain, int numChannels, int numSamples) noexcept
 {
     sidechainSplitThisBlock = false;
 
-    if (lowActive == nullptr || highActive == nullptr)
-    {
-        processBand (Band::Mid, main, snapshot, sidechain);
-        return;
-    }
-
-    const bool lowIsActive = lowActive->load (std::memory_order_relaxed) >= 0.5f;
-    const bool highIsActive = highActive->load (std::memory_order_relaxed) >= 0.5f;
+    const bool lowIsActive = outer.low;
+    const bool highIsActive = outer.high;
 
     if (! lowIsActive && ! highIsActive)
     {

@@ -77,13 +77,27 @@ private:
     void processPiece (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain,
                        const juce::MidiBuffer* midi, int firstSample, bool lastPiece);
 
+    // Which outer bands take part in the split this block: none without parameters.
+    struct OuterBands
+    {
+        bool low = false, high = false;
+        bool any() const noexcept { return low || high; }
+    };
+    OuterBands readOuterBands() const noexcept;
+
+    // Silences the samples that are not finite in the inputs that a filter or a detector keeps;
+    // returns the side-chain to use: the host's, or a mended copy of it.
+    const juce::AudioBuffer<float>* mendNonFiniteInput (bool mainKept, bool sidechainKept,
+                                                        juce::AudioBuffer<float>& main,
+                                                        const juce::AudioBuffer<float>* sidechain) noexcept;
+
     DetectionSnapshot buildDetectionSnapshot (bool sidechainPresent) const noexcept;
     void detectBeforeSplit (const DetectionSnapshot& snapshot, const juce::AudioBuffer<float>& main,
                             const juce::AudioBuffer<float>* sidechain, const NoteTriggerList& notes) noexcept;
     void detectAfterSplit (int band, const DetectionSnapshot& snapshot, const juce::AudioBuffer<float>& bandBuffer,
                            const juce::AudioBuffer<float>* sidechainBand) noexcept;
 
-    void processBands (const DetectionSnapshot& snapshot, juce::AudioBuffer<float>& main,
+    void processBands (const DetectionSnapshot& snapshot, OuterBands outer, juce::AudioBuffer<float>& main,
                        const juce::AudioBuffer<float>* sidechain, int numChannels, int numSamples) noexcept;
     void processBand (int band, juce::AudioBuffer<float>& bandBuffer, const DetectionSnapshot& snapshot,
                       const juce::AudioBuffer<float>* sidechain) noexcept;
@@ -99,6 +113,7 @@ private:
     std::array<DetectorFeed, numFeeds> feeds;
 
     CrossoverSplit mainSplit, sidechainSplit;
+    juce::AudioBuffer<float> sidechainCopy, mendedSidechain; // a side-chain block with its NaNs and infinities silenced
     bool sidechainSplitThisBlock = false;
 
     const std::atomic<float>* crossoverLow = nullptr;

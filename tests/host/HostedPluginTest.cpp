@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace pemo::test;
 
 namespace
@@ -199,71 +201,98 @@ TEST (HostedPlugin, DefaultsShapeAHalfSecondCycle)
         EXPECT_NEAR ((double) (drops[k] - drops[k - 1]), 24000.0, 1.0) << "cycle " << k;
 }
 
-// Clicks on the side-chain restart the mid band's curve while the main input is a steady tone.
+// Clicks on the side-chain restart the mid band's curve while the main input is a steady tone,
+// before the split and after it. A NaN or an infinity at sample 1000, on the main input or the
+// side-chain, reads as silence: the output stays finite and the clicks go on restarting the band.
 TEST (HostedPlugin, SidechainClicksRestartTheBand)
 {
-    auto plugin = createPemoSkiv();
-    ASSERT_NE (plugin, nullptr);
-    auto layout = plugin->getBusesLayout();
-    layout.inputBuses.getReference (1) = juce::AudioChannelSet::stereo();
-    ASSERT_TRUE (plugin->setBusesLayout (layout));
-
-    const std::pair<const char*, float> settings[] = {
-        { "skiv_trigger_mid", 1.0f }, // "Transient"
-        { "sc_source_mid", 0.5f },    // "External Sidechain"
+    struct Case
+    {
+        const char* name;
+        bool split;  // the low band on, the mid band's detector "Post"
+        int channel; // of the host's buffer that gets the value at sample 1000, or -1
+        float value;
     };
-    for (const auto& [id, value] : settings)
-        findHostedParameter (*plugin, id)->setValueNotifyingHost (value);
+    const Case cases[] = {
+        { "pre, no split", false, -1, 0.0f },
+        { "post, a NaN on the main input", true, 0, std::numeric_limits<float>::quiet_NaN() },
+        { "post, an infinity on the side-chain", true, 2, std::numeric_limits<float>::infinity() },
+    };
 
-    constexpr double rate = 48000.0;
-    constexpr int blockSize = 480;
-    constexpr double leadIn = 2.0; // the detector's adaptive threshold settles on the noise
-    const double clickTimes[] = { 2.25, 2.75, 3.25, 3.75 };
-    plugin->prepareToPlay (rate, blockSize);
-
-    juce::Random random (5);
-    juce::MidiBuffer midi;
-    std::vector<double> windowGains; // one per block: output RMS over input RMS
-    const int numBlocks = (int) (4.2 * rate) / blockSize;
-    for (int block = 0; block < numBlocks; ++block)
+    for (const auto& c : cases)
     {
-        juce::AudioBuffer<float> buffer (4, blockSize);
-        double inputEnergy = 0.0;
-        for (int i = 0; i < blockSize; ++i)
+        auto plugin = createPemoSkiv();
+        ASSERT_NE (plugin, nullptr);
+        auto layout = plugin->getBusesLayout();
+        layout.inputBuses.getReference (1) = juce::AudioChannelSet::stereo();
+        ASSERT_TRUE (plugin->setBusesLayout (layout));
+
+        const std::pair<const char*, float> settings[] = {
+            { "skiv_trigger_mid", 1.0f }, // "Transient"
+            { "sc_source_mid", 0.5f },    // "External Sidechain"
+            { "sc_split_mid", c.split ? 1.0f : 0.0f },
+            { "band_low_active", c.split ? 1.0f : 0.0f },
+        };
+        for (const auto& [id, value] : settings)
+            findHostedParameter (*plugin, id)->setValueNotifyingHost (value);
+
+        constexpr double rate = 48000.0;
+        constexpr int blockSize = 480;
+        constexpr double leadIn = 2.0; // the detector's adaptive threshold settles on the noise
+        const double clickTimes[] = { 2.25, 2.75, 3.25, 3.75 };
+        plugin->prepareToPlay (rate, blockSize);
+
+        juce::Random random (5);
+        juce::MidiBuffer midi;
+        std::vector<double> windowGains; // one per block: output RMS over input RMS
+        bool finite = true;
+        const int numBlocks = (int) (4.2 * rate) / blockSize;
+        for (int block = 0; block < numBlocks; ++block)
         {
-            const int n = block * blockSize + i;
-            const float tone = 0.3f * (float) std::sin (juce::MathConstants<double>::twoPi * 1000.0 * n / rate);
-            buffer.setSample (0, i, tone);
-            buffer.setSample (1, i, tone);
-            inputEnergy += tone * tone;
-            float side = (random.nextFloat() * 2.0f - 1.0f) * 0.001f;
-            for (double t : clickTimes)
-                if (n == (int) (t * rate))
-                    side = 0.5f;
-            buffer.setSample (2, i, side);
-            buffer.setSample (3, i, side);
+            juce::AudioBuffer<float> buffer (4, blockSize);
+            double inputEnergy = 0.0;
+            for (int i = 0; i < blockSize; ++i)
+            {
+                const int n = block * blockSize + i;
+                const float tone = 0.3f * (float) std::sin (juce::MathConstants<double>::twoPi * 1000.0 * n / rate);
+                buffer.setSample (0, i, tone);
+                buffer.setSample (1, i, tone);
+                inputEnergy += tone * tone;
+                float side = (random.nextFloat() * 2.0f - 1.0f) * 0.001f;
+                for (double t : clickTimes)
+                    if (n == (int) (t * rate))
+                        side = 0.5f;
+                buffer.setSample (2, i, side);
+                buffer.setSample (3, i, side);
+                if (n == 1000 && c.channel >= 0)
+                    buffer.setSample (c.channel, i, c.value);
+            }
+            plugin->processBlock (buffer, midi);
+
+            double outputEnergy = 0.0;
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < blockSize; ++i)
+                    finite = finite && std::isfinite (buffer.getSample (ch, i));
+            for (int i = 0; i < blockSize; ++i)
+                outputEnergy += buffer.getSample (0, i) * buffer.getSample (0, i);
+            windowGains.push_back (10.0 * std::log10 (outputEnergy / inputEnergy));
         }
-        plugin->processBlock (buffer, midi);
+        plugin->releaseResources();
+        EXPECT_TRUE (finite) << c.name;
 
-        double outputEnergy = 0.0;
-        for (int i = 0; i < blockSize; ++i)
-            outputEnergy += buffer.getSample (0, i) * buffer.getSample (0, i);
-        windowGains.push_back (10.0 * std::log10 (outputEnergy / inputEnergy));
+        // Each click starts one dip of the tone towards the -16 dB floor, a few blocks after it.
+        std::vector<double> dipTimes;
+        for (size_t k = (size_t) (leadIn * rate / blockSize) + 1; k < windowGains.size(); ++k)
+            if (windowGains[k - 1] > -1.0 && windowGains[k] < -1.0)
+                dipTimes.push_back ((double) k * blockSize / rate);
+        EXPECT_EQ (dipTimes.size(), std::size (clickTimes)) << c.name;
+        for (size_t i = 0; i < std::min (dipTimes.size(), std::size (clickTimes)); ++i)
+        {
+            EXPECT_GT (dipTimes[i], clickTimes[i] - 0.001) << c.name;
+            EXPECT_LT (dipTimes[i], clickTimes[i] + 0.05) << c.name;
+        }
+        EXPECT_LT (*std::min_element (windowGains.begin() + (long) (leadIn * rate / blockSize), windowGains.end()), -15.0) << c.name;
     }
-    plugin->releaseResources();
-
-    // Each click starts one dip of the tone towards the -16 dB floor, a few blocks after it.
-    std::vector<double> dipTimes;
-    for (size_t k = (size_t) (leadIn * rate / blockSize) + 1; k < windowGains.size(); ++k)
-        if (windowGains[k - 1] > -1.0 && windowGains[k] < -1.0)
-            dipTimes.push_back ((double) k * blockSize / rate);
-    ASSERT_EQ (dipTimes.size(), std::size (clickTimes));
-    for (size_t i = 0; i < dipTimes.size(); ++i)
-    {
-        EXPECT_GT (dipTimes[i], clickTimes[i] - 0.001);
-        EXPECT_LT (dipTimes[i], clickTimes[i] + 0.05);
-    }
-    EXPECT_LT (*std::min_element (windowGains.begin() + (long) (leadIn * rate / blockSize), windowGains.end()), -15.0);
 }
 
 TEST (HostedPlugin, StateMovesBetweenInstances)

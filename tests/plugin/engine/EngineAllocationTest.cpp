@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace pemo::test;
 
 // Nothing on the audio road touches the heap: not for any block size up to the prepared one,
@@ -49,6 +51,9 @@ TEST (EngineAllocation, ProcessAllocatesNothing)
 
         auto main = noise (2, 4 * preparedSize, 1);
         auto sidechain = noise (std::max (1, c.sidechainChannels), 4 * preparedSize, 2);
+        // Samples that are not finite take the engine's mending too.
+        main.setSample (1, 0, std::numeric_limits<float>::infinity());
+        sidechain.setSample (0, 0, std::numeric_limits<float>::quiet_NaN());
         juce::MidiBuffer midi;
         for (int i = 0; i < 20; ++i)
             midi.addEvent (juce::MidiMessage::noteOn (1, 30 + i, (juce::uint8) 100), i);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <optional>
+
 using namespace pemo::test;
 
 namespace
@@ -177,12 +180,18 @@ TEST (EngineDetection, InputTransientsRestartTheBand)
 TEST (EngineDetection, SidechainTransientsRestartTheBand)
 {
     const std::vector<double> times { 0.25, 0.75, 1.25, 1.75 };
-    struct Case { const char* name; bool low, high; int band; int split; };
+    // A NaN or an infinity in the side-chain's lead-in leaves the detectors as they were.
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float infinity = std::numeric_limits<float>::infinity();
+    struct Case { const char* name; bool low, high; int band; int split; std::optional<float> atSample1000 = {}; };
     const Case cases[] = {
         { "pre, no split", false, false, Band::Mid, 0 },
         { "post, no split: the whole side-chain", false, false, Band::Mid, 1 },
         { "post, three bands: the side-chain's low band", true, true, Band::Low, 1 },
         { "pre, two bands", false, true, Band::High, 0 },
+        { "post, three bands, after a NaN", true, true, Band::Low, 1, nan },
+        { "post, two bands, after an infinity", false, true, Band::High, 1, -infinity },
+        { "pre, two bands, after a NaN", true, false, Band::Mid, 0, nan },
     };
     for (const auto& c : cases)
     {
@@ -194,6 +203,8 @@ TEST (EngineDetection, SidechainTransientsRestartTheBand)
         rig.engine->prepare (sampleRate, 512);
 
         auto sidechain = clicksAt (2, 2.0, times);
+        if (c.atSample1000)
+            sidechain.setSample (0, 1000, *c.atSample1000);
         auto tone = sine (2, sidechain.getNumSamples(), 220.0, sampleRate, 0.3f);
         const int leadInBlocks = (int) (leadIn * sampleRate) / 512;
         int countAfterLeadIn = -1;

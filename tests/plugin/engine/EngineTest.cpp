@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace pemo::test;
 
 namespace
@@ -13,6 +15,15 @@ bool identical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float
     for (int ch = 0; ch < a.getNumChannels(); ++ch)
         if (std::memcmp (a.getReadPointer (ch), b.getReadPointer (ch), sizeof (float) * (size_t) a.getNumSamples()) != 0)
             return false;
+    return true;
+}
+
+bool allFinite (const juce::AudioBuffer<float>& buffer)
+{
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            if (! std::isfinite (buffer.getSample (ch, i)))
+                return false;
     return true;
 }
 } // namespace
@@ -196,4 +207,53 @@ TEST (Engine, ScopeRecordsTheBands)
     EXPECT_EQ (last.bands[Band::High].inputPeak, 0.0f); // the high band does not run
     EXPECT_GT (last.sidechainLevel, 0.1f);
     EXPECT_LE (last.sidechainLevel, 0.125f);
+}
+
+TEST (Engine, NonFiniteSamplesReadAsSilence)
+{
+    // One NaN or infinity at sample 1000 of the main input or the side-chain: wherever a filter
+    // or a detector would keep it, the engine hears a 0 there. Its output is what a 0 gives,
+    // finite on every channel, and neither split keeps the value; the mid band's detector
+    // listens to the side-chain (its mid band after a split). With the mid band alone, nothing
+    // keeps a sample of the main input: it passes as it came, alone.
+    struct Split { bool low, high; };
+    struct Input { const char* name; bool sidechain; int channel; };
+    const float values[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                             -std::numeric_limits<float>::infinity() };
+    const Input inputs[] = { { "main left", false, 0 }, { "main right", false, 1 }, { "side-chain left", true, 0 } };
+
+    for (const auto split : { Split { false, false }, Split { true, false }, Split { false, true }, Split { true, true } })
+    {
+        for (const auto& input : inputs)
+        {
+            for (const float value : values)
+            {
+                juce::AudioBuffer<float> outputs[2];
+                for (int pass = 0; pass < 2; ++pass)
+                {
+                    EngineRig rig;
+                    rig.setActiveBands (split.low, split.high);
+                    rig.parameters.setForBand ("skiv_trigger", Band::Mid, 1.0f);
+                    rig.parameters.setForBand ("sc_source", Band::Mid, (float) sidechainSource);
+                    rig.parameters.setForBand ("sc_split", Band::Mid, 1.0f);
+                    rig.engine->prepare (sampleRate, 512);
+
+                    auto main = noise (2, 8192, 3);
+                    auto sidechain = noise (2, 8192, 4);
+                    (input.sidechain ? sidechain : main).setSample (input.channel, 1000, pass == 0 ? value : 0.0f);
+                    rig.run (main, 512, &sidechain);
+                    outputs[pass] = main;
+                }
+
+                const auto where = ::testing::Message() << input.name << " " << value << ", low " << split.low << ", high " << split.high;
+                if (! split.low && ! split.high && ! input.sidechain)
+                {
+                    EXPECT_FALSE (std::isfinite (outputs[0].getSample (input.channel, 1000))) << where;
+                    outputs[0].setSample (input.channel, 1000, 0.0f);
+                }
+                EXPECT_TRUE (allFinite (outputs[0])) << where;
+                EXPECT_TRUE (identical (outputs[0], outputs[1])) << where;
+            }
+        }
+    }
 }
