@@ -51,33 +51,39 @@ public:
     void setTime (double sampleRate, float ms) noexcept;
 
     // stage += (target - stage) * k, written as stage * (1 - k) + target * k: the same
-    // step with a shorter chain from one sample to the next, and still exactly 1 while the
-    // target and the stages are 1.
+    // step with a shorter chain from one sample to the next. In float the stages would come to
+    // rest a few steps short of a target, where every step rounds back to where it started,
+    // and a band back at unity would stay a hair below 0 dB for good: a step that moves
+    // neither stage lands both on the target, and stages on their target stay there.
     float next (float target) noexcept
     {
-        stage1 = stage1 * retain + target * coefficient;
-        stage2 = stage2 * retain + stage1 * coefficient;
+        if (! isOn (target))
+            step (target);
         return stage2;
     }
 
     // next for a run of targets, into gains; returns the smallest of minimum and the gains.
     // The stages form a chain from sample to sample that no two samples can share. Once they
-    // stand still on a target, as they do at unity and on any flat stretch of a curve, every
-    // further sample of that same target would give the same gain again: those samples take
-    // it without the chain.
+    // are on a target (from the start, or landed by a step), as they are at unity and on any
+    // flat stretch of a curve, every further sample of that same target takes it without the
+    // chain.
     float smooth (const float* targets, float* gains, int numSamples, float minimum) noexcept
     {
+        bool standing = numSamples > 0 && isOn (targets[0]);
         for (int i = 0; i < numSamples;)
         {
             const float target = targets[i];
-            const float before1 = stage1, before2 = stage2;
-            const float g = next (target);
-            gains[i++] = g;
-            minimum = std::min (minimum, g);
+            if (! standing)
+                standing = ! step (target);
+            gains[i++] = stage2;
+            minimum = std::min (minimum, stage2);
 
-            if (sameBits (stage1, before1) && sameBits (stage2, before2))
+            if (standing)
+            {
                 for (; i < numSamples && sameBits (targets[i], target); ++i)
-                    gains[i] = g;
+                    gains[i] = target;
+                standing = false;
+            }
         }
         return minimum;
     }
@@ -87,6 +93,22 @@ public:
     float getCoefficient() const noexcept { return coefficient; }
 
 private:
+    bool isOn (float target) const noexcept { return sameBits (stage1, target) && sameBits (stage2, target); }
+
+    // One step of both stages; false when it moved neither, which lands them on the target.
+    bool step (float target) noexcept
+    {
+        const float before1 = stage1, before2 = stage2;
+        stage1 = stage1 * retain + target * coefficient;
+        stage2 = stage2 * retain + stage1 * coefficient;
+        if (sameBits (stage1, before1) && sameBits (stage2, before2))
+        {
+            stage1 = stage2 = target;
+            return false;
+        }
+        return true;
+    }
+
     float coefficient = 1.0f;
     float retain = 0.0f; // 1 - coefficient
     float stage1 = 1.0f, stage2 = 1.0f;

@@ -257,3 +257,53 @@ TEST (Engine, NonFiniteSamplesReadAsSilence)
         }
     }
 }
+
+TEST (Engine, BandsBackAtUnityPassAudioBitForBit)
+{
+    // After a dip, a band whose depth went to 0, or whose envelope came back to a curve value of
+    // 1, passes its audio bit for bit as a band that never dipped: its gain lands on unity.
+    for (const bool split : { false, true })
+    {
+        for (const bool envelope : { false, true })
+        {
+            const auto input = noise (2, 48000, 9);
+            juce::AudioBuffer<float> outputs[2];
+            for (int pass = 0; pass < 2; ++pass)
+            {
+                const bool dips = pass == 0;
+                EngineRig rig;
+                rig.setActiveBands (split, split);
+                rig.parameters.setForBand ("skiv_smooth", Band::Mid, 30.0f);
+                rig.parameters.setForBand ("skiv_depth", Band::Mid, dips ? 1.0f : 0.0f);
+
+                // One note-on plays the curve once: at 0 for a few samples, then at 1.
+                juce::MidiBuffer midi;
+                if (envelope)
+                {
+                    rig.parameters.setForBand ("skiv_trigger", Band::Mid, 1.0f);
+                    rig.parameters.setForBand ("sc_source", Band::Mid, (float) midiSource);
+                    rig.parameters.setForBand ("skiv_rate_mode", Band::Mid, (float) hzRate);
+                    rig.parameters.setForBand ("skiv_rate", Band::Mid, 1.0f);
+                    rig.parameters.setCurve (Band::Mid, { { 0.0f, 0.0f, 0.0f }, { 0.01f, 1.0f, 0.0f } });
+                    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 100);
+                }
+                rig.engine->prepare (sampleRate, 512);
+
+                outputs[pass] = input;
+                rig.run (outputs[pass], 512, nullptr, &midi, [&] (int block) {
+                    if (! envelope && block == 20)
+                        rig.parameters.setForBand ("skiv_depth", Band::Mid, 0.0f);
+                });
+            }
+
+            const auto where = ::testing::Message() << (envelope ? "envelope back at 1" : "depth back to 0") << ", split " << split;
+            const auto part = [] (juce::AudioBuffer<float>& buffer, int start, int length) {
+                return juce::AudioBuffer<float> (buffer.getArrayOfWritePointers(), 2, start, length);
+            };
+            EXPECT_FALSE (identical (part (outputs[0], 0, 12000), part (outputs[1], 0, 12000))) << where;
+
+            // Half a second later.
+            EXPECT_TRUE (identical (part (outputs[0], 24000, 24000), part (outputs[1], 24000, 24000))) << where;
+        }
+    }
+}

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -44,6 +46,41 @@ TEST (GainSmoother, ReachesNinetyPercentInTheSmoothingTime)
     const float fastest = smoother.getCoefficient();
     smoother.setTime (48000.0, 0.01f);
     EXPECT_EQ (smoother.getCoefficient(), fastest);
+}
+
+TEST (GainSmoother, LandsExactlyOnItsTarget)
+{
+    // In float the two stages would stop a few steps short of a target, where each step rounds
+    // away; unity would stay a hair below 0 dB for good. Down to -16 dB and back up to unity, at
+    // every rate and smoothing time up to the longest (a whole cycle of the lowest note), the
+    // gain ends exactly on the target, with a last step far below anything audible, and stays.
+    for (const double rate : { 44100.0, 48000.0, 96000.0, 384000.0 })
+    {
+        for (const float ms : { 0.01f, 0.15f, 1.5f, 30.0f, 61.2f })
+        {
+            GainSmoother smoother;
+            smoother.setTime (rate, ms);
+            const int samples = (int) (40.0f / smoother.getCoefficient());
+            std::vector<float> targets ((size_t) samples), gains ((size_t) samples);
+
+            for (const float target : { 0.15848932f, 1.0f })
+            {
+                const auto where = ::testing::Message() << rate << " Hz, " << ms << " ms, target " << target;
+                std::fill (targets.begin(), targets.end(), target);
+                const float smallest = smoother.smooth (targets.data(), gains.data(), samples, 1.0f);
+                EXPECT_EQ (smallest, std::min (*std::min_element (gains.begin(), gains.end()), 1.0f)) << where;
+
+                const auto landed = std::find (gains.begin(), gains.end(), target);
+                ASSERT_NE (landed, gains.end()) << where;
+                EXPECT_TRUE (std::all_of (landed, gains.end(), [=] (float g) { return g == target; })) << where;
+                if (landed != gains.begin())
+                {
+                    EXPECT_LT (std::abs (decibels (*(landed - 1) / target)), 0.01f) << where;
+                }
+                EXPECT_EQ (smoother.next (target), target) << where;
+            }
+        }
+    }
 }
 
 TEST (GainSmoother, SmoothingFollowsTheCycleInNoteAndAudioModes)
