@@ -1,0 +1,95 @@
+#pragma once
+
+#include "CurvePoints.h"
+#include "PemoSkivProcessor.h"
+
+#include <array>
+#include <vector>
+
+// The graph on which the user draws the selected band's gain curve: up to 32 breakpoints, x
+// the position in the cycle, y the level, each with the curvature of the segment it starts.
+// The curve has no storage of its own: every point is three host parameters of the band
+// (skiv_point_x_<n>, skiv_point_y_<n>, skiv_point_c_<n>), so every edit is a parameter change
+// the host can automate and undo, and the line drawn is the engine's own evaluation of them.
+//
+// Mouse: drag a point to move it (the first stays at x 0, none passes its neighbours); drag
+// empty space up or down to bend the segment under it (150 px per unit of curvature);
+// double-click a point to remove it or empty space to add one; Alt-click paints a flat step
+// over the grid cell under the mouse, as the undo step "Square".
+class CurveEditor : public juce::Component
+{
+public:
+    explicit CurveEditor (PemoSkivProcessor& processor);
+    // Ends a drag whose mouse-up never came.
+    ~CurveEditor() override;
+
+    // Ends any gesture in progress and binds the band's 96 point parameters.
+    void bindToBand (int band);
+    int getBand() const noexcept { return band; }
+
+    // The live playhead; the caller repaints.
+    void setPlayhead (float phase, float level);
+
+    // The points before the end marker, in slot order.
+    std::vector<CurvePoint> getPoints() const;
+    // Replaces the curve: at most 32 points, values clamped to their ranges, the rest of the
+    // slots at (1, 1, 0). Only parameters that change are written, each inside a gesture, all
+    // gestures begun before the first write; an empty list or the same curve changes nothing.
+    // The caller names the undo transaction first.
+    void setPoints (const std::vector<CurvePoint>& points);
+
+    // The number of points: the index of the first slot at (1, 1) (the end marker), else 32.
+    int pointCount() const;
+    // The grid the global "curve_grid" chooses: 1, 2, 4, 8, 12, 16, 24 or 32 cells.
+    int gridDivisions() const;
+
+    // The plot: the bounds less 12 px on every side, and its mapping to curve coordinates.
+    juce::Rectangle<float> plotArea() const;
+    juce::Point<float> toScreen (float x, float y) const;
+    float xFromScreen (float px) const;
+    float yFromScreen (float py) const;
+
+    void paint (juce::Graphics& g) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    void mouseDoubleClick (const juce::MouseEvent& e) override;
+
+    static constexpr float pixelsPerCurvature = 150.0f;
+
+private:
+    using Parameter = juce::RangedAudioParameter;
+
+    CurvePoint getPoint (int slot) const;
+    void setPoint (int slot, CurvePoint point);
+    int pointAt (juce::Point<float> position) const;
+    int segmentAt (float x) const;
+    bool hasPlot() const;
+
+    void addPoint (float x, float y);
+    void removePoint (int slot);
+    void paintSquareStep (float x, float y);
+    void writeSlots (const std::vector<CurvePoint>& points);
+    void flushParameterTree();
+
+    void beginPointGesture (int slot);
+    void endPointGesture (int slot);
+    void endGestures();
+
+    PemoSkivProcessor& processor;
+    int band = Band::Mid;
+    std::array<Parameter*, numCurvePoints> xParams {}, yParams {}, cParams {};
+
+    float playheadPhase = 0.0f;
+    float playheadLevel = 1.0f;
+
+    int draggedPoint = -1;
+    int curveSegment = -1;
+    float curveStartValue = 0.0f;
+    int curveStartY = 0;
+
+    // Reused by every paint, so painting allocates nothing of its own once they have grown.
+    juce::Path curvePath, fillPath;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CurveEditor)
+};
