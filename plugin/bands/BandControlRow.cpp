@@ -203,6 +203,11 @@ void BandControlRow::updateRateInterval()
     // Sync has 18 divisions and Note 108 notes; Hz and Audio are continuous.
     const int mode = rateMode();
     rateKnob.setRange (0.0, 1.0, mode == 1 ? 1.0 / 17.0 : mode == 2 ? 1.0 / 107.0 : 0.0);
+    // A new step snaps the knob's value; the parameter keeps its own, so the knob takes that
+    // back (snapped only where the mode has steps, as the text rounds it), and a return to a
+    // continuous mode shows the value the engine plays.
+    if (const auto* raw = processor.getParameterTree().getRawParameterValue (bandParameterId ("skiv_rate", band)))
+        rateKnob.setValue (raw->load(), juce::dontSendNotification);
 }
 
 void BandControlRow::updateTriggerControls()

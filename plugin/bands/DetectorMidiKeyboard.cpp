@@ -107,10 +107,11 @@ void DetectorFilterView::paintMidiFace (juce::Graphics& g)
         g.setColour (dimText);
         const int half = header.getHeight() / 2;
         g.setFont (Laf::makeUiFont (9.0f, true));
-        g.drawText ("ANY NOTE-ON RESTARTS THIS BAND", xs, header.getY(), tw, half, juce::Justification::centredBottom, true);
+        // Squeezed rather than cut where the row leaves the hint little room.
+        g.drawFittedText ("ANY NOTE-ON RESTARTS THIS BAND", xs, header.getY(), tw, half, juce::Justification::centredBottom, 1);
         g.setFont (Laf::makeUiFont (8.0f, false));
-        g.drawText ("ROUTE A MIDI TRACK TO THIS PLUGIN", xs, header.getY() + half, tw, header.getHeight() - half,
-                    juce::Justification::centredTop, true);
+        g.drawFittedText ("ROUTE A MIDI TRACK TO THIS PLUGIN", xs, header.getY() + half, tw, header.getHeight() - half,
+                          juce::Justification::centredTop, 1);
     }
 
     const auto kb = keyboardArea();
