@@ -1,5 +1,6 @@
 #include "BandControlRow.h"
 
+#include "BandQueries.h"
 #include "PemoSkivLookAndFeel.h"
 #include "SkivPalette.h"
 
@@ -178,6 +179,10 @@ void BandControlRow::applyBand (int newBand)
         noteAttachment = std::make_unique<Apvts::ComboBoxAttachment> (tree, id ("sc_midi_note"), noteSelector);
     }
 
+    activeValue = newBand == Band::Mid ? nullptr
+                                       : tree.getRawParameterValue (newBand == Band::Low ? "band_low_active" : "band_high_active");
+    triggerValue = tree.getRawParameterValue (id ("skiv_trigger"));
+
     // A band switch never flashes the LED.
     lastTriggerCount = processor.getEngine().bandLiveState (newBand).triggerCount;
     triggerLed.reset();
@@ -217,7 +222,9 @@ void BandControlRow::updateTriggerControls()
     envModeLabel.setAlpha (transient ? 1.0f : 0.4f);
 
     const bool midi = sourceButtons.getSelectedIndex() == 2;
-    detectorTitle.setText (midi ? "MIDI TRIGGER" : "TRANSIENT DETECTION", juce::dontSendNotification);
+    // Made once: this runs on every tick.
+    static const juce::String midiTitle ("MIDI TRIGGER"), transientTitle ("TRANSIENT DETECTION");
+    detectorTitle.setText (midi ? midiTitle : transientTitle, juce::dontSendNotification);
     if (splitButtons.isVisible() == midi)
     {
         splitButtons.setVisible (! midi);
@@ -231,7 +238,7 @@ void BandControlRow::updateTriggerControls()
 void BandControlRow::refreshLiveState()
 {
     const auto live = processor.getEngine().bandLiveState (band);
-    triggerLed.setActive (processor.isBandActive (band) && processor.isTransientTrigger (band));
+    triggerLed.setActive (skiv::isBandActive (activeValue, band) && skiv::isTransientTrigger (triggerValue));
     if (live.triggerCount != lastTriggerCount)
     {
         lastTriggerCount = live.triggerCount;

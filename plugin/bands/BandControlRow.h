@@ -110,6 +110,9 @@ private:
     EnableScrim enableScrim;
     juce::Rectangle<int> detectorPanel, detectorHeader, shortcutHintArea;
     int lastTriggerCount = 0;
+    // The bound band's active flag and trigger, held for the tick's LED test.
+    const std::atomic<float>* activeValue = nullptr;
+    const std::atomic<float>* triggerValue = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BandControlRow)
 };

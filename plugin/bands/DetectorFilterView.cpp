@@ -1,6 +1,7 @@
 // DetectorFilterView: binding, the editor tick, the audio face and the mouse.
 #include "DetectorFilterView.h"
 
+#include "BandQueries.h"
 #include "PemoSkivLookAndFeel.h"
 #include "SkivPalette.h"
 
@@ -245,9 +246,7 @@ juce::Range<float> DetectorFilterView::meterSpan() const
 
 bool DetectorFilterView::isBandActive (int bandIndex) const
 {
-    if (bandIndex == Band::Mid)
-        return true;
-    return readRaw (bandIndex == Band::Low ? lowActive : highActive, 0.0f) >= 0.5f;
+    return skiv::isBandActive (bandIndex == Band::Low ? lowActive : highActive, bandIndex);
 }
 
 bool DetectorFilterView::hasFace() const

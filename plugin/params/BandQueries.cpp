@@ -12,11 +12,21 @@ float rawOrZero (const RawParameterLookup& lookup, const juce::String& id)
 }
 } // namespace
 
+bool isBandActive (const std::atomic<float>* activeFlag, int band) noexcept
+{
+    return band == Band::Mid || readRaw (activeFlag, 0.0f) >= 0.5f;
+}
+
+bool isTransientTrigger (const std::atomic<float>* trigger) noexcept
+{
+    return std::round (readRaw (trigger, 0.0f)) == 1.0f;
+}
+
 bool isBandActive (const RawParameterLookup& lookup, int band)
 {
     if (band == Band::Mid)
         return true;
-    return rawOrZero (lookup, band == Band::Low ? "band_low_active" : "band_high_active") >= 0.5f;
+    return isBandActive (lookup ? lookup (band == Band::Low ? "band_low_active" : "band_high_active") : nullptr, band);
 }
 
 bool isBandEnabled (const RawParameterLookup& lookup, int band)
@@ -26,6 +36,6 @@ bool isBandEnabled (const RawParameterLookup& lookup, int band)
 
 bool isTransientTrigger (const RawParameterLookup& lookup, int band)
 {
-    return std::round (rawOrZero (lookup, bandParameterId ("skiv_trigger", band))) == 1.0f;
+    return isTransientTrigger (lookup ? lookup (bandParameterId ("skiv_trigger", band)) : nullptr);
 }
 } // namespace skiv

@@ -15,4 +15,10 @@ bool isBandEnabled (const RawParameterLookup& lookup, int band);
 
 // "skiv_trigger" of the band is "Transient".
 bool isTransientTrigger (const RawParameterLookup& lookup, int band);
+
+// The same questions on raw values looked up once (null reads as 0), for callers that ask on
+// every editor tick: the lookups above build an id each time. activeFlag is the band's
+// "band_low_active" or "band_high_active"; the mid band ignores it.
+bool isBandActive (const std::atomic<float>* activeFlag, int band) noexcept;
+bool isTransientTrigger (const std::atomic<float>* trigger) noexcept;
 } // namespace skiv

@@ -376,6 +376,28 @@ TEST (BandControlRow, BandSwitchDuringAKnobDragWaitsForTheRelease)
     EXPECT_EQ (rig.row.getBand(), Band::Mid);
 }
 
+TEST (BandControlRow, ToggleNoteAndGridWriteInsideGestures)
+{
+    RowRig rig;
+    auto& r = rig.row;
+    rig.input.click (r.getEnableButton());
+    EXPECT_FLOAT_EQ (valueOf (rig.processor, "skiv_enabled_mid"), 0.0f);
+    rig.expectCleanGestures (ids ({ "skiv_enabled_mid" }));
+
+    rig.gestures.reset();
+    rig.input.drag (r.getGridKnob(), { 38, 30 }, { 38, -30 });
+    EXPECT_GT (valueOf (rig.processor, "curve_grid"), 2.0f);
+    rig.expectCleanGestures (ids ({ "curve_grid" }));
+
+    // The note selector as its popup would choose.
+    setValue (rig.processor, "sc_source_mid", 2.0f);
+    rig.gestures.reset();
+    r.getNoteSelector().setSelectedItemIndex (70, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ (valueOf (rig.processor, "sc_midi_note_mid"), 70.0f);
+    EXPECT_EQ (r.getDetectorView().selectedNote(), 69);
+    rig.expectCleanGestures (ids ({ "sc_midi_note_mid" }));
+}
+
 TEST (BandControlRow, GridKnobAndColours)
 {
     RowRig rig;
