@@ -28,16 +28,13 @@ BandControlRow::BandControlRow (PemoSkivProcessor& p)
     enableButton.setButtonText ("ON");
     addAndMakeVisible (enableButton);
 
-    for (auto* knob : { &depthKnob, &rateKnob, &smoothKnob })
-    {
-        makeKnob (*knob, true);
-        addAndMakeVisible (*knob);
-    }
+    // The rate and grid boxes show texts that do not read back (divisions, notes, choices).
+    makeKnob (depthKnob, true);
     makeKnob (rateKnob, false);
-
-    makeKnob (gridKnob, true);
-    addAndMakeVisible (gridKnob);
+    makeKnob (smoothKnob, true);
     makeKnob (gridKnob, false);
+    for (auto* knob : { &depthKnob, &rateKnob, &smoothKnob, &gridKnob })
+        addAndMakeVisible (*knob);
     gridKnob.onValueChange = [this] {
         if (onGridChanged != nullptr)
             onGridChanged();

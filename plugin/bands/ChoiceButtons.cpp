@@ -45,6 +45,10 @@ void ChoiceButtons::attachTo (juce::AudioProcessorValueTreeState& state, const j
         for (int k = 0; k < choices.size(); ++k)
         {
             auto button = std::make_unique<juce::TextButton> (choices[k]);
+            button->setClickingTogglesState (false);
+            // A square segment, drawn flat: the outline over the row is the control's own.
+            button->setConnectedEdges (juce::Button::ConnectedOnLeft | juce::Button::ConnectedOnRight
+                                       | juce::Button::ConnectedOnTop | juce::Button::ConnectedOnBottom);
             button->getProperties().set (PemoSkivLookAndFeel::flatPropertyId(), true);
             button->onClick = [this, k] { setSelectedIndex (k, juce::sendNotification); };
             addAndMakeVisible (*button);
@@ -52,13 +56,11 @@ void ChoiceButtons::attachTo (juce::AudioProcessorValueTreeState& state, const j
         }
         attachment = std::make_unique<juce::ParameterAttachment> (*found, [this] (float value) { parameterChanged (value); },
                                                                   state.undoManager);
+        attachment->sendInitialUpdate();
     }
 
     recolour();
     resized();
-    if (attachment != nullptr)
-        attachment->sendInitialUpdate();
-    repaint();
 }
 
 void ChoiceButtons::parameterChanged (float value)
