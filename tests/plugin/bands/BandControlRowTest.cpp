@@ -10,21 +10,16 @@ using skiv::test::valueOf;
 
 namespace
 {
-struct RowRig
+struct RowRig : skiv::test::ShownComponent<BandControlRow>
 {
-    PemoSkivProcessor processor;
-    pemo::test::GestureRecorder gestures { processor };
-    BandControlRow row { processor };
-    skiv::test::EditorLikeWindow window { processor, row, 996, 132 };
-    pemo::test::ShownOnDesktop shown { window };
-    pemo::test::PeerInput input { window };
-
-    RowRig()
+    RowRig() : ShownComponent (996, 132)
     {
         selectBand (Band::Mid);
         processor.getUndoManager().clearUndoHistory();
         gestures.reset();
     }
+
+    BandControlRow& row = content;
 
     // What the editor does on a band switch.
     void selectBand (int band)
@@ -53,18 +48,9 @@ struct RowRig
         midi.addEvent (juce::MidiMessage::noteOn (1, note, 0.8f), 10);
         processor.processBlock (audio, midi);
     }
-
-    void expectCleanGestures (const juce::StringArray& touched)
-    {
-        EXPECT_TRUE (gestures.problems().empty()) << (gestures.problems().empty() ? "" : gestures.problems().front());
-        EXPECT_EQ (gestures.touched(), touched);
-    }
 };
 
-juce::StringArray ids (std::initializer_list<juce::String> list)
-{
-    return juce::StringArray (list.begin(), (int) list.size());
-}
+using skiv::test::ids;
 } // namespace
 
 TEST (BandControlRow, LayoutInBothSourceModes)

@@ -1,7 +1,8 @@
 #pragma once
 
-// Pieces the band editing tests share: a window that treats clicks as the editor does, and
-// short ways to read and write a processor's parameters by id.
+// Pieces the band editing tests share: a window that treats clicks as the editor does, a rig
+// that shows one component of a real processor in it, and short ways to read and write the
+// processor's parameters by id.
 #include "BandColours.h"
 #include "GuiHarness.h"
 #include "PemoSkivLookAndFeel.h"
@@ -44,6 +45,40 @@ public:
 
 private:
     PemoSkivProcessor& processor;
+};
+
+inline juce::StringArray ids (std::initializer_list<juce::String> list)
+{
+    return juce::StringArray (list.begin(), (int) list.size());
+}
+
+// After a drag or click: every gesture paired, no write outside one, and exactly these
+// parameters touched (in parameter order).
+inline void expectCleanGestures (const pemo::test::GestureRecorder& gestures, const juce::StringArray& touched)
+{
+    const auto problems = gestures.problems();
+    EXPECT_TRUE (problems.empty()) << (problems.empty() ? "" : problems.front());
+    EXPECT_EQ (gestures.touched(), touched);
+}
+
+// A processor, a recorder of its gestures and one component made on it, shown in an
+// EditorLikeWindow on the desktop with input through the window's peer.
+template <typename Content>
+struct ShownComponent
+{
+    ShownComponent (int width, int height)
+        : window (processor, content, width, height), shown (window), input (window)
+    {
+    }
+
+    void expectCleanGestures (const juce::StringArray& touched) const { skiv::test::expectCleanGestures (gestures, touched); }
+
+    PemoSkivProcessor processor;
+    pemo::test::GestureRecorder gestures { processor };
+    Content content { processor };
+    EditorLikeWindow window;
+    pemo::test::ShownOnDesktop shown;
+    pemo::test::PeerInput input;
 };
 
 inline juce::RangedAudioParameter& parameter (PemoSkivProcessor& processor, const juce::String& id)

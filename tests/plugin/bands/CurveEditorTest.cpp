@@ -13,16 +13,11 @@ juce::String yId (int slot) { return pointYParameterId (slot) + "_mid"; }
 juce::String cId (int slot) { return pointCParameterId (slot) + "_mid"; }
 
 // The editor's curve editor at its size in the default layout.
-struct CurveRig
+struct CurveRig : skiv::test::ShownComponent<CurveEditor>
 {
-    PemoSkivProcessor processor;
-    pemo::test::GestureRecorder gestures { processor };
-    CurveEditor editor { processor };
-    skiv::test::EditorLikeWindow window { processor, editor, 984, 227 };
-    pemo::test::ShownOnDesktop shown { window };
-    pemo::test::PeerInput input { window };
+    CurveRig() : ShownComponent (984, 227) { processor.getUndoManager().clearUndoHistory(); }
 
-    CurveRig() { processor.getUndoManager().clearUndoHistory(); }
+    CurveEditor& editor = content;
 
     juce::Point<float> at (float x, float y) const { return editor.toScreen (x, y); }
     juce::Point<float> atPoint (int slot) const
@@ -39,18 +34,9 @@ struct CurveRig
         processor.getUndoManager().clearUndoHistory();
         gestures.reset();
     }
-
-    void expectCleanGestures (const juce::StringArray& touched)
-    {
-        EXPECT_TRUE (gestures.problems().empty()) << (gestures.problems().empty() ? "" : gestures.problems().front());
-        EXPECT_EQ (gestures.touched(), touched);
-    }
 };
 
-juce::StringArray ids (std::initializer_list<juce::String> list)
-{
-    return juce::StringArray (list.begin(), (int) list.size());
-}
+using skiv::test::ids;
 } // namespace
 
 TEST (CurveEditor, FreshBandShowsTheDefaultCurve)

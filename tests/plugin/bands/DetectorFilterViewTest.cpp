@@ -12,34 +12,20 @@ using skiv::test::valueOf;
 
 namespace
 {
-struct ViewRig
+struct ViewRig : skiv::test::ShownComponent<DetectorFilterView>
 {
-    PemoSkivProcessor processor;
-    pemo::test::GestureRecorder gestures { processor };
-    DetectorFilterView view { processor };
-    skiv::test::EditorLikeWindow window { processor, view, 600, 120 };
-    pemo::test::ShownOnDesktop shown { window };
-    pemo::test::PeerInput input { window };
+    ViewRig() : ShownComponent (600, 120) { processor.setRateAndBufferSizeDetails (48000.0, 512); }
 
-    ViewRig() { processor.setRateAndBufferSizeDetails (48000.0, 512); }
+    DetectorFilterView& view = content;
 
     float middle() const { return (float) view.getHeight() / 2.0f; }
     juce::Point<float> atFrequency (float f) const { return { view.xOfFrequency (f), middle() }; }
-
-    void expectCleanGestures (const juce::StringArray& touched)
-    {
-        EXPECT_TRUE (gestures.problems().empty()) << (gestures.problems().empty() ? "" : gestures.problems().front());
-        EXPECT_EQ (gestures.touched(), touched);
-    }
 };
 
 // sc_size for a band this many octaves wide.
 float sizeForOctaves (float octaves) { return (octaves - 0.5f) / 9.5f; }
 
-juce::StringArray ids (std::initializer_list<juce::String> list)
-{
-    return juce::StringArray (list.begin(), (int) list.size());
-}
+using skiv::test::ids;
 } // namespace
 
 TEST (DetectorFilterView, FrequencyAxis)

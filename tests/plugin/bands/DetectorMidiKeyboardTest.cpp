@@ -17,21 +17,16 @@ void expectNear (juce::Rectangle<float> actual, juce::Rectangle<float> expected)
     EXPECT_NEAR (actual.getHeight(), expected.getHeight(), 1.0e-4f) << expected.toString();
 }
 
-struct KeyboardRig
+struct KeyboardRig : skiv::test::ShownComponent<DetectorFilterView>
 {
-    PemoSkivProcessor processor;
-    pemo::test::GestureRecorder gestures { processor };
-    DetectorFilterView view { processor };
-    skiv::test::EditorLikeWindow window { processor, view, 600, 120 };
-    pemo::test::ShownOnDesktop shown { window };
-    pemo::test::PeerInput input { window };
-
-    KeyboardRig()
+    KeyboardRig() : ShownComponent (600, 120)
     {
         setValue (processor, "sc_source_mid", 2.0f);
         setValue (processor, "skiv_trigger_mid", 1.0f);
         gestures.reset();
     }
+
+    DetectorFilterView& view = content;
 
     // A point low on the key, where no black key covers a white one.
     juce::Point<float> onKey (int note) const
