@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <unordered_set>
 
 namespace skiv
 {
@@ -192,9 +193,14 @@ private:
         return digits > 0 && consume (";") && code >= 1 && code <= 0x10ffff && (code < 0xd800 || code > 0xdfff);
     }
 
-    bool readAttribute()
+    // The framework keeps every attribute of a repeated name as a property of its own (the
+    // migration would then change one copy of "stateVersion" and the plug-in write out the
+    // other), and reads "base64:x" as a binary property "x", which no state of ours holds. A
+    // name may come once, and never as binary.
+    bool readAttribute (std::unordered_set<std::string_view>& names)
     {
-        if (readName().empty())
+        const auto name = readName();
+        if (name.empty() || name.substr (0, 7) == "base64:" || ! names.insert (name).second)
             return false;
         skipSpaces();
         if (! consume ("="))
@@ -214,6 +220,7 @@ private:
         const auto name = readName();
         if (name.empty())
             return false;
+        attributeNames.clear();
         for (;;)
         {
             const bool spaced = skipSpaces();
@@ -224,7 +231,7 @@ private:
                 open[depth++] = name;
                 return true;
             }
-            if (! spaced || ! readAttribute())
+            if (! spaced || ! readAttribute (attributeNames))
                 return false;
         }
     }
@@ -253,6 +260,7 @@ private:
     std::string_view rest;
     std::array<std::string_view, maximumNesting> open {};
     size_t depth = 0;
+    std::unordered_set<std::string_view> attributeNames;
 };
 
 bool isCompleteStateText (std::string_view text)

@@ -306,6 +306,8 @@ TEST (StateXml, NestingIsCountedAsTheParserReadsTheText)
         state ("<!-- never closed"), state ("<? never closed"),
         state ("<a></b>"), state ("<a>"), state ("</a>"), state ("< a></a>"), state ("<a b=c/>"), state ("<a b='1'c='2'/>"),
         state ("<a <!-- inside a tag --> />"), state ("<1a/>"),
+        R"(<PemoSkivState stateVersion="1" stateVersion="1"/>)",                  // read as two properties
+        state (R"(<PARAM id="a" base64:id="YQ==" value="1"/>)"), R"(<PemoSkivState base64:stateVersion="-1"/>)",
         state ("") + "<PemoSkivState/>", state ("") + "trailing text", "text first" + state (""),
     };
     for (const auto& text : refused)
