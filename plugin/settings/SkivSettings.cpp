@@ -2,6 +2,7 @@
 
 #include "ApplicationDataFolder.h"
 #include "AtomicFile.h"
+#include "JsonText.h"
 
 #include <cmath>
 #include <limits>
@@ -13,37 +14,6 @@ const juce::Identifier themeKey { "theme" };
 const juce::Identifier updateKey { "update" };
 const juce::Identifier presetsKey { "presets" };
 const juce::Identifier windowKey { "window" };
-
-// JUCE's JSON parser recurses once per nesting level and overflows the stack long before a
-// damaged file runs out; the real file is two levels deep.
-constexpr int maximumNesting = 64;
-
-bool nestsTooDeeply (const juce::String& text)
-{
-    int depth = 0;
-    juce::juce_wchar quote = 0;
-    for (auto p = text.getCharPointer(); ! p.isEmpty();)
-    {
-        const auto c = p.getAndAdvance();
-        if (quote != 0)
-        {
-            if (c == '\\' && ! p.isEmpty())
-                ++p;
-            else if (c == quote)
-                quote = 0;
-        }
-        else if (c == '"' || c == '\'')
-            quote = c;
-        else if (c == '[' || c == '{')
-        {
-            if (++depth > maximumNesting)
-                return true;
-        }
-        else if (c == ']' || c == '}')
-            --depth;
-    }
-    return false;
-}
 
 // Instances in one process share the lock file, and closing any descriptor of it drops the
 // process's lock: one writer per process at a time, then the lock between processes.
@@ -119,11 +89,9 @@ juce::DynamicObject::Ptr SkivSettings::load()
     const auto file = settingsFile();
     if (file.existsAsFile())
     {
-        const auto text = file.loadFileAsString();
-        juce::var root;
-        if (! nestsTooDeeply (text) && juce::JSON::parse (text, root).wasOk())
-            if (auto* object = root.getDynamicObject())
-                return object;
+        const auto root = skiv::parseJsonObject (file.loadFileAsString());
+        if (auto* object = root.getDynamicObject())
+            return object;
     }
     return new juce::DynamicObject();
 }

@@ -1,0 +1,103 @@
+#include "JsonText.h"
+
+namespace skiv
+{
+namespace
+{
+constexpr int maximumNesting = 64;
+constexpr int maximumIntegerDigits = 18; // stays below 2^63, the parser's int64 accumulator
+constexpr int maximumExponentDigits = 9; // stays below 2^31, the number reader's int exponent
+
+bool isDigit (juce::juce_wchar c) noexcept { return c >= '0' && c <= '9'; }
+
+// Walks the text as the parser would, up to the first NUL (where the parser stops too).
+// Quotes open and close strings as they do for the parser, up to any point where the parser
+// would throw, so every bracket, minus sign and digit it reads outside a string is seen here.
+bool parserCanRead (const juce::String& text)
+{
+    int depth = 0;
+    juce::juce_wchar quote = 0;
+    bool minusWantsDigit = false;
+
+    // The run of digits being read, what stood before it, and how many of its digits count.
+    enum class Run { integer, fraction, exponent };
+    Run run = Run::integer;
+    int runDigits = 0;
+    bool inRun = false;
+    juce::juce_wchar previous = 0, beforePrevious = 0;
+
+    for (auto p = text.getCharPointer();;)
+    {
+        const auto c = p.getAndAdvance();
+
+        if (quote != 0)
+        {
+            if (c == 0)
+                return true; // an unterminated string, which the parser throws on
+            if (c == '\\' && ! p.isEmpty())
+                ++p;
+            else if (c == quote)
+                quote = 0;
+            continue;
+        }
+
+        if (c == 0)
+            return ! minusWantsDigit;
+
+        if (minusWantsDigit && ! juce::CharacterFunctions::isWhitespace (c))
+        {
+            if (! isDigit (c))
+                return false;
+            minusWantsDigit = false;
+        }
+
+        if (isDigit (c))
+        {
+            if (! inRun)
+            {
+                inRun = true;
+                runDigits = 0;
+                const bool afterSign = previous == '+' || previous == '-';
+                const auto mark = afterSign ? beforePrevious : previous;
+                run = previous == '.' ? Run::fraction
+                    : (mark == 'e' || mark == 'E') ? Run::exponent
+                    : Run::integer;
+            }
+
+            // The number reader skips an exponent's leading zeros; digits after the point it
+            // rounds away itself.
+            if (run == Run::integer || (run == Run::exponent && (runDigits > 0 || c != '0')))
+                ++runDigits;
+            if (runDigits > (run == Run::exponent ? maximumExponentDigits : maximumIntegerDigits))
+                return false;
+        }
+        else
+        {
+            inRun = false;
+            if (c == '"' || c == '\'')
+                quote = c;
+            else if (c == '-')
+                minusWantsDigit = true;
+            else if (c == '[' || c == '{')
+            {
+                if (++depth > maximumNesting)
+                    return false;
+            }
+            else if (c == ']' || c == '}')
+                --depth;
+        }
+
+        beforePrevious = previous;
+        previous = c;
+    }
+}
+} // namespace
+
+juce::var parseJsonObject (const juce::String& text)
+{
+    juce::var root;
+    if (parserCanRead (text) && juce::JSON::parse (text, root).wasOk() && root.getDynamicObject() != nullptr)
+        return root;
+    return {};
+}
+} // namespace skiv
