@@ -19,17 +19,22 @@ struct ChildFiles
 {
     ChildFiles()
     {
-        ready = posix_spawn_file_actions_init (&actions) == 0;
-        ready = ready && posix_spawn_file_actions_addopen (&actions, 0, "/dev/null", O_RDONLY, 0) == 0
+        initialised = posix_spawn_file_actions_init (&actions) == 0;
+        ready = initialised && posix_spawn_file_actions_addopen (&actions, 0, "/dev/null", O_RDONLY, 0) == 0
              && posix_spawn_file_actions_addclosefrom_np (&actions, 3) == 0;
     }
 
-    ~ChildFiles() { posix_spawn_file_actions_destroy (&actions); }
+    ~ChildFiles()
+    {
+        if (initialised)
+            posix_spawn_file_actions_destroy (&actions);
+    }
 
     ChildFiles (const ChildFiles&) = delete;
     ChildFiles& operator= (const ChildFiles&) = delete;
 
     posix_spawn_file_actions_t actions {};
+    bool initialised = false;
     bool ready = false;
 };
 } // namespace
