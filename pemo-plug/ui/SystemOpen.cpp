@@ -4,6 +4,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <thread>
 
@@ -37,13 +38,11 @@ struct ChildFiles
     bool initialised = false;
     bool ready = false;
 };
-} // namespace
 
-bool openWithSystem (const std::string& absolutePath)
+// Starts "xdg-open <argument>" from PATH. The one place that starts a program for the kit.
+bool startXdgOpen (const std::string& text)
 {
-    // A relative path would depend on the host's working folder, and one that begins with a
-    // dash would read as an option; a NUL would cut it short.
-    if (absolutePath.empty() || absolutePath.front() != '/' || absolutePath.find ('\0') != std::string::npos)
+    if (text.find ('\0') != std::string::npos)
         return false;
 
     ChildFiles files;
@@ -51,14 +50,14 @@ bool openWithSystem (const std::string& absolutePath)
         return false;
 
     std::string program = "xdg-open";
-    std::string argument = absolutePath;
+    std::string argument = text;
     char* const arguments[] = { program.data(), argument.data(), nullptr };
 
     pid_t child = 0;
     if (posix_spawnp (&child, program.c_str(), &files.actions, nullptr, arguments, environ) != 0)
         return false;
 
-    // xdg-open hands the path to the desktop and ends; nobody waits for it but this thread.
+    // xdg-open hands the text to the desktop and ends; nobody waits for it but this thread.
     std::thread ([child]
     {
         int status = 0;
@@ -67,5 +66,38 @@ bool openWithSystem (const std::string& absolutePath)
         }
     }).detach();
     return true;
+}
+
+bool startsWithIgnoringCase (const std::string& text, const std::string& prefix)
+{
+    return text.size() >= prefix.size()
+        && std::equal (prefix.begin(), prefix.end(), text.begin(),
+                       [] (char lower, char c) { return (c >= 'A' && c <= 'Z' ? (char) (c - 'A' + 'a') : c) == lower; });
+}
+} // namespace
+
+bool openWithSystem (const std::string& absolutePath)
+{
+    // A relative path would depend on the host's working folder, and one that begins with a
+    // dash would read as an option; a NUL would cut it short.
+    if (absolutePath.empty() || absolutePath.front() != '/')
+        return false;
+    return startXdgOpen (absolutePath);
+}
+
+bool isWebAddress (const std::string& address)
+{
+    static const std::string scheme = "https://";
+    if (! startsWithIgnoringCase (address, scheme) || address.size() == scheme.size())
+        return false;
+    // A space or a control character is no part of an address; xdg-open would take the text as
+    // it is, and a browser might read it otherwise.
+    return std::none_of (address.begin(), address.end(),
+                         [] (char c) { return (unsigned char) c <= 0x20 || (unsigned char) c == 0x7f; });
+}
+
+bool openLink (const std::string& address)
+{
+    return isWebAddress (address) && startXdgOpen (address);
 }
 } // namespace pemo::ui

@@ -4,11 +4,22 @@
 
 namespace pemo::ui
 {
+// Both hand one text to the desktop's xdg-open. No shell is involved: the text goes to xdg-open
+// as one argument of its own, so no character in it (quotes, "$(...)", a leading dash) can run
+// or change anything. Each returns at once, true when xdg-open was started; whether the desktop
+// then shows anything is not known here. The child is reaped in the background, reads nothing
+// from the host's standard input and inherits no open file of the host beyond the standard
+// three.
+
 // Opens a file or folder the way the desktop does (xdg-open shows a folder in the file
-// manager). No shell is involved: the path goes to xdg-open as one argument of its own, so no
-// character in it (quotes, "$(...)", a leading dash) can run or change anything. Returns at
-// once, true when xdg-open was started; false for a path that is not absolute or when it could
-// not be started. The child is reaped in the background, and it inherits no open file of the
-// host beyond the standard three.
+// manager). False for a path that is not absolute, or when xdg-open could not be started.
 bool openWithSystem (const std::string& absolutePath);
+
+// Opens a web page in the user's default browser. Only "https://" addresses with something
+// after the scheme and no space or control character are opened; anything else (a file, an
+// option for xdg-open, plain http) gives false and starts nothing.
+bool openLink (const std::string& address);
+
+// The addresses openLink accepts.
+bool isWebAddress (const std::string& address);
 } // namespace pemo::ui
