@@ -46,6 +46,8 @@ public:
     void setBandSoloed (int band, bool soloed) noexcept { soloFlags[(size_t) clampBand (band)].store (soloed); }
 
     int readScopeHistory (ScopeFrame* destination, int count) const noexcept { return scope.read (destination, count); }
+    // The history itself, for the scope to read on the message thread.
+    const ScopeHistory& scopeHistory() const noexcept { return scope; }
 
     DetectorLiveState detectorLiveState (int band) const noexcept { return detectors[(size_t) clampBand (band)].liveState(); }
 

@@ -17,6 +17,23 @@ struct Release
     std::string macDownloadUrl;
     std::string windowsDownloadUrl;
     std::string linuxTarballDownloadUrl;
+
+    enum Platform : int
+    {
+        macPlatform = 0,
+        windowsPlatform = 1,
+        linuxPlatform = 2
+    };
+    // The platform this build runs on, whose download address the user is offered.
+    static constexpr int thisPlatform = linuxPlatform;
+
+    // The download address for a platform; any other value gives the macOS one.
+    const std::string& downloadUrlFor (int platform) const noexcept
+    {
+        return platform == windowsPlatform ? windowsDownloadUrl
+             : platform == linuxPlatform  ? linuxTarballDownloadUrl
+                                          : macDownloadUrl;
+    }
 };
 
 // What the update client publishes: a state and the newer releases, newest first (empty

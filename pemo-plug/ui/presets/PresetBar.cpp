@@ -1,0 +1,311 @@
+#include "PresetBar.h"
+
+#include "BrowserColours.h"
+#include "ComponentColours.h"
+#include "HostedPresetActions.h"
+#include "NeoFonts.h"
+#include "NeoPalette.h"
+
+namespace pemo::ui::presets
+{
+namespace
+{
+constexpr int buttonWidth = 30;
+constexpr int presetListLimit = 500;
+
+// Stroked 24-unit icons, drawn in the bar's text colour.
+constexpr const char* previousIcon =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24" fill="none" stroke="currentColor" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"><path d="m15 18-6-6 6-6"/></svg>)";
+constexpr const char* nextIcon =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24" fill="none" stroke="currentColor" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"><path d="m9 18 6-6-6-6"/></svg>)";
+constexpr const char* saveIcon =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24" fill="none" stroke="currentColor" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"><path d="M15.2 3a2 2 0 0 1 1.4.6l3.8 3.8a2 2 0 0 1 .6 1.4V19a2 2 0 0 1-2 2H5a2 2 0 0 1-2-2V5a2 2 0 0 1 2-2z"/><path d="M17 21v-7a1 1 0 0 0-1-1H8a1 1 0 0 0-1 1v7"/><path d="M7 3v4a1 1 0 0 0 1 1h7"/></svg>)";
+
+juce::String utf8 (const std::string& text)
+{
+    return juce::String::fromUTF8 (text.data(), (int) text.size());
+}
+} // namespace
+
+//==============================================================================
+std::string PresetBar::Navigation::currentPath() const
+{
+    return current.has_value() ? current->path : std::string();
+}
+
+void PresetBar::Navigation::setList (std::vector<pemo::db::PresetRow> rows, std::int64_t version)
+{
+    list = std::move (rows);
+    listVersion = version;
+    listValid = true;
+    if (! current.has_value())
+        return;
+    for (const auto& row : list)
+        if (row.path == current->path)
+        {
+            current = row;
+            return;
+        }
+}
+
+std::optional<pemo::db::PresetRow> PresetBar::Navigation::pickNeighbour (int direction) const
+{
+    if (list.empty() || direction == 0)
+        return std::nullopt;
+
+    const auto key = currentPath();
+    const int n = (int) list.size();
+    int candidate = direction < 0 ? n - 1 : 0;
+    for (int i = 0; i < n; ++i)
+        if (list[(size_t) i].path == key)
+        {
+            candidate = i + direction;
+            break;
+        }
+    if (candidate < 0 || candidate >= n)
+        return std::nullopt;
+    return list[(size_t) candidate];
+}
+
+//==============================================================================
+PresetBar::PresetBar (pemo::db::PresetLibrary& lib, PresetHost& presetHost, const juce::String& placeholderText)
+    : library (lib),
+      host (presetHost),
+      placeholder (placeholderText),
+      previousButton ("Previous preset", previousIcon, pemo::ui::IconButton::filledStyle),
+      nextButton ("Next preset", nextIcon, pemo::ui::IconButton::filledStyle),
+      saveButton ("Save preset", saveIcon, pemo::ui::IconButton::filledStyle)
+{
+    for (auto* button : { &previousButton, &nextButton, &saveButton })
+    {
+        button->setPadding (16.0f);
+        addAndMakeVisible (*button);
+    }
+    previousButton.onClick = [this] { step (-1); };
+    nextButton.onClick = [this] { step (+1); };
+    saveButton.onClick = [this] {
+        if (onSave)
+            onSave (navigation.current);
+    };
+    setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    updateButtonColours();
+}
+
+PresetBar::~PresetBar() = default;
+
+//==============================================================================
+void PresetBar::setCurrentPreset (const pemo::db::PresetRow& row)
+{
+    navigation.current = row;
+    updateArrows();
+}
+
+void PresetBar::clearCurrentPreset()
+{
+    navigation.current.reset();
+    updateArrows();
+}
+
+void PresetBar::refresh()
+{
+    reloadList();
+}
+
+void PresetBar::reloadList()
+{
+    const auto version = library.changeCounter.load();
+    if (! navigation.needsReload (version))
+        return;
+
+    pemo::db::PresetQuery query;
+    query.limit = presetListLimit;
+    navigation.setList (library.search (query), version);
+    updateArrows();
+}
+
+void PresetBar::step (int direction)
+{
+    reloadList();
+    const auto row = navigation.pickNeighbour (direction);
+    if (! row.has_value())
+        return;
+
+    // A preset that no longer loads changes nothing here, and says nothing.
+    if (! loadIntoHost (library, host, row->path).succeeded)
+        return;
+
+    setCurrentPreset (*row);
+    if (onPresetChanged)
+        onPresetChanged (*row);
+}
+
+void PresetBar::updateArrows()
+{
+    previousButton.setEnabled (navigation.pickNeighbour (-1).has_value());
+    nextButton.setEnabled (navigation.pickNeighbour (+1).has_value());
+    repaint();
+}
+
+//==============================================================================
+int PresetBar::fallbackColourId (int colourId) noexcept
+{
+    switch (colourId)
+    {
+        case outlineColourId:       return pemo::ui::accentColourId;
+        case separatorColourId:     return pemo::ui::outlineColourId;
+        case textColourId:          return pemo::ui::accentColourId;
+        case secondaryTextColourId: return pemo::ui::mutedTextColourId;
+        default:                    return pemo::ui::backdropColourId;
+    }
+}
+
+juce::Colour PresetBar::colourFor (int colourId) const
+{
+    return pemo::ui::componentColour (*this, colourId, fallbackColourId (colourId));
+}
+
+void PresetBar::setColours (const Colours& colours)
+{
+    for (int i = 0; i < numColours; ++i)
+        setColour (backgroundColourId + i, colours[(size_t) i]);
+    updateButtonColours();
+}
+
+juce::Colour PresetBar::nameColour() const
+{
+    return adjustForContrast (colourFor (textColourId), colourFor (backgroundColourId), 7.0f);
+}
+
+juce::Font PresetBar::fontFor (float height, bool bold)
+{
+    return pemo::ui::makeNeoFont (height, bold);
+}
+
+void PresetBar::updateButtonColours()
+{
+    for (auto* button : { &previousButton, &nextButton, &saveButton })
+    {
+        button->setColour (juce::TextButton::buttonColourId, colourFor (backgroundColourId));
+        button->setColour (juce::TextButton::textColourOffId, colourFor (textColourId));
+    }
+    repaint();
+}
+
+//==============================================================================
+juce::Rectangle<int> PresetBar::nameArea() const
+{
+    auto area = getLocalBounds();
+    area.removeFromLeft (std::min (area.getWidth(), buttonWidth));
+    area.removeFromRight (std::min (area.getWidth(), 2 * buttonWidth));
+    return area;
+}
+
+void PresetBar::resized()
+{
+    auto area = getLocalBounds();
+    previousButton.setBounds (area.removeFromLeft (std::min (area.getWidth(), buttonWidth)));
+    saveButton.setBounds (area.removeFromRight (std::min (area.getWidth(), buttonWidth)));
+    nextButton.setBounds (area.removeFromRight (std::min (area.getWidth(), buttonWidth)));
+}
+
+void PresetBar::paint (juce::Graphics& g)
+{
+    const auto background = colourFor (backgroundColourId);
+    g.setColour (background);
+    g.fillRect (getLocalBounds());
+
+    const auto name = nameArea();
+    if (isMouseOver (false) && name.contains (getMouseXYRelative()))
+    {
+        g.setColour (background.brighter (0.1f));
+        g.fillRect (name);
+    }
+
+    const auto text = name.withTrimmedLeft (std::min (name.getWidth(), 10)).withWidth (std::max (name.getWidth() - 20, 0));
+    const auto nameFont = fontFor (13.0f, true);
+    const auto authorFont = fontFor (11.0f, false);
+
+    const auto presetName = navigation.current.has_value() ? utf8 (navigation.current->name) : juce::String();
+    const auto author = navigation.current.has_value() ? utf8 (navigation.current->author) : juce::String();
+    const bool showPlaceholder = presetName.isEmpty();
+    const bool showAuthor = ! presetName.isEmpty() && ! author.isEmpty();
+    const auto display = showPlaceholder ? placeholder : presetName;
+    const auto byAuthor = "by " + author;
+
+    const float space = authorFont.getStringWidthFloat (" ");
+    const float reserved = showAuthor ? space + authorFont.getStringWidthFloat (byAuthor) : 0.0f;
+    const float nameWidth = juce::jlimit (0.0f, (float) text.getWidth(),
+                                          std::min (nameFont.getStringWidthFloat (display), (float) text.getWidth() - reserved));
+
+    auto colour = nameColour();
+    if (showPlaceholder)
+        colour = colour.withMultipliedAlpha (0.6f);
+    g.setColour (colour);
+    g.setFont (nameFont);
+    const auto nameBox = text.toFloat().withWidth (nameWidth);
+    g.drawText (display, nameBox, juce::Justification::centredLeft, true);
+
+    if (showAuthor)
+    {
+        const float gap = std::min (space, (float) text.getWidth() - nameWidth);
+        auto authorBox = text.toFloat();
+        authorBox.setLeft (nameBox.getRight() + gap);
+        g.setColour (colourFor (secondaryTextColourId));
+        g.setFont (authorFont);
+        g.drawText (byAuthor, authorBox, juce::Justification::centredLeft, true);
+    }
+}
+
+void PresetBar::paintOverChildren (juce::Graphics& g)
+{
+    const auto bounds = getLocalBounds();
+    const auto name = nameArea();
+    g.setColour (colourFor (separatorColourId));
+    for (int x : { name.getX(), name.getRight(), name.getRight() + buttonWidth })
+        g.fillRect (x, bounds.getY(), 1, bounds.getHeight());
+
+    g.setColour (colourFor (outlineColourId));
+    g.drawRect (bounds, 1);
+}
+
+//==============================================================================
+void PresetBar::mouseDown (const juce::MouseEvent& e)
+{
+    if (e.eventComponent != this)
+        return;
+    if (nameArea().contains (e.getPosition()) && onNameClicked)
+        onNameClicked();
+}
+
+void PresetBar::mouseMove (const juce::MouseEvent&)
+{
+    repaint();
+}
+
+void PresetBar::mouseEnter (const juce::MouseEvent&)
+{
+    repaint();
+}
+
+void PresetBar::mouseExit (const juce::MouseEvent&)
+{
+    repaint();
+}
+
+void PresetBar::parentHierarchyChanged()
+{
+    updateButtonColours();
+}
+
+void PresetBar::colourChanged()
+{
+    updateButtonColours();
+}
+
+void PresetBar::lookAndFeelChanged()
+{
+    updateButtonColours();
+    resized();
+    repaint();
+}
+} // namespace pemo::ui::presets
