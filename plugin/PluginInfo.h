@@ -12,4 +12,8 @@ inline constexpr const char* version = "2026.10.120";
 // made-up host under the reserved ".invalid" domain, which never resolves, so every check
 // fails quietly until the real one is filled in.
 inline constexpr const char* updateServiceUrl = "https://updates.pemo-synthesizer.invalid";
+
+// The maker's community chat, which the settings panel's "SUPPORT" opens. Not known here either:
+// a made-up address under ".invalid" like the one above.
+inline constexpr const char* supportUrl = "https://community.pemo-synthesizer.invalid/";
 } // namespace skiv::info

@@ -20,6 +20,8 @@ bool isEndMarker (CurvePoint point) noexcept
 
 CurveEditor::CurveEditor (PemoSkivProcessor& p) : processor (p)
 {
+    // The well covers every pixel: nothing behind needs painting when the playhead moves.
+    setOpaque (true);
     bindToBand (processor.getSelectedBand());
 }
 
@@ -47,6 +49,46 @@ void CurveEditor::setPlayhead (float phase, float level)
 {
     playheadPhase = phase;
     playheadLevel = level;
+}
+
+void CurveEditor::refreshPlayhead (float phase, float level)
+{
+    const auto values = pointValues();
+    if (values != shownPoints)
+    {
+        shownPoints = values;
+        setPlayhead (phase, level);
+        repaint();
+        return;
+    }
+    if (phase == playheadPhase && level == playheadLevel)
+        return;
+
+    repaint (playheadBounds());
+    setPlayhead (phase, level);
+    repaint (playheadBounds());
+}
+
+CurveEditor::PointValues CurveEditor::pointValues() const
+{
+    PointValues values;
+    for (size_t slot = 0; slot < (size_t) numCurvePoints; ++slot)
+    {
+        const auto read = [] (const Parameter* parameter) { return parameter != nullptr ? parameter->getValue() : 1.0f; };
+        values[3 * slot] = read (xParams[slot]);
+        values[3 * slot + 1] = read (yParams[slot]);
+        values[3 * slot + 2] = read (cParams[slot]);
+    }
+    return values;
+}
+
+juce::Rectangle<int> CurveEditor::playheadBounds() const
+{
+    // The 1 px line over the plot's height and the 6 px dot, with a pixel of anti-aliasing.
+    const auto plot = plotArea();
+    const float x = plot.getX() + plot.getWidth() * playheadPhase;
+    const auto dot = juce::Rectangle<float> (6.0f, 6.0f).withCentre (toScreen (playheadPhase, playheadLevel));
+    return juce::Rectangle<float> (x, plot.getY(), 1.0f, plot.getHeight()).getUnion (dot).expanded (1.0f).getSmallestIntegerContainer();
 }
 
 //==============================================================================
@@ -358,25 +400,20 @@ void CurveEditor::mouseDoubleClick (const juce::MouseEvent& e)
 }
 
 //==============================================================================
-void CurveEditor::paint (juce::Graphics& g)
+void CurveEditor::updateCurvePaths (float pixelScale)
 {
-    g.fillAll (palette::well);
-
-    const auto bandColour = PemoSkivLookAndFeel::bandColour (band);
-    const auto stroke = PemoSkivLookAndFeel::ensureContrast (bandColour, palette::well, 3.0f);
     const auto plot = plotArea();
-    const float left = plot.getX(), top = plot.getY(), width = plot.getWidth(), height = plot.getHeight();
-
-    g.setColour (palette::divider);
-    const int divisions = gridDivisions();
-    for (int i = 1; i < divisions; ++i)
-        g.drawVerticalLine (juce::roundToInt (left + (float) i * width / (float) divisions), top, plot.getBottom());
-    for (int i = 1; i <= 3; ++i)
-        g.drawHorizontalLine (juce::roundToInt (top + (float) i * height * 0.25f), left, plot.getRight());
-    g.drawRect (plot, 1.0f);
+    const auto values = pointValues();
+    if (pathBand == band && pathPlot == plot && pathPixelScale == pixelScale && pathPoints == values)
+        return;
+    pathBand = band;
+    pathPlot = plot;
+    pathPixelScale = pixelScale;
+    pathPoints = values;
 
     // The engine's own evaluation, so the line is exactly what the audio thread applies.
     const auto& model = processor.getEngine().curveModel (band);
+    const float left = plot.getX(), width = plot.getWidth();
     const int n = std::max (64, (int) width);
     curvePath.clear();
     fillPath.clear();
@@ -399,10 +436,33 @@ void CurveEditor::paint (juce::Graphics& g)
     fillPath.lineTo (left, plot.getBottom());
     fillPath.closeSubPath();
 
+    strokedCurve.clear();
+    juce::PathStrokeType (2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded)
+        .createStrokedPath (strokedCurve, curvePath, {}, pixelScale);
+}
+
+void CurveEditor::paint (juce::Graphics& g)
+{
+    g.fillAll (palette::well);
+
+    const auto bandColour = PemoSkivLookAndFeel::bandColour (band);
+    const auto stroke = PemoSkivLookAndFeel::ensureContrast (bandColour, palette::well, 3.0f);
+    const auto plot = plotArea();
+    const float left = plot.getX(), top = plot.getY(), width = plot.getWidth(), height = plot.getHeight();
+
+    g.setColour (palette::divider);
+    const int divisions = gridDivisions();
+    for (int i = 1; i < divisions; ++i)
+        g.drawVerticalLine (juce::roundToInt (left + (float) i * width / (float) divisions), top, plot.getBottom());
+    for (int i = 1; i <= 3; ++i)
+        g.drawHorizontalLine (juce::roundToInt (top + (float) i * height * 0.25f), left, plot.getRight());
+    g.drawRect (plot, 1.0f);
+
+    updateCurvePaths (g.getInternalContext().getPhysicalPixelScaleFactor());
     g.setColour (bandColour.withAlpha (0.12f));
     g.fillPath (fillPath);
     g.setColour (stroke);
-    g.strokePath (curvePath, juce::PathStrokeType (2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    g.fillPath (strokedCurve);
 
     const float playheadX = left + width * playheadPhase;
     g.setColour (palette::playhead.withAlpha (0.35f));

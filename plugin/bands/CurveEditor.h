@@ -29,6 +29,12 @@ public:
 
     // The live playhead; the caller repaints.
     void setPlayhead (float phase, float level);
+    // One editor tick: moves the playhead and repaints only what changed, the strips the
+    // playhead left and entered, or the whole graph when the band's points changed (host
+    // automation, undo, a loaded state).
+    void refreshPlayhead (float phase, float level);
+    // The area the playhead's line and dot cover.
+    juce::Rectangle<int> playheadBounds() const;
 
     // The points before the end marker, in slot order.
     std::vector<CurvePoint> getPoints() const;
@@ -82,14 +88,29 @@ private:
 
     float playheadPhase = 0.0f;
     float playheadLevel = 1.0f;
+    // The point values as the last refreshPlayhead saw them.
+    std::array<float, 3 * numCurvePoints> shownPoints {};
 
     int draggedPoint = -1;
     int curveSegment = -1;
     float curveStartValue = 0.0f;
     int curveStartY = 0;
 
-    // Reused by every paint, so painting allocates nothing of its own once they have grown.
-    juce::Path curvePath, fillPath;
+    using PointValues = std::array<float, 3 * numCurvePoints>;
+    // The normalised values of the band's 96 point parameters (1 for a missing one).
+    PointValues pointValues() const;
+    // Builds the curve's paths again when the points, the plot or the pixel scale changed since
+    // the last time.
+    void updateCurvePaths (float pixelScale);
+
+    // The line (and its stroked outline) and the fill under it, kept between paints for the
+    // points and plot they were built for: a playhead step repaints a few columns only, and
+    // painting allocates nothing of its own once the paths have grown.
+    juce::Path curvePath, fillPath, strokedCurve;
+    PointValues pathPoints {};
+    juce::Rectangle<float> pathPlot;
+    float pathPixelScale = 0.0f;
+    int pathBand = -1;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CurveEditor)
 };

@@ -1,23 +1,288 @@
 #include "PemoSkivEditor.h"
 
 #include "PluginInfo.h"
+#include "SkivPalette.h"
+#include "SkivSettings.h"
 
-PemoSkivEditor::PemoSkivEditor (PemoSkivProcessor& p)
-    : juce::AudioProcessorEditor (p), processor (p)
+#include <algorithm>
+#include <vector>
+
+namespace palette = skiv::palette;
+
+namespace
 {
-    setSize (1020, 662);
-
-    // The first editor of the process opens the preset index and starts the folder sync.
-    if (auto* presets = p.getSharedPresets())
-        presets->openIfNeeded();
+// The editors open in this process, which share one colour set. Message thread.
+std::vector<PemoSkivEditor*>& openEditors()
+{
+    static std::vector<PemoSkivEditor*> editors;
+    return editors;
 }
 
-PemoSkivEditor::~PemoSkivEditor() = default;
+// The settings' theme is read once per process, by the first editor: later editors find the
+// set that the open ones show (which the settings get only when a themes panel closes).
+bool takeSavedThemeOnce()
+{
+    static bool taken = false;
+    return ! std::exchange (taken, true);
+}
+
+// Stands in when the shared update client could not be made: no check ever runs.
+class NoUpdateClient final : public pemo::ui::update::UpdateClient
+{
+public:
+    void checkOnce() override {}
+    void checkNow() override {}
+    pemo::ui::update::UpdateStatus getStatus() const override { return { pemo::ui::update::UpdateStatus::failed, {} }; }
+    std::string currentVersion() const override { return skiv::info::version; }
+};
+
+juce::Rectangle<int> narrowed (juce::Rectangle<int> slice)
+{
+    return { slice.getX() + 12, slice.getY(), std::max (slice.getWidth() - 24, 0), slice.getHeight() };
+}
+} // namespace
+
+//==============================================================================
+PemoSkivEditor::ContentPanel::~ContentPanel()
+{
+    onResized = nullptr;
+    onPaint = nullptr;
+}
+
+void PemoSkivEditor::ContentPanel::paint (juce::Graphics& g)
+{
+    if (onPaint)
+        onPaint (g);
+}
+
+void PemoSkivEditor::ContentPanel::resized()
+{
+    if (onResized)
+        onResized();
+}
+
+//==============================================================================
+PemoSkivEditor::PemoSkivEditor (PemoSkivProcessor& p)
+    : juce::AudioProcessorEditor (p),
+      processor (p),
+      missingPresets (p.getSharedPresets() == nullptr ? std::make_unique<skiv::SharedPresets>() : nullptr),
+      presets (p.getSharedPresets() != nullptr ? *p.getSharedPresets() : *missingPresets),
+      missingUpdateClient (p.getUpdateClient() == nullptr ? std::make_unique<NoUpdateClient>() : nullptr),
+      updateClient (p.getUpdateClient() != nullptr ? *p.getUpdateClient() : *missingUpdateClient),
+      headerBar (presets.library, p.getPresetHost()),
+      spectrumAnalyzer (p.getAnalyserFifo(), p.getAnalyserBuffer(), PemoSkivProcessor::analyserCapacity,
+                        PemoSkivLookAndFeel::bandColour (p.getSelectedBand())),
+      curveEditor (p),
+      shapeStrip (curveEditor, p.getUndoManager(), [this] { flushParameterTree(); }),
+      bandRow (p),
+      scope (p.getEngine().scopeHistory()),
+      tooltipWindow (this, 700),
+      updatePrompt (updateClient, p.getIgnoredVersionStore())
+{
+    openEditors().push_back (this);
+
+    if (takeSavedThemeOnce())
+        skiv::theme::setBandColours (SkivSettings::getTheme());
+    lookAndFeel.refreshColours();
+    setLookAndFeel (&lookAndFeel);
+
+    contentPanel.onResized = [this] { layoutContent(); };
+    contentPanel.onPaint = [this] (juce::Graphics& g) { paintContent (g); };
+    addAndMakeVisible (contentPanel);
+    addMouseListener (this, true);
+    setWantsKeyboardFocus (true);
+
+    headerBar.onUndo = [this] { undo(); };
+    headerBar.onRedo = [this] { redo(); };
+    headerBar.onSettings = [this] { toggleThemePanel(); };
+    headerBar.onInitialize = [this] { resetToInitialState(); };
+    headerBar.presetBar.onPresetChanged = [this] (const pemo::db::PresetRow& row) { rememberCurrentPreset (row); };
+
+    auto& undoManager = processor.getUndoManager();
+    headerBar.setUndoRedoEnabled (undoManager.canUndo(), undoManager.canRedo());
+    contentPanel.addAndMakeVisible (headerBar);
+
+    spectrumAnalyzer.panelColour = palette::well;
+    spectrumAnalyzer.repaint();
+    spectrumAnalyzer.parameters = &processor.getParameterTree();
+    spectrumAnalyzer.getSampleRate = [this] { return processor.getSampleRate(); };
+    spectrumAnalyzer.repaint();
+
+    spectrumAnalyzer.onBandSelected = [this] (int band) { selectBand (band); };
+    spectrumAnalyzer.isBandListening = [this] (int band) { return processor.getEngine().isBandSoloed (band); };
+    spectrumAnalyzer.setBandListening = [this] (int band, bool on) { processor.getEngine().setBandSoloed (band, on); };
+
+    contentPanel.addAndMakeVisible (spectrumAnalyzer);
+    contentPanel.addAndMakeVisible (curveEditor);
+    contentPanel.addAndMakeVisible (shapeStrip);
+
+    bandRow.onGridChanged = [this] { curveEditor.repaint(); };
+    contentPanel.addAndMakeVisible (bandRow);
+
+    scope.onBandClicked = [this] (int band) { selectBand (band); };
+    contentPanel.addAndMakeVisible (scope);
+
+    addChildComponent (updatePrompt);
+    updatePrompt.checkOnce();
+
+    // The first editor of the process opens the preset index and starts the folder sync.
+    if (missingPresets == nullptr)
+        presets.openIfNeeded();
+
+    selectBand (activeOrMid (processor.getSelectedBand()));
+    applyThemeConfig (skiv::theme::bandColours());
+
+    setResizeLimits (minimumWidth, minimumHeight, maximumWidth, maximumHeight);
+    getConstrainer()->setFixedAspectRatio ((double) canvasWidth / (double) canvasHeight);
+    const int width = clampWindowWidth (SkivSettings::getWindowWidth());
+    setSize (width, heightForWidth (width));
+    setResizable (true, false);
+    cornerResizer = std::make_unique<juce::ResizableCornerComponent> (this, getConstrainer());
+    addAndMakeVisible (*cornerResizer);
+    cornerResizer->setAlwaysOnTop (true);
+    resized();
+
+    startTimerHz (30);
+}
+
+PemoSkivEditor::~PemoSkivEditor()
+{
+    std::erase (openEditors(), this);
+    stopTimer();
+    contentPanel.onResized = nullptr;
+    contentPanel.onPaint = nullptr;
+
+    // A theme chosen in a panel still open is kept, as closing the panel would keep it.
+    if (themePanel != nullptr)
+        SkivSettings::setTheme (skiv::theme::bandColours());
+    SkivSettings::setWindowWidth (getWidth());
+
+    removeMouseListener (this);
+    setLookAndFeel (nullptr);
+}
+
+//==============================================================================
+int PemoSkivEditor::clampWindowWidth (int width)
+{
+    return width >= minimumWidth && width <= maximumWidth ? width : canvasWidth;
+}
+
+int PemoSkivEditor::heightForWidth (int width)
+{
+    return juce::roundToInt ((float) width * (float) canvasHeight / (float) canvasWidth);
+}
+
+void PemoSkivEditor::resized()
+{
+    const float scale = std::min ((float) getHeight() / (float) canvasHeight, (float) getWidth() / (float) canvasWidth);
+    if (scale > 0.0f)
+    {
+        contentPanel.setBounds (0, 0, canvasWidth, canvasHeight);
+        contentPanel.setTransform (juce::AffineTransform::scale (scale));
+    }
+
+    if (cornerResizer != nullptr)
+        cornerResizer->setBounds (getWidth() - 16, getHeight() - 16, 16, 16);
+    if (themePanel != nullptr)
+        themePanel->setBounds (getLocalBounds());
+    updatePrompt.setBounds (getLocalBounds());
+}
+
+void PemoSkivEditor::layoutContent()
+{
+    juce::Rectangle<int> r (0, 0, canvasWidth, canvasHeight);
+
+    headerBar.setBounds (narrowed (r.removeFromTop (44)));
+    r.removeFromBottom (12);
+    scope.setBounds (narrowed (r.removeFromBottom (100)));
+    r.removeFromBottom (10);
+    bandRow.setBounds (narrowed (r.removeFromBottom (132)));
+    r.removeFromBottom (10);
+    shapeStrip.setBounds (narrowed (r.removeFromBottom (38)));
+    r.removeFromBottom (10);
+    r.removeFromTop (4);
+    curveArea = narrowed (r);
+
+    // The well inside the curve card: the spectrum over the curve editor, a 1 px line between.
+    auto inner = juce::Rectangle<float> ((float) curveArea.getX() + 4.0f, (float) curveArea.getY() + 4.0f,
+                                         std::max (std::max ((float) curveArea.getWidth() - 4.0f, 0.0f) - 8.0f, 0.0f),
+                                         std::max (std::max ((float) curveArea.getHeight() - 4.0f, 0.0f) - 8.0f, 0.0f))
+                     .toNearestInt();
+    spectrumAnalyzer.setBounds (inner.removeFromTop (std::min (inner.getHeight(), 62)));
+    inner.removeFromTop (std::min (inner.getHeight(), 1));
+    curveEditor.setBounds (inner);
+}
 
 void PemoSkivEditor::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0xff1b1d22));
-    g.setColour (juce::Colours::white);
-    g.setFont (20.0f);
-    g.drawFittedText (skiv::info::productName, getLocalBounds(), juce::Justification::centred, 1);
+    g.fillAll (palette::background);
+}
+
+void PemoSkivEditor::paintContent (juce::Graphics& g)
+{
+    const auto area = curveArea.toFloat();
+    const float w = std::max (area.getWidth() - 4.0f, 0.0f);
+    const float h = std::max (area.getHeight() - 4.0f, 0.0f);
+    const juce::Rectangle<float> face (area.getX(), area.getY(), w, h);
+
+    g.fillAll (palette::background);
+    g.setColour (palette::shadow);
+    g.fillRect (face.translated (4.0f, 4.0f));
+    g.setColour (palette::card);
+    g.fillRect (face);
+    g.setColour (palette::outline);
+    g.drawRect (face, 2.0f);
+    g.setColour (palette::well);
+    g.fillRect (face.getX() + 4.0f, face.getY() + 4.0f, std::max (w - 8.0f, 0.0f), std::max (h - 8.0f, 0.0f));
+    g.setColour (palette::outline.withAlpha (0.35f));
+    g.fillRect (face.getX() + 4.0f, (float) spectrumAnalyzer.getBottom(), std::max (w - 8.0f, 0.0f), 1.0f);
+}
+
+//==============================================================================
+void PemoSkivEditor::timerCallback()
+{
+    if (! processor.isBandActive (selectedBand))
+        selectBand (Band::Mid);
+
+    const auto live = processor.getEngine().bandLiveState (selectedBand);
+    curveEditor.refreshPlayhead (live.phase, live.curveValue);
+
+    auto& undoManager = processor.getUndoManager();
+    headerBar.setUndoRedoEnabled (undoManager.canUndo(), undoManager.canRedo());
+
+    bool active[3], transient[3], enabled[3];
+    for (int band = 0; band < 3; ++band)
+    {
+        active[band] = processor.isBandActive (band);
+        transient[band] = active[band] && processor.isTransientTrigger (band);
+        enabled[band] = processor.isBandEnabled (band);
+    }
+    scope.setBandStates (active, transient, enabled);
+
+    bandRow.refreshLiveState();
+    updatePrompt.tick();
+    headerBar.tick();
+}
+
+//==============================================================================
+void PemoSkivEditor::applyThemeConfig (const skiv::theme::ThemeConfig& config)
+{
+    skiv::theme::setBandColours (config);
+    // The palette is the process's: every open editor copies it again.
+    for (auto* editor : openEditors())
+        editor->restyle();
+}
+
+void PemoSkivEditor::restyle()
+{
+    lookAndFeel.refreshColours();
+    spectrumAnalyzer.panelColour = palette::well;
+    spectrumAnalyzer.repaint();
+    headerBar.refreshColours();
+    shapeStrip.setAccentColour();
+    bandRow.refreshColours();
+    updatePrompt.applyTheme();
+    applyBandAccent (selectedBand);
+    sendLookAndFeelChange();
+    repaint();
 }
