@@ -6,6 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <thread>
+
 namespace
 {
 using pemo::ui::update::UpdateStatus;
@@ -37,6 +44,97 @@ TEST (SharedUpdateClient, ProcessorsShareItAndStartNoCheck)
     EXPECT_EQ (a.getUpdateClient(), b.getUpdateClient());
     EXPECT_EQ (a.getUpdateClient()->getStatus().state, UpdateStatus::notChecked);
     EXPECT_EQ (a.getUpdateClient()->currentVersion(), "2026.10.120");
+}
+
+// A TCP listener on a loopback port of its own, to see whether anything tried to connect.
+class LoopbackListener
+{
+public:
+    LoopbackListener()
+    {
+        socket = ::socket (AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl (INADDR_LOOPBACK);
+        socklen_t length = sizeof (address);
+        if (socket < 0 || ::bind (socket, (sockaddr*) &address, sizeof (address)) != 0
+            || ::listen (socket, 4) != 0 || ::getsockname (socket, (sockaddr*) &address, &length) != 0)
+            throw std::runtime_error ("no loopback listener");
+        port = ntohs (address.sin_port);
+    }
+
+    ~LoopbackListener() { ::close (socket); }
+
+    // Accepts and drops one connection when one arrives within the time.
+    bool connectionWithin (int milliseconds)
+    {
+        pollfd waiting { socket, POLLIN, 0 };
+        if (::poll (&waiting, 1, milliseconds) != 1)
+            return false;
+        const int connection = ::accept (socket, nullptr, nullptr);
+        if (connection >= 0)
+            ::close (connection);
+        return connection >= 0;
+    }
+
+    std::string url() const { return "https://localhost:" + std::to_string (port) + "/api/versions/pemo-skiv/2026.10.120"; }
+
+private:
+    int socket = -1;
+    int port = 0;
+};
+
+TEST (UpdateFetcher, SwitchedOffItNeverConnects)
+{
+    // The test programs run with the switch off (see TemporaryHome).
+    ASSERT_STREQ (std::getenv ("PEMO_SKIV_UPDATE_CHECK"), "off");
+    LoopbackListener listener;
+    const auto result = skiv::makeUpdateFetcher() (listener.url(), [] { return false; });
+    EXPECT_FALSE (result.succeeded);
+    EXPECT_FALSE (listener.connectionWithin (200));
+}
+
+TEST (UpdateFetcher, WithoutTheSwitchItIsTheNetworkFetcher)
+{
+    const pemo::test::ScopedEnvironmentVariable on ("PEMO_SKIV_UPDATE_CHECK", nullptr);
+    LoopbackListener listener;
+    auto fetch = skiv::makeUpdateFetcher();
+    pemo::ui::update::FetchResult result { true, 200, "unset" };
+    std::thread asking ([&] { result = fetch (listener.url(), [] { return false; }); });
+    // The connection is dropped before any handshake: the fetch fails.
+    EXPECT_TRUE (listener.connectionWithin (5000));
+    asking.join();
+    EXPECT_FALSE (result.succeeded);
+}
+
+TEST (UpdateFetcher, AReplacedFactoryWinsUntilItIsPutBack)
+{
+    std::vector<std::string> asked;
+    auto previous = skiv::setUpdateFetcherFactory ([&asked] {
+        return [&asked] (const std::string& url, const std::function<bool()>&) {
+            asked.push_back (url);
+            return pemo::ui::update::FetchResult { true, 304, {} };
+        };
+    });
+    EXPECT_EQ (skiv::makeUpdateFetcher() ("https://a.test/", [] { return false; }).status, 304);
+    EXPECT_EQ (asked, std::vector<std::string> { "https://a.test/" });
+
+    // The shared client asks through it, for the product's own address.
+    {
+        auto shared = skiv::getSharedUpdateClient();
+        ASSERT_NE (shared, nullptr);
+        shared->client->checkOnce();
+        for (int i = 0; i < 500 && shared->client->getStatus().state != UpdateStatus::upToDate; ++i)
+            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        EXPECT_EQ (shared->client->getStatus().state, UpdateStatus::upToDate);
+    }
+    ASSERT_EQ (asked.size(), 2u);
+    EXPECT_TRUE (juce::String (asked[1]).endsWith ("/api/versions/pemo-skiv/2026.10.120")) << asked[1];
+
+    skiv::setUpdateFetcherFactory (std::move (previous));
+    LoopbackListener listener;
+    EXPECT_FALSE (skiv::makeUpdateFetcher() (listener.url(), [] { return false; }).succeeded);
+    EXPECT_EQ (asked.size(), 2u);
 }
 
 TEST (SettingsIgnoredVersionStore, ReadsAndWritesTheDismissedVersion)

@@ -39,6 +39,10 @@ const std::string& useTemporaryHome()
         std::filesystem::create_directories (config);
         setenv ("HOME", folder.c_str(), 1);
         setenv ("XDG_CONFIG_HOME", config.c_str(), 1);
+        // Nor the network: update clients made in this process (hosted modules included) fail
+        // every check at once instead of asking the built-in update server. A test that wants
+        // a check answered replaces the fetcher in-process.
+        setenv ("PEMO_SKIV_UPDATE_CHECK", "off", 1);
         std::atexit (removeHome);
     }
     return folder;

@@ -6,7 +6,8 @@
 namespace pemo::test
 {
 // Points HOME and XDG_CONFIG_HOME at a fresh temporary folder for the whole test process, so
-// no test reads or writes the user's real folders. The folder is removed at exit.
+// no test reads or writes the user's real folders, and switches the plug-in's update checks off
+// the network (PEMO_SKIV_UPDATE_CHECK=off). The folder is removed at exit.
 const std::string& useTemporaryHome();
 
 // The folder useTemporaryHome made (empty before it ran).
