@@ -4,6 +4,11 @@
 #include "SkivPalette.h"
 #include "SkivSettings.h"
 
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <thread>
+
 namespace p = skiv::palette;
 using skiv::test::EditorRig;
 using skiv::test::PaintProbe;
@@ -367,4 +372,87 @@ TEST (EditorWindow, TheTickRepaintsOnlyWhatChanged)
     pemo::test::runMessageLoopFor (60);
     EXPECT_TRUE (probe.area.contains (onCanvas (editor, editor.getCurveEditor()))) << probe.area.toString();
     rig.processor.releaseResources();
+}
+
+TEST (EditorWindow, TheFirstEditorStartsTheOneUpdateCheckThroughTheReplacedFetcher)
+{
+    const pemo::test::ScopedConfigHome home;
+    EditorRig rig;
+    const auto waitForCheck = [&] {
+        for (int i = 0; i < 500 && rig.fetcher.urls().empty(); ++i)
+            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+    };
+    waitForCheck();
+    ASSERT_EQ (rig.fetcher.urls().size(), 1u);
+    EXPECT_TRUE (juce::String (rig.fetcher.urls().front()).endsWith ("/api/versions/pemo-skiv/2026.10.120"));
+
+    // A second editor of the same process finds the check made.
+    std::unique_ptr<juce::AudioProcessorEditor> again;
+    rig.editor.reset();
+    again.reset (rig.processor.createEditor());
+    std::this_thread::sleep_for (std::chrono::milliseconds (50));
+    EXPECT_EQ (rig.fetcher.urls().size(), 1u);
+}
+
+// Many editors come and go while the audio thread plays: every timer runs, on the desktop and
+// off it, with and without the themes panel, two editors of two processors at a time. Built with
+// AddressSanitizer (see the README) this shows that nothing is used after it went.
+TEST (EditorWindow, FiftyEditorsOpenAndCloseWhileAudioPlays)
+{
+    const pemo::test::ScopedConfigHome home;
+    skiv::test::ScopedUpdateFetcher fetcher;
+    PemoSkivProcessor processor, other;
+    for (auto* p : { &processor, &other })
+    {
+        p->prepareToPlay (48000.0, 512);
+        setNormalised (*p, "band_low_active", 1.0f);
+        setNormalised (*p, "band_high_active", 1.0f);
+    }
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> blocks { 0 };
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+        juce::Random random (7);
+        while (! stop)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 512; ++i)
+                    buffer.setSample (ch, i, random.nextFloat() - 0.5f);
+            processor.processBlock (buffer, midi);
+            other.processBlock (buffer, midi);
+            ++blocks;
+            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        }
+    });
+
+    std::unique_ptr<PemoSkivEditor> second;
+    for (int i = 0; i < 50; ++i)
+    {
+        SCOPED_TRACE (i);
+        std::unique_ptr<PemoSkivEditor> editor (static_cast<PemoSkivEditor*> (processor.createEditor()));
+        std::optional<pemo::test::ShownOnDesktop> shown;
+        if (i % 2 == 0)
+            shown.emplace (*editor);
+        if (i % 5 == 0)
+            editor->toggleThemePanel();
+        if (i % 7 == 0)
+            second.reset (static_cast<PemoSkivEditor*> (other.createEditor()));
+        editor->selectBand (i % 3);
+        pemo::test::runMessageLoopFor (40);
+        editor->timerCallback();
+        if (i % 7 == 3)
+            second.reset();
+        shown.reset();
+        editor.reset();
+    }
+    second.reset();
+    pemo::test::runMessageLoopFor (20);
+
+    stop = true;
+    audio.join();
+    EXPECT_GT (blocks.load(), 50);
+    for (auto* p : { &processor, &other })
+        p->releaseResources();
 }

@@ -1,9 +1,16 @@
 // The themes and settings panel on its own (a fake update client, callbacks that record) and in
 // the editor (the theme installed, saved when the panel closes, the buttons restyled).
 #include "EditorTestRig.h"
+#include "PluginInfo.h"
 #include "SkivPalette.h"
 #include "SkivSettings.h"
 #include "SkivThemePanel.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
 
 namespace p = skiv::palette;
 using pemo::ui::update::Release;
@@ -329,4 +336,68 @@ TEST (ThemePanelInTheEditor, OpensClosesAndSavesTheTheme)
     rig.input.click (editor.getHeaderBar().getSettingsButton() , { 1, 1 }); // covered: the click lands on the scrim
     EXPECT_EQ (editor.getThemePanel(), nullptr);
     editor.applyThemeConfig ({});
+}
+
+TEST (ThemePanelInTheEditor, AThemeChosenWhileThePanelIsOpenIsSavedWhenTheEditorCloses)
+{
+    const pemo::test::ScopedConfigHome home;
+    {
+        skiv::test::ShownEditorRig rig;
+        rig.input.click (rig.editor->getHeaderBar().getSettingsButton());
+        ASSERT_NE (rig.editor->getThemePanel(), nullptr);
+        rig.input.click (rig.editor->getThemePanel()->getChip (3));
+        EXPECT_EQ (SkivSettings::getTheme(), ThemeConfig {}) << "not yet";
+    }
+    EXPECT_EQ (SkivSettings::getTheme(), skiv::theme::themes()[3].config);
+    skiv::theme::setBandColours ({});
+}
+
+TEST (ThemePanelInTheEditor, ALaterEditorKeepsTheThemeTheProcessShows)
+{
+    const pemo::test::ScopedConfigHome home;
+    skiv::test::EditorRig first;
+    first.editor->applyThemeConfig (skiv::theme::themes()[1].config);
+
+    // Another instance's panel saved an older theme meanwhile; the next editor does not bring it
+    // back over the one every open editor shows.
+    ASSERT_TRUE (SkivSettings::setTheme (skiv::theme::themes()[6].config));
+    skiv::test::EditorRig second;
+    EXPECT_EQ (skiv::theme::bandColours(), skiv::theme::themes()[1].config);
+    EXPECT_EQ (p::background, juce::Colour (0xFF141414u)) << "still dark";
+
+    // A theme chosen in the second editor restyles the first as well.
+    second.editor->applyThemeConfig (skiv::theme::themes()[7].config);
+    EXPECT_EQ (first.editor->getHeaderBar().getAccentColour(),
+               PemoSkivLookAndFeel::ensureContrast (juce::Colour (0xFFD62D6Bu), p::background, 4.5f));
+    EXPECT_EQ (first.editor->getPemoLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
+               juce::Colour (0xFFEFEDE8u));
+    first.editor->applyThemeConfig ({});
+}
+
+TEST (ThemePanelInTheEditor, SupportOpensTheCommunityPageThroughXdgOpen)
+{
+    // A stand-in xdg-open first on PATH writes down the one argument it was given.
+    const auto folder = std::filesystem::path (pemo::test::makeTemporaryFolder ("opener"));
+    const auto arguments = folder / "arguments";
+    {
+        std::ofstream script (folder / "xdg-open");
+        script << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" << arguments.string() << ".part\"\n"
+               << "mv \"" << arguments.string() << ".part\" \"" << arguments.string() << "\"\n";
+    }
+    std::filesystem::permissions (folder / "xdg-open", std::filesystem::perms::owner_all);
+    const pemo::test::ScopedEnvironmentVariable path ("PATH", (folder.string() + ":/usr/bin:/bin").c_str());
+
+    const pemo::test::ScopedConfigHome home;
+    skiv::test::ShownEditorRig rig;
+    rig.input.click (rig.editor->getHeaderBar().getSettingsButton());
+    ASSERT_NE (rig.editor->getThemePanel(), nullptr);
+    rig.input.click (rig.editor->getThemePanel()->getSupportButton());
+
+    for (int i = 0; i < 500 && ! std::filesystem::exists (arguments); ++i)
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    std::ifstream in (arguments);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ (text.str(), std::string (skiv::info::supportUrl) + "\n");
+    EXPECT_NE (rig.editor->getThemePanel(), nullptr) << "the panel stays open";
 }
