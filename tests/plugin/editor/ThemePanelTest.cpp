@@ -401,3 +401,37 @@ TEST (ThemePanelInTheEditor, SupportOpensTheCommunityPageThroughXdgOpen)
     EXPECT_EQ (text.str(), std::string (skiv::info::supportUrl) + "\n");
     EXPECT_NE (rig.editor->getThemePanel(), nullptr) << "the panel stays open";
 }
+
+TEST (ThemePanelInTheEditor, DownloadClosesThePanelAndShowsTheUpdateNoticeAgain)
+{
+    const pemo::test::ScopedConfigHome home;
+    skiv::test::ScopedUpdateFetcher fetcher;
+    fetcher.reply (200, R"({"success": true, "data": [{"version": "2027.01.2", "descriptionTitle": "New shapes",
+        "linuxTarballDownloadUrl": "https://example.test/pemo-skiv.tar.gz"}]})");
+    PemoSkivProcessor processor;
+    std::unique_ptr<PemoSkivEditor> editor (static_cast<PemoSkivEditor*> (processor.createEditor()));
+    pemo::test::ShownOnDesktop shown (*editor);
+    pemo::test::PeerInput input (*editor);
+    auto& prompt = editor->getUpdatePrompt();
+
+    // The automatic check finds the release and the next tick shows it.
+    for (int i = 0; i < 100 && ! prompt.isVisible(); ++i)
+        pemo::test::runMessageLoopFor (20);
+    ASSERT_TRUE (prompt.isVisible());
+    EXPECT_EQ (prompt.getShownVersion(), "2027.01.2");
+    input.click (prompt.getOverlay().getLaterButton());
+    pemo::test::runPendingMessages();
+    EXPECT_FALSE (prompt.isVisible());
+    editor->timerCallback();
+    EXPECT_FALSE (prompt.isVisible()) << "decided: not again by itself";
+
+    input.click (editor->getHeaderBar().getSettingsButton());
+    auto* panel = editor->getThemePanel();
+    ASSERT_NE (panel, nullptr);
+    EXPECT_EQ (panel->getStatusLabel().getText(), "Version 2027.01.2 is available");
+    ASSERT_TRUE (panel->getDownloadButton().isEnabled());
+    input.click (panel->getDownloadButton());
+    EXPECT_EQ (editor->getThemePanel(), nullptr);
+    EXPECT_TRUE (prompt.isVisible());
+    pemo::test::saveScreenshot (pemo::test::paintComponent (*editor), "editor-update-notice");
+}
