@@ -128,6 +128,7 @@ PemoSkivEditor::PemoSkivEditor (PemoSkivProcessor& p)
     // The first editor of the process opens the preset index and starts the folder sync.
     if (missingPresets == nullptr)
         presets.openIfNeeded();
+    showRememberedPreset();
 
     selectBand (activeOrMid (processor.getSelectedBand()));
     applyThemeConfig (skiv::theme::bandColours());

@@ -95,6 +95,8 @@ private:
     void paintContent (juce::Graphics& g);
     // The colour set's second half, for this editor: look-and-feel, children, repaint.
     void restyle();
+    // At opening: the preset bar shows the instance's current preset, when it has one.
+    void showRememberedPreset();
     void flushParameterTree();
     void undo();
     void redo();

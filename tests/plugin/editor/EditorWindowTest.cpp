@@ -456,3 +456,58 @@ TEST (EditorWindow, FiftyEditorsOpenAndCloseWhileAudioPlays)
     for (auto* p : { &processor, &other })
         p->releaseResources();
 }
+
+TEST (EditorWindow, ThePresetBarShowsTheInstancesCurrentPreset)
+{
+    const pemo::test::ScopedConfigHome home;
+    EditorRig rig;
+    auto* shared = rig.processor.getSharedPresets();
+    ASSERT_NE (shared, nullptr);
+    ASSERT_TRUE (shared->openAttempted && ! shared->openFailed) << "the first editor opened the library";
+    pemo::db::PresetFile file;
+    file.product = "pemo-skiv";
+    file.name = "Indexed Name";
+    file.author = "Ann";
+    file.data = { 1, 2, 3 };
+    const auto saved = shared->library.saveUserPreset (file, true);
+    ASSERT_FALSE (saved.path.empty());
+
+    struct Case
+    {
+        const char* what;
+        std::string path, name, author;
+        std::optional<std::string> shown; // the bar's current preset name, or none
+        std::string shownAuthor;
+    };
+    const Case cases[] = {
+        { "a preset the library knows: its row", saved.path, "Old Name", "", "Indexed Name", "Ann" },
+        { "a path it does not know: the remembered name", "/nowhere/Gone.pmskivpreset", "Gone", "Bob", "Gone", "Bob" },
+        { "no current preset", "", "", "", std::nullopt, "" },
+    };
+    auto& host = rig.processor.getPresetHost();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        rig.editor.reset();
+        host.currentPath = c.path;
+        host.currentName = c.name;
+        host.currentAuthor = c.author;
+        rig.editor.reset (static_cast<PemoSkivEditor*> (rig.processor.createEditor()));
+        const auto& current = rig.editor->getHeaderBar().presetBar.getCurrentPreset();
+        ASSERT_EQ (current.has_value(), c.shown.has_value());
+        if (current.has_value())
+        {
+            EXPECT_EQ (current->name, *c.shown);
+            EXPECT_EQ (current->author, c.shownAuthor);
+            EXPECT_EQ (current->path, c.path);
+        }
+    }
+
+    // INITIALIZE forgets it.
+    host.currentPath = saved.path;
+    rig.editor->rememberCurrentPreset (*shared->library.findByPath (saved.path));
+    rig.editor->getHeaderBar().presetBar.setCurrentPreset (*shared->library.findByPath (saved.path));
+    rig.editor->resetToInitialState();
+    EXPECT_FALSE (rig.editor->getHeaderBar().presetBar.getCurrentPreset().has_value());
+    EXPECT_TRUE (host.currentPath.empty() && host.currentName.empty() && host.currentAuthor.empty());
+}
