@@ -5,8 +5,8 @@
 #include <sys/wait.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <thread>
+#include <mutex>
+#include <vector>
 
 extern char** environ;
 
@@ -39,6 +39,38 @@ struct ChildFiles
     bool ready = false;
 };
 
+// The xdg-open processes started and not reaped yet. xdg-open hands the text to the desktop and
+// usually ends at once, but on some desktops it stays for as long as the program it started. So
+// nobody waits for one: each launch reaps those that have ended, without blocking, and so does
+// the module when it is unloaded. No thread of ours is left running code of an unloaded module.
+class Children
+{
+public:
+    ~Children() { reapEnded(); }
+
+    void add (pid_t child)
+    {
+        const std::lock_guard lock (mutex);
+        started.push_back (child);
+    }
+
+    void reapEnded()
+    {
+        const std::lock_guard lock (mutex);
+        std::erase_if (started, [] (pid_t child) { return waitpid (child, nullptr, WNOHANG) != 0; });
+    }
+
+private:
+    std::mutex mutex;
+    std::vector<pid_t> started;
+};
+
+Children& children()
+{
+    static Children instance;
+    return instance;
+}
+
 // Starts "xdg-open <argument>" from PATH. The one place that starts a program for the kit.
 bool startXdgOpen (const std::string& text)
 {
@@ -53,18 +85,13 @@ bool startXdgOpen (const std::string& text)
     std::string argument = text;
     char* const arguments[] = { program.data(), argument.data(), nullptr };
 
+    children().reapEnded();
+
     pid_t child = 0;
     if (posix_spawnp (&child, program.c_str(), &files.actions, nullptr, arguments, environ) != 0)
         return false;
 
-    // xdg-open hands the text to the desktop and ends; nobody waits for it but this thread.
-    std::thread ([child]
-    {
-        int status = 0;
-        while (waitpid (child, &status, 0) == -1 && errno == EINTR)
-        {
-        }
-    }).detach();
+    children().add (child);
     return true;
 }
 
