@@ -187,7 +187,49 @@ void pressBoxButton (ShapeStrip& strip, const juce::String& text)
     pemo::test::runPendingMessages();
 }
 
-// The Part's rule for the selected tab's text, written out on its own.
+// The components of a type on the desktop, top-level windows first, then their children.
+template <typename Type>
+std::vector<Type*> onDesktop()
+{
+    std::vector<Type*> found;
+    std::function<void (juce::Component&)> visit = [&] (juce::Component& c) {
+        if (auto* match = dynamic_cast<Type*> (&c))
+            found.push_back (match);
+        for (auto* child : c.getChildren())
+            visit (*child);
+    };
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        visit (*desktop.getComponent (i));
+    return found;
+}
+
+// The framework's own file dialog, where no native one is installed: types the name and presses
+// the button with that text, through the dialog's window.
+void answerDialog (juce::FileChooserDialogBox& dialog, const juce::String& fileName, const juce::String& buttonText)
+{
+    std::vector<juce::Component*> all;
+    std::function<void (juce::Component&)> visit = [&] (juce::Component& c) {
+        all.push_back (&c);
+        for (auto* child : c.getChildren())
+            visit (*child);
+    };
+    visit (dialog);
+    juce::TextButton* button = nullptr;
+    for (auto* c : all)
+    {
+        if (auto* browser = dynamic_cast<juce::FileBrowserComponent*> (c); browser != nullptr && fileName.isNotEmpty())
+            browser->setFileName (fileName);
+        if (auto* b = dynamic_cast<juce::TextButton*> (c); b != nullptr && b->getButtonText() == buttonText)
+            button = b;
+    }
+    ASSERT_NE (button, nullptr) << buttonText;
+    pemo::test::PeerInput input (dialog);
+    input.click (*button);
+    pemo::test::runPendingMessages();
+}
+
+// The rule for the selected tab's text, written out on its own.
 float luminance (juce::Colour c)
 {
     auto channel = [] (juce::uint8 v) {
@@ -777,6 +819,78 @@ TEST_F (ShapeStripTest, BrokenFilesShowTheirMessageAndLeaveTheBand)
     }
     pressBoxButton (strip, "OK");
     EXPECT_EQ (alertWindowsOnDesktop(), 0);
+}
+
+TEST_F (ShapeStripTest, TheFrameworksOwnChooserRoad)
+{
+    if (juce::FileChooser::isPlatformDialogAvailable())
+        GTEST_SKIP() << "a native file dialog is installed; this road is the framework's own dialog";
+
+    StripRig rig (900, 200);
+    auto& strip = rig.content.strip;
+    const auto folder = CurveFile::curvesFolder();
+    startFrom (rig, tenPoints());
+    const auto mine = folder.getChildFile ("mine.pmskiv");
+    ASSERT_TRUE (mine.replaceWithText ("an older curve"));
+
+    // SAVE opens a dialog on the proposed file; LOAD replaces it with its own.
+    rig.input.click (strip.getSaveButton());
+    auto dialogs = onDesktop<juce::FileChooserDialogBox>();
+    ASSERT_EQ (dialogs.size(), 1u);
+    EXPECT_EQ (dialogs[0]->getName(), "Save curve");
+    auto browsers = onDesktop<juce::FileBrowserComponent>();
+    ASSERT_EQ (browsers.size(), 1u);
+    EXPECT_TRUE (browsers[0]->isSaveMode());
+    EXPECT_EQ (browsers[0]->getSelectedFile (0), folder.getChildFile ("Mid curve.pmskiv"));
+
+    juce::Component::SafePointer<juce::Component> saveDialog (dialogs[0]);
+    strip.getLoadButton().triggerClick();
+    pemo::test::runPendingMessages();
+    EXPECT_TRUE (saveDialog == nullptr) << "one chooser at a time";
+    dialogs = onDesktop<juce::FileChooserDialogBox>();
+    ASSERT_EQ (dialogs.size(), 1u);
+    EXPECT_EQ (dialogs[0]->getName(), "Load curve");
+    EXPECT_EQ (onDesktop<juce::FileBrowserComponent>()[0]->getRoot(), folder);
+    answerDialog (*dialogs[0], {}, "Cancel");
+    EXPECT_TRUE (onDesktop<juce::FileChooserDialogBox>().empty());
+    EXPECT_EQ (strip.getMessageBox(), nullptr);
+
+    // "mine" is new to the dialog, which asks nothing; "mine.pmskiv" is not, so the strip asks.
+    rig.input.click (strip.getSaveButton());
+    dialogs = onDesktop<juce::FileChooserDialogBox>();
+    ASSERT_EQ (dialogs.size(), 1u);
+    answerDialog (*dialogs[0], "mine", "Save");
+    EXPECT_TRUE (onDesktop<juce::FileChooserDialogBox>().empty());
+    expectBox (strip, "There's already a file called " + mine.getFullPathName() + ".\n\nDo you want to replace it?",
+               { "Replace", "Cancel" });
+    EXPECT_EQ (mine.loadFileAsString(), "an older curve");
+    pressBoxButton (strip, "Replace");
+    auto saved = CurveFile::load (mine);
+    ASSERT_TRUE (saved.loaded) << saved.error;
+    expectSamePoints (saved.points, tenPoints());
+
+    // Typed with the extension, the dialog's own warning is the only one.
+    startFrom (rig, skiv::factoryShapes()[0].shapes[2].points);
+    rig.input.click (strip.getSaveButton());
+    dialogs = onDesktop<juce::FileChooserDialogBox>();
+    ASSERT_EQ (dialogs.size(), 1u);
+    answerDialog (*dialogs[0], "mine.pmskiv", "Save");
+    auto warnings = onDesktop<juce::AlertWindow>();
+    ASSERT_EQ (warnings.size(), 1u) << "the dialog's warning";
+    EXPECT_EQ (warnings[0]->getName(), "File already exists");
+    EXPECT_EQ (strip.getMessageBox(), nullptr);
+    {
+        auto* overwrite = buttonOf (*warnings[0], "Overwrite");
+        ASSERT_NE (overwrite, nullptr);
+        pemo::test::PeerInput input (*warnings[0]);
+        input.click (*overwrite);
+        pemo::test::runMessageLoopFor (50);
+    }
+    EXPECT_EQ (strip.getMessageBox(), nullptr) << "asked once, by the dialog";
+    EXPECT_TRUE (onDesktop<juce::FileChooserDialogBox>().empty());
+    saved = CurveFile::load (mine);
+    ASSERT_TRUE (saved.loaded) << saved.error;
+    expectSamePoints (saved.points, skiv::factoryShapes()[0].shapes[2].points);
 }
 
 TEST_F (ShapeStripTest, ChooserAnswersAfterTheStripIsGoneDoNothing)
