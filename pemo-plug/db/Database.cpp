@@ -283,6 +283,30 @@ bool Database::createFunction (const std::string& name, ScalarFunction function,
 }
 
 //==============================================================================
+namespace
+{
+int askInterruptTest (void* test)
+{
+    return (*static_cast<const std::function<bool()>*> (test))() ? 1 : 0;
+}
+} // namespace
+
+InterruptScope::InterruptScope (Database& database, const std::function<bool()>& test)
+{
+    if (! test || ! database.isOpen())
+        return;
+    handle = database.nativeHandle();
+    // The test outlives this scope (the caller holds it), so SQLite may keep a pointer to it.
+    sqlite3_progress_handler (handle, 1000, askInterruptTest, const_cast<std::function<bool()>*> (&test));
+}
+
+InterruptScope::~InterruptScope()
+{
+    if (handle != nullptr)
+        sqlite3_progress_handler (handle, 0, nullptr, nullptr);
+}
+
+//==============================================================================
 Transaction::Transaction (Database& db)
     : database (db),
       didBegin (db.exec ("BEGIN IMMEDIATE"))

@@ -151,6 +151,23 @@ private:
     std::shared_ptr<FailureRecord> failure;
 };
 
+// While it lives, a statement running on the connection gives up, failing as "interrupted", once
+// the test returns true: SQLite asks it every thousand or so steps of its virtual machine. A
+// reader on another thread uses it to drop a query nobody waits for any more, so that the
+// connection (and the mutex around it) is free again within a fraction of a millisecond. One at
+// a time, set up by whoever holds the connection; an empty test changes nothing.
+class InterruptScope
+{
+public:
+    InterruptScope (Database& database, const std::function<bool()>& test);
+    ~InterruptScope();
+    InterruptScope (const InterruptScope&) = delete;
+    InterruptScope& operator= (const InterruptScope&) = delete;
+
+private:
+    sqlite3* handle = nullptr;
+};
+
 // "BEGIN IMMEDIATE" on construction; rolled back on destruction unless committed.
 class Transaction
 {

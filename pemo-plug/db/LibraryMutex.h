@@ -21,6 +21,9 @@ public:
         --waiting;
     }
 
+    // For a caller that must not wait (the message thread's change poll): it tries again later.
+    bool try_lock() { return mutex.try_lock(); }
+
     void unlock() { mutex.unlock(); }
 
     // Called without the lock: returns once the threads that were waiting have taken it in

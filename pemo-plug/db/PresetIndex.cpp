@@ -30,6 +30,7 @@ CREATE TABLE presets (
 CREATE INDEX idx_presets_root      ON presets(root);
 CREATE INDEX idx_presets_name      ON presets(name COLLATE NOCASE);
 CREATE INDEX idx_presets_name_norm ON presets(name_norm COLLATE NOCASE);
+CREATE INDEX idx_presets_listing   ON presets(product, is_factory, name COLLATE NOCASE, path);
 
 CREATE TABLE preset_tags (
   preset_id INTEGER NOT NULL REFERENCES presets(id) ON DELETE CASCADE,
@@ -69,6 +70,12 @@ DROP TABLE IF EXISTS preset_tags;
 DROP TABLE IF EXISTS presets;
 DELETE FROM pemo_meta WHERE key LIKE 'presets.%';
 )sql";
+
+// In the listing's own order (PresetIndex::buildSearchQuery): the browser's first page is read
+// straight from it instead of sorting every row of the product. Added to indexes made before it
+// existed without a new schema version, so that every version keeps opening the same file.
+constexpr const char* listingIndexSql =
+    "CREATE INDEX IF NOT EXISTS idx_presets_listing ON presets(product, is_factory, name COLLATE NOCASE, path)";
 
 constexpr const char* schemaVersionKey = "presets.schema_version";
 } // namespace
@@ -118,6 +125,11 @@ int PresetIndex::readSchemaVersion()
     if (end == value.c_str() || errno == ERANGE || parsed < INT_MIN || parsed > INT_MAX)
         return -1;
     return static_cast<int> (parsed);
+}
+
+bool PresetIndex::ensureListingIndex()
+{
+    return database->exec (listingIndexSql);
 }
 
 bool PresetIndex::createSchemaInTransaction (std::string_view pluginVersion)

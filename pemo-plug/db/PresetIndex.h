@@ -60,6 +60,9 @@ public:
     bool createSchema (std::string_view pluginVersion);
     bool dropSchema();
     int readSchemaVersion();               // 0 when missing, -1 when unreadable
+    // The index that serves the listing's order, for an index file made without it (it takes
+    // a moment over many rows: the folder sync adds it, off the message thread).
+    bool ensureListingIndex();
     bool ensureMetaTable();
     std::string getMeta (std::string_view key);
     bool setMeta (std::string_view key, std::string_view value);
@@ -75,6 +78,8 @@ public:
     int deleteStaleRoots (const std::vector<std::string>& roots);
     std::vector<PresetRow> list (const PresetQuery& query);
     std::vector<TagCount> tagCounts (const PresetQuery& query);
+    // Whether any row belongs to another product than this index's.
+    bool holdsOtherProducts();
     bool upsertRow (const PresetRow& row);
 
     // The pieces of upsertRow, for the folder sync, which spreads a row of many tags over

@@ -56,6 +56,14 @@ private:
     bool own;
 };
 
+std::vector<TagCount> readTagCounts (Statement& statement)
+{
+    std::vector<TagCount> counts;
+    while (statement.step())
+        counts.push_back (TagCount { statement.columnText (0), statement.columnInt64 (1) });
+    return counts;
+}
+
 void markFailed (bool* failed, const Statement& statement)
 {
     if (failed != nullptr && ! statement.valid())
@@ -153,19 +161,33 @@ std::vector<PresetRow> PresetIndex::list (const PresetQuery& query)
     return rows;
 }
 
+bool PresetIndex::holdsOtherProducts()
+{
+    // Two ranges of the listing index rather than a scan for "<>".
+    auto statement = database->prepare ("SELECT 1 FROM presets WHERE product < ? OR product > ? LIMIT 1");
+    statement.bindText (1, productName).bindText (2, productName);
+    return statement.step() || ! statement.valid();
+}
+
 std::vector<TagCount> PresetIndex::tagCounts (const PresetQuery& query)
 {
+    // Counting the tags of every preset needs no look at the presets when they are all this
+    // product's: every tag row belongs to a preset (the foreign key deletes it with its preset).
+    // Joining would look up each of 100,000 presets one by one, ten times as long.
+    const bool everyPreset = splitWords (query.text).empty() && cleanTags (query.tags).empty() && query.factoryFilter == 0;
+    if (everyPreset && ! holdsOtherProducts())
+    {
+        auto statement = database->prepare ("SELECT tag, COUNT(*) AS n FROM preset_tags GROUP BY tag COLLATE NOCASE ORDER BY tag COLLATE NOCASE ASC");
+        return readTagCounts (statement);
+    }
+
     const auto search = buildSearchQuery (query);
     auto statement = database->prepare ("SELECT t.tag, COUNT(*) AS n FROM preset_tags t JOIN (SELECT p.id AS id FROM " + search.from
                                         + " " + search.where
                                         + ") m ON m.id = t.preset_id GROUP BY t.tag COLLATE NOCASE ORDER BY t.tag COLLATE NOCASE ASC");
     int index = 1;
     bindSearch (statement, search, index, false);
-
-    std::vector<TagCount> counts;
-    while (statement.step())
-        counts.push_back (TagCount { statement.columnText (0), statement.columnInt64 (1) });
-    return counts;
+    return readTagCounts (statement);
 }
 
 bool PresetIndex::upsertRow (const PresetRow& row)

@@ -100,11 +100,13 @@ void PresetLibrary::pollChanges()
     const auto now = steadyNowNs();
     if (now - lastPollNs < pollIntervalNs)
         return;
-    lastPollNs = now;
 
     std::int64_t version = -1;
     {
-        const std::lock_guard lock (mutex);
+        const std::unique_lock lock (mutex, std::try_to_lock);
+        if (! lock.owns_lock())
+            return;
+        lastPollNs = now;
         if (! opened)
             return;
         version = database.dataVersion();
@@ -134,14 +136,37 @@ std::int64_t PresetLibrary::count() const
     return indexStep ([&] { return opened ? index.countForProduct() : 0; });
 }
 
-std::vector<PresetRow> PresetLibrary::search (const PresetQuery& query) const
+template <typename Query>
+auto PresetLibrary::cancellableStep (const CancelTest& cancelled, Query&& query) const
 {
-    return indexStep ([&] { return opened ? index.list (query) : std::vector<PresetRow> {}; });
+    auto result = indexStep ([&]
+    {
+        decltype (query()) found {};
+        if (! opened)
+            return found;
+        {
+            const InterruptScope interruptible (database, cancelled);
+            found = query();
+        }
+        // Every step leaves the connection outside a transaction; should an interruption have
+        // stopped the end of the query's read, it must not stay open for the next one.
+        if (database.inTransaction())
+            database.execKeepingFailure ("ROLLBACK");
+        return found;
+    });
+    if (cancelled && cancelled())
+        result = {};
+    return result;
 }
 
-std::vector<TagCount> PresetLibrary::tagCounts (const PresetQuery& query) const
+std::vector<PresetRow> PresetLibrary::search (const PresetQuery& query, const CancelTest& cancelled) const
 {
-    return indexStep ([&] { return opened ? index.tagCounts (query) : std::vector<TagCount> {}; });
+    return cancellableStep (cancelled, [&] { return index.list (query); });
+}
+
+std::vector<TagCount> PresetLibrary::tagCounts (const PresetQuery& query, const CancelTest& cancelled) const
+{
+    return cancellableStep (cancelled, [&] { return index.tagCounts (query); });
 }
 
 bool PresetLibrary::isConfiguredRoot (const std::string& root) const

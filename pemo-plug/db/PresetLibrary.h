@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,7 +50,8 @@ public:
     void startRescan();
     ScanStatus scanStatus() const;
     // Notices commits by other connections (other instances, other processes), at most twice a
-    // second. Meant for the message thread's timer.
+    // second. Meant for the message thread's timer, so it never waits for the mutex: while
+    // another thread holds it, the look is put off to the next call.
     void pollChanges();
 
     // Rises after every committed change of the index.
@@ -60,8 +62,12 @@ public:
 
     std::optional<PresetRow> findByPath (const std::string& path) const;
     std::int64_t count() const;
-    std::vector<PresetRow> search (const PresetQuery& query) const;
-    std::vector<TagCount> tagCounts (const PresetQuery& query) const;
+    // A query run on another thread may be given up: once the test returns true (it is asked
+    // while the query runs) the query stops within a fraction of a millisecond and returns
+    // nothing, and the mutex is free again.
+    using CancelTest = std::function<bool()>;
+    std::vector<PresetRow> search (const PresetQuery& query, const CancelTest& cancelled = {}) const;
+    std::vector<TagCount> tagCounts (const PresetQuery& query, const CancelTest& cancelled = {}) const;
 
     LoadResult loadPreset (const std::string& path) const;
     SaveResult saveUserPreset (const PresetFile& preset, bool overwrite);
@@ -100,6 +106,10 @@ private:
             worker->start();
         return result;
     }
+
+    // A read under the mutex that the test may cut short; nothing when it did.
+    template <typename Query>
+    auto cancellableStep (const CancelTest& cancelled, Query&& query) const;
 
     // The indexed row of an editable user preset, or nothing with the reason in error.
     std::optional<PresetRow> userRowFor (const std::string& path, const char* factoryMessage, std::string& error) const;

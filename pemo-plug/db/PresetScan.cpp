@@ -42,6 +42,10 @@ void PresetSync::run()
 
     {
         const std::lock_guard lock (libraryMutex);
+        // An index made before the listing had an index of its own gets it here, once, rather
+        // than on the thread that opens the library. Without it every query still works.
+        if (! listingIndexEnsured)
+            listingIndexEnsured = index.ensureListingIndex();
         const int removed = index.deleteStaleRoots (rootPaths);
         if (removed > 0)
         {

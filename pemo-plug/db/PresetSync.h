@@ -169,6 +169,7 @@ private:
     std::string noticeForNextRun;          // guarded by statusMutex
     std::string noticeOfThisRun;           // the worker's own
     bool indexReplaced = false;            // the worker's own
+    bool listingIndexEnsured = false;      // the worker's own
 
     std::mutex controlMutex;
     bool rerunPending = false;

@@ -1,5 +1,8 @@
 #include "IndexFixture.h"
 
+#include <algorithm>
+#include <map>
+
 using namespace pemo::db;
 using namespace pemo::db::test;
 
@@ -126,6 +129,39 @@ TEST_F (IndexTest, ListPagesAndCountsTags)
     filtered.factoryFilter = 0;
     filtered.tags = { "pad" };
     EXPECT_EQ (index.tagCounts (filtered)[0].count, 4);
+}
+
+// Counting the tags of every preset takes a shorter road than a filtered count; both must
+// agree: each tag of user and factory presets, spelt in any case, counted once per preset.
+TEST_F (IndexTest, TheCountOfEveryPresetsTagsIsTheSumOfItsParts)
+{
+    const char* const tags[] = { "Lead", "lead", "LEAD", "Pad", "Bass", "\xc3\x96lpad", "\xc3\xb6lpad", "FX" };
+    for (int i = 0; i < 60; ++i)
+    {
+        auto row = makeRow ("/presets/" + std::to_string (i), "R" + std::to_string (i),
+                            { tags[i % 8], tags[(i * 3 + 1) % 8], tags[(i * 5 + 2) % 8] });
+        row.is_factory = i % 4 == 0;
+        ASSERT_TRUE (index.upsertRow (row));
+    }
+
+    std::map<std::string, std::int64_t> parts;
+    for (const int filter : { 1, 2 })
+    {
+        PresetQuery query;
+        query.factoryFilter = filter;
+        for (const auto& count : index.tagCounts (query))
+            parts[lowerAscii (count.tag)] += count.count;
+    }
+    std::map<std::string, std::int64_t> whole;
+    std::vector<std::string> order;
+    for (const auto& count : index.tagCounts ({}))
+    {
+        whole[lowerAscii (count.tag)] += count.count;
+        order.push_back (lowerAscii (count.tag));
+    }
+    EXPECT_EQ (whole, parts);
+    EXPECT_EQ (whole.size(), order.size());        // one entry per tag, whatever its case
+    EXPECT_TRUE (std::is_sorted (order.begin(), order.end()));
 }
 
 TEST_F (IndexTest, AFailedUpsertChangesNothingAndSaysWhy)

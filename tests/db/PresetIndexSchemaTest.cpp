@@ -34,6 +34,7 @@ TEST_F (IndexTest, CreatesTheSchema)
 {
     const std::vector<std::tuple<std::string, std::string, std::string>> expected {
         { "index", "idx_preset_tags_tag", "preset_tags" },
+        { "index", "idx_presets_listing", "presets" },
         { "index", "idx_presets_name", "presets" },
         { "index", "idx_presets_name_norm", "presets" },
         { "index", "idx_presets_root", "presets" },
@@ -73,6 +74,61 @@ TEST_F (IndexTest, AnUpToDateSchemaIsLeftAlone)
     EXPECT_TRUE (reopened.ensureSchema ("2027.1.1"));
     EXPECT_EQ (meta (again, "presets.created_by_version"), "2026.10.120");
     EXPECT_EQ (reopened.countForProduct(), 1);
+}
+
+namespace
+{
+// How SQLite would run the listing's query for the query: one line per step of its plan.
+std::string listingPlan (Database& database, PresetIndex& index, const PresetQuery& query)
+{
+    const auto search = index.buildSearchQuery (query);
+    auto statement = database.prepare ("EXPLAIN QUERY PLAN SELECT p.id FROM " + search.from + " " + search.where + " "
+                                       + search.orderBy + " LIMIT 500");
+    int i = 1;
+    for (const auto& text : search.textParams)
+        statement.bindText (i++, text);
+    for (const auto value : search.intParams)
+        statement.bindInt64 (i++, value);
+    for (const auto& text : search.orderParams)
+        statement.bindText (i++, text);
+    std::string plan;
+    while (statement.step())
+        plan += std::string (statement.columnTextView (3)) + "\n";
+    return plan;
+}
+} // namespace
+
+// The page the browser opens on is read from an index in the listing's own order, not sorted
+// out of every row; an index file made before that index existed gets it without a new schema
+// version, so older and newer versions keep sharing one file.
+TEST_F (IndexTest, TheFirstPageComesStraightFromTheListingIndex)
+{
+    for (int i = 0; i < 50; ++i)
+        ASSERT_TRUE (index.upsertRow (makeRow ("/presets/" + std::to_string (i) + ".pmskivpreset", "Row " + std::to_string (i % 7))));
+    ASSERT_TRUE (db.exec ("ANALYZE"));
+
+    const auto plan = listingPlan (db, index, {});
+    EXPECT_NE (plan.find ("idx_presets_listing"), std::string::npos) << plan;
+    EXPECT_EQ (plan.find ("TEMP B-TREE"), std::string::npos) << plan;
+
+    PresetQuery factoryOnly;
+    factoryOnly.factoryFilter = 2;
+    EXPECT_EQ (listingPlan (db, index, factoryOnly).find ("TEMP B-TREE"), std::string::npos);
+
+    // A file from before: the index is missing and the schema version is the same.
+    ASSERT_TRUE (db.exec ("DROP INDEX idx_presets_listing"));
+    const auto firstPage = names (index.list ({}));
+    ASSERT_EQ (firstPage.size(), 50u);
+    Database again;
+    ASSERT_TRUE (openIndex (again));
+    PresetIndex reopened (again, "pemo-skiv");
+    EXPECT_TRUE (reopened.ensureSchema ("2026.10.120"));
+    EXPECT_EQ (reopened.countForProduct(), 50);
+    EXPECT_TRUE (reopened.ensureListingIndex());
+    EXPECT_TRUE (reopened.ensureListingIndex());
+    EXPECT_EQ (queryText (again, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'idx_presets_listing'"), "1");
+    EXPECT_EQ (names (reopened.list ({})), firstPage);
+    EXPECT_EQ (meta (again, "presets.schema_version"), "1");
 }
 
 TEST_F (IndexTest, StoredSchemaVersions)

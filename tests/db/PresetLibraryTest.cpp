@@ -1,6 +1,8 @@
 #include "LibraryFixture.h"
 
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 
 using namespace pemo::db;
 using namespace pemo::db::test;
@@ -523,4 +525,85 @@ TEST_F (LibraryTest, TwoLibrariesOnOneFileSeeEachOthersChanges)
     const auto own = first->changeCounter.load();
     first->pollChanges();
     EXPECT_EQ (first->changeCounter.load(), own);
+}
+
+// A query on another thread that its caller no longer wants stops at once and gives nothing,
+// and leaves the library as usable as before; while it holds the mutex, the message thread's
+// change poll does not wait for it.
+TEST_F (LibraryTest, AGivenUpQueryStopsAtOnceAndThePollNeverWaits)
+{
+    FaultyFileSystem files;
+    auto library = makeLibrary (files);
+    ASSERT_TRUE (library->open());
+    for (int i = 0; i < 300; ++i)
+        ASSERT_TRUE (library->saveUserPreset (makePreset (numbered ("Preset ", i), { "Pad", numbered ("t", i % 9) }), false).succeeded);
+
+    std::atomic<int> asked { 0 };
+    EXPECT_TRUE (library->search ({ "preset" }, [&] { return ++asked > 0; }).empty());
+    EXPECT_GT (asked.load(), 0);
+    EXPECT_TRUE (library->tagCounts ({ "p" }, [] { return true; }).empty());
+    EXPECT_EQ (library->search ({}, [] { return false; }).size(), 300u);
+    EXPECT_EQ (library->tagCounts ({}).size(), 10u);
+    // Writes still begin their transactions.
+    ASSERT_TRUE (library->saveUserPreset (makePreset ("After"), false).succeeded);
+    EXPECT_EQ (library->count(), 301);
+
+    // A query held inside its cancellation test, with the mutex taken.
+    std::this_thread::sleep_for (std::chrono::milliseconds (550));
+    const auto before = library->changeCounter.load();
+    execOn (config.dbPath, "UPDATE presets SET author = 'Other' WHERE name = 'After'");
+    std::mutex gate;
+    std::condition_variable turn;
+    bool inside = false, release = false;
+    std::thread reader ([&]
+    {
+        library->search ({ "preset" }, [&]
+        {
+            std::unique_lock lock (gate);
+            inside = true;
+            turn.notify_all();
+            turn.wait (lock, [&] { return release; });
+            return false;
+        });
+    });
+    {
+        std::unique_lock lock (gate);
+        EXPECT_TRUE (turn.wait_for (lock, std::chrono::seconds (10), [&] { return inside; }));
+    }
+    // On a thread of its own, so that a poll that waited would fail here rather than hang.
+    std::atomic<bool> polled { false };
+    std::thread poller ([&] { library->pollChanges(); polled = true; });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (200);
+    while (! polled && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    EXPECT_TRUE (polled.load());
+    EXPECT_EQ (library->changeCounter.load(), before);       // put off, not missed
+    {
+        const std::lock_guard lock (gate);
+        release = true;
+    }
+    turn.notify_all();
+    reader.join();
+    poller.join();
+    library->pollChanges();
+    EXPECT_EQ (library->changeCounter.load(), before + 1);
+}
+
+TEST_F (LibraryTest, TheSyncGivesAnOlderIndexFileItsListingIndex)
+{
+    FaultyFileSystem files;
+    {
+        auto library = makeLibrary (files);
+        ASSERT_TRUE (library->open());
+        ASSERT_TRUE (library->saveUserPreset (makePreset ("Old"), false).succeeded);
+    }
+    execOn (config.dbPath, "DROP INDEX idx_presets_listing");
+
+    auto library = makeLibrary (files);
+    ASSERT_TRUE (library->open());
+    EXPECT_EQ (queryOne (config.dbPath, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'idx_presets_listing'"), "0");
+    EXPECT_EQ (library->search ({}).size(), 1u);
+    ASSERT_TRUE (syncOnce (*library));
+    EXPECT_EQ (queryOne (config.dbPath, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'idx_presets_listing'"), "1");
+    EXPECT_EQ (library->search ({}).size(), 1u);
 }
