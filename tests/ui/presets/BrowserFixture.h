@@ -1,0 +1,95 @@
+#pragma once
+
+#include "PresetBrowserParts.h"
+
+#include "PeerInput.h"
+#include "RecordingPresetHost.h"
+#include "TemporaryPresetLibrary.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace pemo::test
+{
+// A preset browser over a real library in a temporary folder and a recording host, with a
+// clock the test moves and REVEAL, close and load requests written down.
+struct BrowserWorld
+{
+    using Browser = pemo::ui::presets::PresetBrowser;
+
+    explicit BrowserWorld (int width = 1000, int height = 700) : width (width), height (height) {}
+
+    TemporaryPresetLibrary library;
+    RecordingPresetHost host;
+    const int width, height;
+    juce::int64 time = 1'000'000;
+    std::unique_ptr<Browser> browser;
+    std::vector<std::string> revealed;
+    bool revealWorks = true;
+    int closeRequests = 0;
+    std::vector<std::string> loadedPaths;
+
+    Browser& makeBrowser()
+    {
+        browser = std::make_unique<Browser> (*library, host, "PRESETS", "Pemo Skiv");
+        browser->clock = [this] { return time; };
+        browser->openFolder = [this] (const std::string& folder)
+        {
+            revealed.push_back (folder);
+            return revealWorks;
+        };
+        browser->onCloseRequested = [this] { ++closeRequests; };
+        browser->onPresetLoaded = [this] (const pemo::db::PresetRow& row) { loadedPaths.push_back (row.path); };
+        browser->setSize (width, height);
+        browser->setVisible (true);
+        return *browser;
+    }
+
+    // Polls as the owner's timer would and lets the messages run until the browser has the
+    // results of what it asked (at most ten seconds).
+    bool settle()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+        do
+        {
+            browser->poll();
+            runPendingMessages();
+            if (! browser->isWaitingForResults())
+                return true;
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        } while (std::chrono::steady_clock::now() < deadline);
+        return false;
+    }
+
+    void advance (int milliseconds) { time += milliseconds; }
+
+    std::vector<std::string> listedNames() const
+    {
+        std::vector<std::string> names;
+        for (const auto& row : browser->getListState().rows)
+            names.push_back (row.name);
+        return names;
+    }
+
+    std::string selectedName() const
+    {
+        const auto* row = browser->getListState().selectedRow();
+        return row != nullptr ? row->name : "<none>";
+    }
+
+    // "Bass 2, Pad 1" from the filter chips as shown.
+    std::string chipTexts() const
+    {
+        std::string text;
+        auto& flow = browser->getChipFlow();
+        for (int i = 0; i < flow.getNumChips(); ++i)
+            text += (text.empty() ? "" : ", ") + flow.getChip (i)->getButtonText().replace ("  ", " ").toStdString();
+        return text;
+    }
+};
+} // namespace pemo::test
