@@ -68,6 +68,9 @@ PresetBrowser::PresetBrowser (pemo::db::PresetLibrary& libraryToShow, PresetHost
         button.setButtonText (buttonTexts[i]);
         button.setLookAndFeel (&lookAndFeel);
         button.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+        // A click leaves the keys with the search box: Return goes on loading, not clicking the
+        // button again.
+        button.setMouseClickGrabsKeyboardFocus (false);
         popAnimations.push_back (std::make_unique<pemo::ui::ButtonPopAnimation> (button));
         addAndMakeVisible (button);
     }

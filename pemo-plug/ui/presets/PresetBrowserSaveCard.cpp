@@ -97,6 +97,8 @@ PresetBrowser::SaveCard::SaveCard (PresetBrowser& owner)
     {
         button->setLookAndFeel (&browser.lookAndFeel);
         button->setMouseCursor (juce::MouseCursor::PointingHandCursor);
+        // After a refusal the keys stay in the field being typed in.
+        button->setMouseClickGrabsKeyboardFocus (false);
         popAnimations.push_back (std::make_unique<pemo::ui::ButtonPopAnimation> (*button));
         addAndMakeVisible (*button);
     }
