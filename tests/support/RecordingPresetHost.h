@@ -46,10 +46,11 @@ public:
             if (! text.empty())
                 text += ", ";
             text += call.operation;
+            // Appended piece by piece: g++ 12 warns falsely about "(" + a temporary string.
             if (call.operation == "applyState")
-                text += "(" + std::to_string (call.bytes.size()) + " bytes)";
+                text.append ("(").append (std::to_string (call.bytes.size())).append (" bytes)");
             else if (call.operation == "presetLoaded" || call.operation == "setDefaultAuthor")
-                text += "(" + call.text + ")";
+                text.append ("(").append (call.text).append (")");
         }
         return text;
     }

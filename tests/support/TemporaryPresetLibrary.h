@@ -12,13 +12,14 @@ namespace pemo::test
 {
 // A real preset library for the preset UI's tests: its SQLite index and preset folders in a new
 // temporary folder, configured the way the plug-in configures its own (product "pemo-skiv",
-// ".pmskivpreset" files, the factory folder inside the user folder), and open.
+// ".pmskivpreset" files, the factory folder inside the user folder), and open. Its files are
+// reached through the given file system (which must outlive it), else through the real one.
 class TemporaryPresetLibrary
 {
 public:
-    explicit TemporaryPresetLibrary (const std::string& prefix = "preset-library")
+    explicit TemporaryPresetLibrary (const std::string& prefix = "preset-library", pemo::db::FileSystem* fileSystem = nullptr)
         : folder (makeTemporaryFolder (prefix)),
-          library (std::make_unique<pemo::db::PresetLibrary> (configuration (folder), files))
+          library (std::make_unique<pemo::db::PresetLibrary> (configuration (folder), fileSystem != nullptr ? *fileSystem : files))
     {
         library->open();
     }

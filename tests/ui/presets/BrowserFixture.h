@@ -22,7 +22,10 @@ struct BrowserWorld
 {
     using Browser = pemo::ui::presets::PresetBrowser;
 
-    explicit BrowserWorld (int width = 1000, int height = 700) : width (width), height (height) {}
+    explicit BrowserWorld (int browserWidth = 1000, int browserHeight = 700, pemo::db::FileSystem* fileSystem = nullptr)
+        : library ("preset-library", fileSystem), width (browserWidth), height (browserHeight)
+    {
+    }
 
     TemporaryPresetLibrary library;
     RecordingPresetHost host;
@@ -31,6 +34,8 @@ struct BrowserWorld
     std::unique_ptr<Browser> browser;
     std::vector<std::string> revealed;
     bool revealWorks = true;
+    // False: REVEAL keeps the browser's own way of opening a folder (the desktop's xdg-open).
+    bool standInReveal = true;
     int closeRequests = 0;
     std::vector<std::string> loadedPaths;
 
@@ -38,11 +43,12 @@ struct BrowserWorld
     {
         browser = std::make_unique<Browser> (*library, host, "PRESETS", "Pemo Skiv");
         browser->clock = [this] { return time; };
-        browser->openFolder = [this] (const std::string& folder)
-        {
-            revealed.push_back (folder);
-            return revealWorks;
-        };
+        if (standInReveal)
+            browser->openFolder = [this] (const std::string& folder)
+            {
+                revealed.push_back (folder);
+                return revealWorks;
+            };
         browser->onCloseRequested = [this] { ++closeRequests; };
         browser->onPresetLoaded = [this] (const pemo::db::PresetRow& row) { loadedPaths.push_back (row.path); };
         browser->setSize (width, height);
@@ -82,6 +88,16 @@ struct BrowserWorld
         return row != nullptr ? row->name : "<none>";
     }
 
+    // The row with this name, or -1.
+    int rowNamed (const std::string& name) const
+    {
+        const auto& rows = browser->getListState().rows;
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (rows[i].name == name)
+                return (int) i;
+        return -1;
+    }
+
     // "Bass 2, Pad 1" from the filter chips as shown.
     std::string chipTexts() const
     {
@@ -91,5 +107,45 @@ struct BrowserWorld
             text += (text.empty() ? "" : ", ") + flow.getChip (i)->getButtonText().replace ("  ", " ").toStdString();
         return text;
     }
+};
+
+// The world's browser as a window on the desktop, with input through its peer, its search box
+// focused and its first results in.
+struct ShownBrowser
+{
+    explicit ShownBrowser (BrowserWorld& w) : world (w), browser (w.makeBrowser()), shown (browser), input (browser)
+    {
+        browser.focusSearch();
+        EXPECT_TRUE (world.settle());
+    }
+
+    juce::TextButton& filterChip (const std::string& tag)
+    {
+        auto& flow = browser.getChipFlow();
+        for (int i = 0; i < flow.getNumChips(); ++i)
+            if (flow.getChip (i)->getButtonText().upToFirstOccurrenceOf ("  ", false, false).equalsIgnoreCase (juce::String (tag)))
+                return *flow.getChip (i);
+        ADD_FAILURE() << "no chip " << tag;
+        static juce::TextButton none;
+        return none;
+    }
+
+    void click (BrowserWorld::Browser::ButtonIndex button) { input.click (browser.getButton (button)); }
+
+    // A click on the row with this name (scrolled into view first).
+    void clickRow (const std::string& name)
+    {
+        const int index = world.rowNamed (name);
+        ASSERT_GE (index, 0) << name << " is not listed";
+        browser.getList().scrollToEnsureRowIsOnscreen (index);
+        auto* row = browser.getRowComponent (index);
+        ASSERT_NE (row, nullptr);
+        input.click (*row, { 40.0f, 10.0f });
+    }
+
+    BrowserWorld& world;
+    BrowserWorld::Browser& browser;
+    ShownOnDesktop shown;
+    PeerInput input;
 };
 } // namespace pemo::test

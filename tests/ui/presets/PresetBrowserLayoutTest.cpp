@@ -149,7 +149,9 @@ TEST (PresetBrowserLayout, ConfirmDeleteWidensItsButtonAndCanTakeASecondRow)
     const auto& save = browser.getButton (B::saveButton);
     EXPECT_EQ (close.getBottom(), 492 - 10);
     if (close.getY() != save.getY())
+    {
         EXPECT_EQ (save.getBottom(), close.getY() - 6);
+    }
     EXPECT_EQ (browser.getStatusArea().getBottom(), save.getY() - 6);
 
     // In the stacked layout the wider button pushes REVEAL left.

@@ -5,35 +5,10 @@
 
 using namespace pemo::ui::presets;
 using pemo::test::BrowserWorld;
-using pemo::test::PeerInput;
-using pemo::test::ShownOnDesktop;
 
 namespace
 {
-struct Shown
-{
-    explicit Shown (BrowserWorld& w) : world (w), browser (w.makeBrowser()), shown (browser), input (browser)
-    {
-        browser.focusSearch();
-        EXPECT_TRUE (world.settle());
-    }
-
-    juce::TextButton& filterChip (const std::string& tag)
-    {
-        auto& flow = browser.getChipFlow();
-        for (int i = 0; i < flow.getNumChips(); ++i)
-            if (flow.getChip (i)->getButtonText().upToFirstOccurrenceOf ("  ", false, false).equalsIgnoreCase (juce::String (tag)))
-                return *flow.getChip (i);
-        ADD_FAILURE() << "no chip " << tag;
-        static juce::TextButton none;
-        return none;
-    }
-
-    BrowserWorld& world;
-    PresetBrowser& browser;
-    ShownOnDesktop shown;
-    PeerInput input;
-};
+using Shown = pemo::test::ShownBrowser;
 
 // The flow's chips in lower case: of a tag spelt several ways the library shows one spelling.
 std::string chips (const BrowserWorld& world)
