@@ -13,8 +13,7 @@ pemo::db::LoadResult loadIntoHost (const pemo::db::PresetLibrary& library, Prese
     return result;
 }
 
-pemo::db::SaveResult saveHostState (pemo::db::PresetLibrary& library, PresetHost& host,
-                                    const pemo::db::PresetInfo& details, bool overwrite)
+pemo::db::PresetFile presetFileFromHost (PresetHost& host, const pemo::db::PresetInfo& details)
 {
     pemo::db::PresetFile file;
     file.name = details.name;
@@ -25,8 +24,13 @@ pemo::db::SaveResult saveHostState (pemo::db::PresetLibrary& library, PresetHost
     file.product = host.productSlug();
     file.pluginVersion = host.pluginVersion();
     file.data = host.captureState();
+    return file;
+}
 
-    auto result = library.saveUserPreset (file, overwrite);
+pemo::db::SaveResult saveHostState (pemo::db::PresetLibrary& library, PresetHost& host,
+                                    const pemo::db::PresetInfo& details, bool overwrite)
+{
+    auto result = library.saveUserPreset (presetFileFromHost (host, details), overwrite);
     if (result.succeeded)
         host.setDefaultAuthor (details.author);
     return result;

@@ -16,10 +16,14 @@ namespace pemo::ui::presets
 // tells the host the name stored in the file (presetLoaded). A failed load reaches no host.
 pemo::db::LoadResult loadIntoHost (const pemo::db::PresetLibrary& library, PresetHost& host, const std::string& path);
 
-// Saves the host's current state as a new user preset from the save card's details: asks the
-// host for productSlug, pluginVersion and captureState (once each, in this order), lets the
-// library write the file, and only when it reports success remembers the card's author
-// (setDefaultAuthor). A refused save (say, an existing name not confirmed) still captured.
+// A new preset of the host's current state with the save card's details: asks the host for
+// productSlug, pluginVersion and captureState, once each, in this order.
+pemo::db::PresetFile presetFileFromHost (PresetHost& host, const pemo::db::PresetInfo& details);
+
+// Saves the host's current state as a new user preset from the save card's details: the file
+// of presetFileFromHost, written by the library; only when it reports success the card's
+// author is remembered (setDefaultAuthor). A refused save (say, an existing name not
+// confirmed) still captured.
 pemo::db::SaveResult saveHostState (pemo::db::PresetLibrary& library, PresetHost& host,
                                     const pemo::db::PresetInfo& details, bool overwrite);
 

@@ -166,11 +166,15 @@ void PresetBrowser::refresh()
 
 bool PresetBrowser::isWaitingForResults() const
 {
-    return latestTicket != 0 && (queries->isBusy() || delivery.isUpdatePending() || ! state.loaded);
+    return changesInFlight > 0 || (latestTicket != 0 && (queries->isBusy() || delivery.isUpdatePending() || ! state.loaded));
 }
 
 void PresetBrowser::takeResults()
 {
+    // Finished changes first: each asks for a query of its own, which replaces older results.
+    for (auto& finish : queries->takeFinishedChanges())
+        finish();
+
     auto result = queries->takeResult();
     if (! result || result->ticket != latestTicket)
         return;

@@ -29,8 +29,9 @@ namespace pemo::ui::presets
 // It reads presets only through the library and reaches the plug-in only through the host,
 // both held by plain pointers (they outlive the browser). Message thread only; its queries run
 // on a worker thread of their own and their results come back as a message, so the message
-// thread never waits for the index, however large, nor for the folder sync. Saving, editing,
-// deleting and loading call the library and the host directly (they take milliseconds).
+// thread never waits for the index, however large, nor for the folder sync. Saves, updates
+// and deletes are written on the same thread, before any query, and finish here once written;
+// the host is asked and told only here. Loading reads the file without the index, here.
 //
 // The owner creates it when the presets are opened, sets onCloseRequested and onPresetLoaded,
 // calls setColours and setTagPalette, adds it with its full bounds, calls focusSearch, calls
@@ -101,7 +102,8 @@ public:
     // What the owner, and tests, may look at.
     const ListState& getListState() const noexcept { return state; }
     const std::optional<pemo::db::PresetRow>& getCurrentPreset() const noexcept { return currentPreset; }
-    // A query is asked and its result has not arrived yet.
+    // A query is asked and its result has not arrived yet, or a save, update or delete is
+    // still being written.
     bool isWaitingForResults() const;
     // Queries asked since construction.
     int getQueriesAsked() const noexcept { return queriesAsked; }
@@ -166,8 +168,21 @@ private:
     void loadSelected();
     void openSaveCard();
     void editSelected();
+    // What a commit of the save card asked for, carried to its end on the message thread.
+    struct CommitRequest
+    {
+        bool editing = false;
+        std::string editedPath;
+        bool overwrite = false;
+        pemo::db::PresetInfo info;
+        bool lookUpSaved = false;          // the saved file becomes the current preset
+    };
     void commitSaveCard();
+    void finishCommit (const CommitRequest& commit, const pemo::db::SaveResult& result,
+                       std::optional<pemo::db::PresetRow> saved);
     void deleteSelected();
+    // Runs a save, update or delete on the worker; what it returns follows on this thread.
+    void runChange (PresetQueryWorker::Change change);
     void revealSelected();
     void closeOrCancel();
     void disarmDelete();
@@ -214,6 +229,7 @@ private:
     std::uint64_t latestTicket = 0;        // of the newest query asked; 0 before the first
     std::int64_t askedGeneration = 0;      // the change counter the newest query was asked at
     int queriesAsked = 0;
+    int changesInFlight = 0;               // submitted, and not finished on this thread yet
     std::optional<std::string> selectAfterResults; // a saved preset's path, selected once listed
     std::vector<std::string> allTags;      // every tag of the library, for the save card
     std::int64_t allTagsGeneration = -1;

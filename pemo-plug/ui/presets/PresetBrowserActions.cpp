@@ -71,36 +71,58 @@ void PresetBrowser::editSelected()
 
 void PresetBrowser::commitSaveCard()
 {
-    const bool editing = saveCard->getMode() == SaveCard::editMode;
-    const auto editedPath = saveCard->getEditedPath();
-    const bool overwrite = saveCard->isOverwriteArmed();
-    const auto info = saveCard->collect();
+    // One commit at a time: a second press while the first is written changes nothing.
+    if (changesInFlight > 0)
+        return;
 
-    pemo::db::SaveResult result;
-    std::optional<pemo::db::PresetRow> saved;
+    CommitRequest commit;
+    commit.editing = saveCard->getMode() == SaveCard::editMode;
+    commit.editedPath = saveCard->getEditedPath();
+    commit.overwrite = saveCard->isOverwriteArmed();
+    commit.info = saveCard->collect();
+    commit.lookUpSaved = currentPreset && (! commit.editing || currentPreset->path == commit.editedPath);
+    // The host is asked here, on the message thread; the library writes on the worker.
+    std::optional<pemo::db::PresetFile> file;
+    if (! commit.editing)
+        file = presetFileFromHost (*host, commit.info);
+
+    runChange ([this, commit, file = std::move (file), lib = library]() -> std::function<void()>
     {
-        // A query of the list must not hold the library up.
-        const PresetQueryWorker::Pause pause (*queries);
-        result = editing ? updatePresetDetails (*library, *host, editedPath, info, overwrite)
-                         : saveHostState (*library, *host, info, overwrite);
-        if (result.succeeded && currentPreset && (! editing || currentPreset->path == editedPath))
-            saved = library->findByPath (result.path);
-    }
+        auto result = commit.editing ? lib->updatePreset (commit.editedPath, commit.info, commit.overwrite)
+                                     : lib->saveUserPreset (*file, commit.overwrite);
+        std::optional<pemo::db::PresetRow> saved;
+        if (result.succeeded && commit.lookUpSaved)
+            saved = lib->findByPath (result.path);
+        return [this, commit, result = std::move (result), saved = std::move (saved)]() mutable
+        {
+            finishCommit (commit, result, std::move (saved));
+        };
+    });
+}
 
+void PresetBrowser::finishCommit (const CommitRequest& commit, const pemo::db::SaveResult& result,
+                                  std::optional<pemo::db::PresetRow> saved)
+{
     if (! result.succeeded)
     {
-        saveCard->setNotice (fromUtf8 (result.error), result.alreadyExists);
+        if (saveCard->isVisible())
+            saveCard->setNotice (fromUtf8 (result.error), result.alreadyExists);
+        else
+            setStatus (fromUtf8 (result.error), true);   // the card was closed meanwhile
         return;
     }
 
     saveCard->setVisible (false);
+    host->setDefaultAuthor (commit.info.author);
     if (saved)
         currentPreset = std::move (saved);
     state.pending = true;
     state.dueAt = 0;
     selectAfterResults = result.path;
     refresh();
-    setStatus ((editing ? "Updated " : "Saved ") + (info.name.empty() ? juce::String ("Untitled") : fromUtf8 (info.name)), false);
+    setStatus ((commit.editing ? "Updated " : "Saved ")
+                   + (commit.info.name.empty() ? juce::String ("Untitled") : fromUtf8 (commit.info.name)),
+               false);
     focusSearch();
 }
 
@@ -117,27 +139,31 @@ void PresetBrowser::deleteSelected()
         setStatus ("Factory presets cannot be deleted", true);
         return;
     }
+    if (changesInFlight > 0)
+        return;
 
     const auto time = now();
     if (deleteArmedUntil != 0 && time <= deleteArmedUntil && row->path == deleteArmedPath)
     {
         disarmDelete();
-        std::string error;
-        bool deleted = false;
+        runChange ([this, path = row->path, name = row->name, lib = library]() -> std::function<void()>
         {
-            const PresetQueryWorker::Pause pause (*queries);
-            deleted = library->deletePreset (row->path, error);
-        }
-        if (! deleted)
-        {
-            setStatus (fromUtf8 (error), true);
-            return;
-        }
-        setStatus ("Deleted " + fromUtf8 (row->name), false);
-        state.pending = true;
-        state.dueAt = 0;
-        refresh();
-        focusSearch();
+            std::string error;
+            const bool deleted = lib->deletePreset (path, error);
+            return [this, deleted, error, name]
+            {
+                if (! deleted)
+                {
+                    setStatus (fromUtf8 (error), true);
+                    return;
+                }
+                setStatus ("Deleted " + fromUtf8 (name), false);
+                state.pending = true;
+                state.dueAt = 0;
+                refresh();
+                focusSearch();
+            };
+        });
         return;
     }
 
@@ -147,6 +173,21 @@ void PresetBrowser::deleteSelected()
     buttons[deleteButton].setButtonText ("CONFIRM DELETE");
     resized();
     setStatus ("Press again to delete " + quoted (row->name), false);
+}
+
+void PresetBrowser::runChange (PresetQueryWorker::Change change)
+{
+    ++changesInFlight;
+    queries->submitChange ([change = std::move (change), this]() -> std::function<void()>
+    {
+        auto followUp = change();
+        return [this, followUp = std::move (followUp)]
+        {
+            --changesInFlight;
+            if (followUp)
+                followUp();
+        };
+    });
 }
 
 void PresetBrowser::disarmDelete()

@@ -11,7 +11,7 @@ bool sameQuery (const pemo::db::PresetQuery& a, const pemo::db::PresetQuery& b)
 }
 } // namespace
 
-PresetQueryWorker::PresetQueryWorker (const pemo::db::PresetLibrary& libraryToAsk, std::function<void()> onResult)
+PresetQueryWorker::PresetQueryWorker (pemo::db::PresetLibrary& libraryToAsk, std::function<void()> onResult)
     : library (libraryToAsk),
       resultReady (std::move (onResult)),
       thread ([this] { threadLoop(); })
@@ -55,26 +55,33 @@ std::optional<PresetQueryWorker::Result> PresetQueryWorker::takeResult()
 bool PresetQueryWorker::isBusy() const
 {
     const std::lock_guard lock (mutex);
-    return waiting.has_value() || running.has_value();
+    return waiting.has_value() || running.has_value() || ! changes.empty() || changeRunning || finished.has_value()
+        || ! finishedChanges.empty();
 }
 
-PresetQueryWorker::Pause::Pause (PresetQueryWorker& w) : worker (w)
+void PresetQueryWorker::submitChange (Change change)
 {
-    const std::lock_guard lock (worker.mutex);
-    if (worker.pauses++ == 0 && worker.running)
     {
-        worker.giveUp = true;
-        worker.runAgain = true;
+        const std::lock_guard lock (mutex);
+        changes.push_back (std::move (change));
+        interruptQuery();
     }
+    wake.notify_all();
 }
 
-PresetQueryWorker::Pause::~Pause()
+std::vector<std::function<void()>> PresetQueryWorker::takeFinishedChanges()
 {
+    const std::lock_guard lock (mutex);
+    return std::exchange (finishedChanges, {});
+}
+
+void PresetQueryWorker::interruptQuery()
+{
+    if (running)
     {
-        const std::lock_guard lock (worker.mutex);
-        --worker.pauses;
+        giveUp = true;
+        runAgain = true;
     }
-    worker.wake.notify_all();
 }
 
 void PresetQueryWorker::threadLoop()
@@ -83,7 +90,28 @@ void PresetQueryWorker::threadLoop()
     std::unique_lock lock (mutex);
     for (;;)
     {
-        wake.wait (lock, [this] { return stopping || (waiting && pauses == 0); });
+        wake.wait (lock, [this] { return stopping || waiting || ! changes.empty(); });
+
+        if (! changes.empty())
+        {
+            // A save asked for just before the browser closed still happens.
+            auto change = std::move (changes.front());
+            changes.pop_front();
+            changeRunning = true;
+            lock.unlock();
+            auto followUp = change();
+            lock.lock();
+            changeRunning = false;
+            if (stopping)
+                continue;
+            if (followUp)
+                finishedChanges.push_back (std::move (followUp));
+            lock.unlock();
+            if (resultReady)
+                resultReady();
+            lock.lock();
+            continue;
+        }
         if (stopping)
             return;
 
@@ -101,7 +129,7 @@ void PresetQueryWorker::threadLoop()
         running.reset();
         if (gaveUp)
         {
-            // Stopped for a pause: the same request again afterwards, unless a newer one waits.
+            // Stopped for a change: the same request again afterwards, unless a newer one waits.
             if (runAgain && ! waiting)
                 waiting = std::move (job);
             continue;

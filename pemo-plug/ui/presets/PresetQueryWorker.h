@@ -5,6 +5,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -13,12 +14,19 @@
 
 namespace pemo::ui::presets
 {
-// Runs the preset browser's queries on a thread of its own, so that the message thread never
-// waits for the index: over 100,000 presets a query takes tens of milliseconds, and one may
-// wait behind a step of the folder sync. One request at a time. A newer request replaces one
-// that waits; when it asks for something else than the one running (other text or filters),
-// the running one gives up at once, while a request for the same query over a newer index
-// lets it finish first, so that a sync's stream of changes cannot starve the list.
+// Runs the preset browser's calls into the library on a thread of its own, so that the message
+// thread never waits for the index: over 100,000 presets a query takes tens of milliseconds,
+// and any call may wait behind a step of the folder sync (one that ends in a checkpoint of the
+// database takes some 20 ms).
+//
+// Queries: one at a time. A newer request replaces one that waits; when it asks for something
+// else than the one running (other text or filters), the running one gives up at once, while a
+// request for the same query over a newer index lets it finish first, so that a sync's stream
+// of changes cannot starve the list.
+//
+// Changes (a save, an update, a delete): run in the order submitted and before any query; a
+// running query gives up for them and runs again afterwards. None is ever dropped: those still
+// waiting when the worker is destroyed run before its thread ends.
 class PresetQueryWorker
 {
 public:
@@ -39,9 +47,13 @@ public:
         std::optional<std::vector<pemo::db::TagCount>> allTags;
     };
 
-    // resultReady is called on the worker's thread each time a result waits to be taken.
-    PresetQueryWorker (const pemo::db::PresetLibrary& library, std::function<void()> resultReady);
-    // A running query gives up; the thread is joined.
+    // A change: runs on the worker and returns what is to follow on the message thread.
+    using Change = std::function<std::function<void()>()>;
+
+    // resultReady is called on the worker's thread each time a result or a finished change
+    // waits to be taken.
+    PresetQueryWorker (pemo::db::PresetLibrary& library, std::function<void()> resultReady);
+    // A running query gives up, the changes still waiting run; the thread is joined.
     ~PresetQueryWorker();
 
     PresetQueryWorker (const PresetQueryWorker&) = delete;
@@ -51,23 +63,12 @@ public:
     std::uint64_t submit (Request request);
     // The newest result not taken yet; older ones are dropped.
     std::optional<Result> takeResult();
-    // A request waits or runs.
+    // A request or a change waits or runs, or what it gave has not been taken yet.
     bool isBusy() const;
 
-    // While one lives, no query runs: the running one gives up at once and runs again
-    // afterwards (unless a newer request came meanwhile). The message thread holds one around
-    // its own calls into the library, so that a save or a delete never waits for a query.
-    class Pause
-    {
-    public:
-        explicit Pause (PresetQueryWorker& worker);
-        ~Pause();
-        Pause (const Pause&) = delete;
-        Pause& operator= (const Pause&) = delete;
-
-    private:
-        PresetQueryWorker& worker;
-    };
+    void submitChange (Change change);
+    // What the changes that have run left for the message thread, in their order.
+    std::vector<std::function<void()>> takeFinishedChanges();
 
 private:
     struct Job
@@ -78,8 +79,10 @@ private:
 
     void threadLoop();
     Result run (const Job& job, const pemo::db::PresetLibrary::CancelTest& cancelled) const;
+    // With the lock held: the running query, if any, gives up and is asked again afterwards.
+    void interruptQuery();
 
-    const pemo::db::PresetLibrary& library;
+    pemo::db::PresetLibrary& library;
     const std::function<void()> resultReady;
 
     mutable std::mutex mutex;
@@ -87,9 +90,11 @@ private:
     std::optional<Job> waiting;
     std::optional<Job> running;
     std::optional<Result> finished;
+    std::deque<Change> changes;            // waiting, in order
+    bool changeRunning = false;
+    std::vector<std::function<void()>> finishedChanges;
     std::uint64_t nextTicket = 1;
-    int pauses = 0;
-    bool runAgain = false;                 // the running job was stopped by a pause
+    bool runAgain = false;                 // the running query was stopped for a change
     bool stopping = false;
     std::atomic<bool> giveUp { false };    // the running job's cancellation
     std::thread thread;

@@ -92,6 +92,7 @@ TEST (PresetBrowserFlow, SaveRefuseOverwriteRenameDeleteAndLoad)
     world.host.state = { 7, 7, 7 };
     world.host.clearCalls();
     s.input.click (card.getSaveButton());
+    ASSERT_TRUE (world.settle());
     EXPECT_EQ (world.host.describeCalls(), "productSlug, pluginVersion, captureState, setDefaultAuthor(Ann)");
     EXPECT_FALSE (card.isVisible());
     EXPECT_EQ (s.browser.getStatusLineText(), "Saved Night Drive");
@@ -116,6 +117,7 @@ TEST (PresetBrowserFlow, SaveRefuseOverwriteRenameDeleteAndLoad)
     world.host.state = { 8, 8 };
     world.host.clearCalls();
     s.input.click (card.getSaveButton());
+    ASSERT_TRUE (world.settle());
     EXPECT_EQ (world.host.describeCalls(), "productSlug, pluginVersion, captureState");
     ASSERT_TRUE (card.isVisible());
     EXPECT_EQ (card.getNotice(), "a preset named \"Night Drive\" already exists");
@@ -125,6 +127,7 @@ TEST (PresetBrowserFlow, SaveRefuseOverwriteRenameDeleteAndLoad)
 
     // OVERWRITE replaces the file.
     s.input.click (card.getSaveButton());
+    ASSERT_TRUE (world.settle());
     EXPECT_FALSE (card.isVisible());
     EXPECT_EQ (s.browser.getStatusLineText(), "Saved Night Drive");
     const auto overwritten = world.library->loadPreset (userFile (world, "Night Drive"));
@@ -145,6 +148,7 @@ TEST (PresetBrowserFlow, SaveRefuseOverwriteRenameDeleteAndLoad)
     EXPECT_EQ (card.getTagEditor().getNumChips(), 1);
     s.input.type ("Night Ride");                                   // the name is selected: typed over
     s.input.key (shiftReturn);
+    ASSERT_TRUE (world.settle());
     EXPECT_EQ (world.host.describeCalls(), "setDefaultAuthor(Ann)");
     EXPECT_FALSE (card.isVisible());
     EXPECT_EQ (s.browser.getStatusLineText(), "Updated Night Ride");
@@ -181,6 +185,7 @@ TEST (PresetBrowserFlow, SaveRefuseOverwriteRenameDeleteAndLoad)
     EXPECT_EQ (card.getNameField().getText(), "Night Ride");      // prefilled from the current preset
     s.input.type ("Night Ride 2");
     s.input.click (card.getSaveButton());
+    ASSERT_TRUE (world.settle());
     ASSERT_TRUE (s.browser.getCurrentPreset().has_value());
     EXPECT_EQ (s.browser.getCurrentPreset()->path, userFile (world, "Night Ride 2"));
     ASSERT_TRUE (world.settle());
@@ -189,6 +194,7 @@ TEST (PresetBrowserFlow, SaveRefuseOverwriteRenameDeleteAndLoad)
     // Delete: the first press asks, the second within 3 s deletes.
     s.clickRow ("Night Ride");
     s.click (B::deleteButton);
+    ASSERT_TRUE (world.settle());
     EXPECT_EQ (s.browser.getButton (B::deleteButton).getButtonText(), "CONFIRM DELETE");
     EXPECT_EQ (s.browser.getStatusLineText(), "Press again to delete \"Night Ride\"");
     EXPECT_FALSE (s.browser.isStatusLineAnError());
@@ -197,6 +203,7 @@ TEST (PresetBrowserFlow, SaveRefuseOverwriteRenameDeleteAndLoad)
     s.browser.poll();
     EXPECT_EQ (s.browser.getButton (B::deleteButton).getButtonText(), "CONFIRM DELETE");
     s.click (B::deleteButton);
+    ASSERT_TRUE (world.settle());
     EXPECT_EQ (s.browser.getButton (B::deleteButton).getButtonText(), "DELETE");
     EXPECT_EQ (s.browser.getStatusLineText(), "Deleted Night Ride");
     EXPECT_FALSE (fs::exists (userFile (world, "Night Ride")));
@@ -206,10 +213,12 @@ TEST (PresetBrowserFlow, SaveRefuseOverwriteRenameDeleteAndLoad)
 
     // One press, then more than 3 s: the button comes back, and the next press asks again.
     s.click (B::deleteButton);
+    ASSERT_TRUE (world.settle());
     world.advance (3001);
     s.browser.poll();
     EXPECT_EQ (s.browser.getButton (B::deleteButton).getButtonText(), "DELETE");
     s.click (B::deleteButton);
+    ASSERT_TRUE (world.settle());
     EXPECT_EQ (s.browser.getButton (B::deleteButton).getButtonText(), "CONFIRM DELETE");
     EXPECT_TRUE (fs::exists (userFile (world, "Night Ride 2")));
 
@@ -236,6 +245,7 @@ TEST (PresetBrowserFlow, FactoryPresetsAreRefusedForEditAndDelete)
     for (int press = 0; press < 2; ++press)
     {
         s.click (B::deleteButton);
+        ASSERT_TRUE (world.settle());
         EXPECT_EQ (s.browser.getStatusLineText(), "Factory presets cannot be deleted");
         EXPECT_TRUE (s.browser.isStatusLineAnError());
         EXPECT_EQ (s.browser.getButton (B::deleteButton).getButtonText(), "DELETE");
@@ -309,9 +319,11 @@ TEST (PresetBrowserFlow, TheLibrarysFailuresAreShownAsTheyCome)
     // Another instance deletes the preset between the two presses.
     s.clickRow ("Taken Away");
     s.click (B::deleteButton);
+    ASSERT_TRUE (world.settle());
     std::string error;
     ASSERT_TRUE (world.library->deletePreset (taken, error));
     s.click (B::deleteButton);
+    ASSERT_TRUE (world.settle());
     EXPECT_EQ (s.browser.getStatusLineText(), "preset is not in the index");
     EXPECT_TRUE (s.browser.isStatusLineAnError());
 
@@ -323,6 +335,7 @@ TEST (PresetBrowserFlow, TheLibrarysFailuresAreShownAsTheyCome)
     ASSERT_TRUE (s.browser.getSaveCard().isVisible());
     ASSERT_TRUE (world.library->deletePreset (userFile (world, "Stays"), error));
     s.input.click (s.browser.getSaveCard().getSaveButton());
+    ASSERT_TRUE (world.settle());
     EXPECT_TRUE (s.browser.getSaveCard().isVisible());
     EXPECT_EQ (s.browser.getSaveCard().getNotice(), "preset is not in the index");
     EXPECT_EQ (s.browser.getSaveCard().getSaveButton().getButtonText(), "UPDATE");
@@ -338,6 +351,7 @@ TEST (PresetBrowserFlow, AnEmptyNameIsSavedAndUpdatedAsUntitled)
     s.click (B::saveButton);
     s.input.type ("   ");
     s.input.key (shiftReturn);
+    ASSERT_TRUE (world.settle());
     EXPECT_FALSE (card.isVisible());
     EXPECT_EQ (s.browser.getStatusLineText(), "Saved Untitled");
     EXPECT_TRUE (fs::exists (userFile (world, "Untitled")));
@@ -348,6 +362,7 @@ TEST (PresetBrowserFlow, AnEmptyNameIsSavedAndUpdatedAsUntitled)
     s.input.key (juce::KeyPress (juce::KeyPress::deleteKey));    // the selected name goes
     EXPECT_TRUE (card.getNameField().isEmpty());
     s.input.click (card.getSaveButton());
+    ASSERT_TRUE (world.settle());
     EXPECT_EQ (s.browser.getStatusLineText(), "Updated Untitled");
 }
 
@@ -399,6 +414,7 @@ TEST (PresetBrowserFaults, ChangingTheSelectionDisarmsTheDeleteConfirmation)
 
     s.clickRow ("Lose Me");
     s.click (B::deleteButton);
+    ASSERT_TRUE (world.settle());
     EXPECT_EQ (s.browser.getButton (B::deleteButton).getButtonText(), "CONFIRM DELETE");
 
     // Another row by the keyboard, within the window: the second press only asks again, for it.
@@ -406,6 +422,7 @@ TEST (PresetBrowserFaults, ChangingTheSelectionDisarmsTheDeleteConfirmation)
     ASSERT_EQ (world.selectedName(), "Keep Me");
     EXPECT_EQ (s.browser.getButton (B::deleteButton).getButtonText(), "DELETE");
     s.click (B::deleteButton);
+    ASSERT_TRUE (world.settle());
     EXPECT_EQ (s.browser.getStatusLineText(), "Press again to delete \"Keep Me\"");
     EXPECT_TRUE (fs::exists (userFile (world, "Keep Me")));
     EXPECT_TRUE (fs::exists (userFile (world, "Lose Me")));
@@ -414,6 +431,7 @@ TEST (PresetBrowserFaults, ChangingTheSelectionDisarmsTheDeleteConfirmation)
     s.clickRow ("Lose Me");
     EXPECT_EQ (s.browser.getButton (B::deleteButton).getButtonText(), "DELETE");
     s.click (B::deleteButton);
+    ASSERT_TRUE (world.settle());
     EXPECT_EQ (s.browser.getStatusLineText(), "Press again to delete \"Lose Me\"");
     EXPECT_TRUE (fs::exists (userFile (world, "Keep Me")));
 
@@ -423,6 +441,7 @@ TEST (PresetBrowserFaults, ChangingTheSelectionDisarmsTheDeleteConfirmation)
     ASSERT_EQ (world.selectedName(), "Lose Me");
     EXPECT_EQ (s.browser.getButton (B::deleteButton).getButtonText(), "CONFIRM DELETE");
     s.click (B::deleteButton);
+    ASSERT_TRUE (world.settle());
     EXPECT_EQ (s.browser.getStatusLineText(), "Deleted Lose Me");
     EXPECT_FALSE (fs::exists (userFile (world, "Lose Me")));
     EXPECT_TRUE (fs::exists (userFile (world, "Keep Me")));
@@ -440,6 +459,7 @@ TEST (PresetBrowserFaults, EditingTheNameDisarmsTheOverwriteConfirmation)
     s.click (B::saveButton);
     s.input.type ("First");
     s.input.click (card.getSaveButton());
+    ASSERT_TRUE (world.settle());
     ASSERT_EQ (card.getSaveButton().getButtonText(), "OVERWRITE");
 
     // The name changed to another preset's: that one is not overwritten unasked.
@@ -447,6 +467,7 @@ TEST (PresetBrowserFaults, EditingTheNameDisarmsTheOverwriteConfirmation)
     EXPECT_EQ (card.getSaveButton().getButtonText(), "SAVE");
     EXPECT_TRUE (card.getNotice().isEmpty());
     s.input.click (card.getSaveButton());
+    ASSERT_TRUE (world.settle());
     EXPECT_TRUE (card.isVisible());
     EXPECT_EQ (card.getNotice(), "a preset named \"Second\" already exists");
     EXPECT_EQ (world.library->loadPreset (userFile (world, "Second")).file.data, (std::vector<std::uint8_t> { 2 }));
@@ -456,6 +477,7 @@ TEST (PresetBrowserFaults, EditingTheNameDisarmsTheOverwriteConfirmation)
     retype (s, card.getNameField(), "First");
     EXPECT_EQ (card.getSaveButton().getButtonText(), "SAVE");
     s.input.click (card.getSaveButton());
+    ASSERT_TRUE (world.settle());
     EXPECT_EQ (card.getSaveButton().getButtonText(), "OVERWRITE");
     EXPECT_EQ (world.library->loadPreset (userFile (world, "First")).file.data, (std::vector<std::uint8_t> { 1 }));
 
@@ -464,6 +486,7 @@ TEST (PresetBrowserFaults, EditingTheNameDisarmsTheOverwriteConfirmation)
     s.input.type ("now with a description");
     EXPECT_EQ (card.getSaveButton().getButtonText(), "OVERWRITE");
     s.input.click (card.getSaveButton());
+    ASSERT_TRUE (world.settle());
     EXPECT_FALSE (card.isVisible());
     EXPECT_EQ (s.browser.getStatusLineText(), "Saved First");
     EXPECT_EQ (world.library->loadPreset (userFile (world, "First")).file.data, (std::vector<std::uint8_t> { 3 }));
@@ -475,11 +498,13 @@ TEST (PresetBrowserFaults, EditingTheNameDisarmsTheOverwriteConfirmation)
     s.click (B::editButton);
     s.input.type ("Second");
     s.input.click (card.getSaveButton());
+    ASSERT_TRUE (world.settle());
     ASSERT_EQ (card.getSaveButton().getButtonText(), "OVERWRITE");
     pemo::test::saveScreenshot (pemo::test::paintComponent (s.browser), "preset-edit-card-overwrite");
     s.input.type ("!");
     EXPECT_EQ (card.getSaveButton().getButtonText(), "UPDATE");
     s.input.key (shiftReturn);
+    ASSERT_TRUE (world.settle());
     EXPECT_FALSE (card.isVisible());
     EXPECT_EQ (s.browser.getStatusLineText(), "Updated Second!");
     EXPECT_EQ (world.library->loadPreset (userFile (world, "Second")).file.data, (std::vector<std::uint8_t> { 2 }));
@@ -551,9 +576,10 @@ TEST (PresetBrowserFaults, RevealSaysWhenTheFolderCouldNotBeOpened)
 //==============================================================================
 namespace
 {
-// The real file system, with the listing of one folder held until released: the folder sync
-// stays in its run meanwhile.
-class HeldFolderFileSystem : public JuceFileSystem
+// The real file system, with the listing of a folder or the writing of a file whose path
+// holds a text kept waiting until released: the folder sync stays in its run meanwhile, or a
+// save in its write.
+class HeldFileSystem : public JuceFileSystem
 {
 public:
     void hold (std::string part)
@@ -564,10 +590,10 @@ public:
         waiting = false;
     }
 
-    void waitUntilHeld()
+    bool waitUntilHeld()
     {
         std::unique_lock lock (mutex);
-        changed.wait_for (lock, std::chrono::seconds (10), [this] { return waiting; });
+        return changed.wait_for (lock, std::chrono::seconds (10), [this] { return waiting; });
     }
 
     void release()
@@ -579,20 +605,28 @@ public:
 
     std::vector<Entry> list (const std::string& folder) override
     {
-        {
-            std::unique_lock lock (mutex);
-            if (! heldPart.empty() && folder.find (heldPart) != std::string::npos)
-            {
-                waiting = true;
-                changed.notify_all();
-                changed.wait (lock, [this] { return released; });
-                heldPart.clear();
-            }
-        }
+        waitIfHeld (folder);
         return JuceFileSystem::list (folder);
     }
 
+    bool writeFile (const std::string& path, const void* data, std::size_t size) override
+    {
+        waitIfHeld (path);
+        return JuceFileSystem::writeFile (path, data, size);
+    }
+
 private:
+    void waitIfHeld (const std::string& path)
+    {
+        std::unique_lock lock (mutex);
+        if (heldPart.empty() || path.find (heldPart) == std::string::npos)
+            return;
+        heldPart.clear();
+        waiting = true;
+        changed.notify_all();
+        changed.wait (lock, [this] { return released; });
+    }
+
     std::mutex mutex;
     std::condition_variable changed;
     std::string heldPart;
@@ -601,9 +635,54 @@ private:
 };
 } // namespace
 
+TEST (PresetBrowserFlow, ASaveIsWrittenOnceAndNotLostWhenTheBrowserCloses)
+{
+    HeldFileSystem files;
+    BrowserWorld world (1000, 700, &files);
+    {
+        Shown s (world);
+        auto& card = s.browser.getSaveCard();
+
+        // While the file is being written the card stays as it is, and a second press writes
+        // nothing more.
+        s.click (B::saveButton);
+        s.input.type ("Held Up");
+        files.hold ("Held Up");
+        s.input.click (card.getSaveButton());
+        ASSERT_TRUE (files.waitUntilHeld());
+        EXPECT_TRUE (card.isVisible());
+        EXPECT_TRUE (s.browser.isWaitingForResults());
+        world.host.clearCalls();
+        s.input.click (card.getSaveButton());
+        EXPECT_EQ (world.host.describeCalls(), "");
+        files.release();
+        ASSERT_TRUE (world.settle());
+        EXPECT_FALSE (card.isVisible());
+        EXPECT_EQ (s.browser.getStatusLineText(), "Saved Held Up");
+        EXPECT_EQ (world.host.describeCalls(), "setDefaultAuthor()");
+        EXPECT_EQ (world.listedNames(), (std::vector<std::string> { "Held Up" }));
+
+        // Closed while the next one is being written: it is written all the same.
+        s.click (B::saveButton);
+        s.input.type ("Closed Meanwhile");
+        files.hold ("Closed Meanwhile");
+        s.input.click (card.getSaveButton());
+        ASSERT_TRUE (files.waitUntilHeld());
+    }
+    std::thread releaser ([&files]
+    {
+        std::this_thread::sleep_for (std::chrono::milliseconds (50));
+        files.release();
+    });
+    world.browser.reset();
+    releaser.join();
+    EXPECT_TRUE (fs::exists (userFile (world, "Closed Meanwhile")));
+    EXPECT_TRUE (world.library->findByPath (userFile (world, "Closed Meanwhile")).has_value());
+}
+
 TEST (PresetBrowserFlow, TheSummaryShowsTheScanAndItsLastError)
 {
-    HeldFolderFileSystem files;
+    HeldFileSystem files;
     BrowserWorld world (1000, 700, &files);
     for (const char* name : { "Alpha", "Beta", "Gamma" })
         world.library.addPreset (name, { "Tag" });
@@ -616,7 +695,7 @@ TEST (PresetBrowserFlow, TheSummaryShowsTheScanAndItsLastError)
     // While the sync runs: its running count.
     files.hold ("Zz Held");
     world.library->startRescan();
-    files.waitUntilHeld();
+    ASSERT_TRUE (files.waitUntilHeld());
     s.browser.poll();
     const auto seen = world.library->scanStatus().filesSeen;
     ASSERT_TRUE (world.library->scanStatus().scanning);
