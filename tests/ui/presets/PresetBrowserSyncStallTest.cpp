@@ -1,0 +1,184 @@
+// The message thread while the folder sync indexes 10,000 preset files: every browser action a
+// user can take (typing, filters, selection, load, save, overwrite, edit, delete, reveal,
+// painting, the timer's poll and the delivery of results) is timed, again and again until the
+// sync ends, and none may hold the thread for 50 ms or more. The longest of each is printed.
+#include "BrowserFixture.h"
+#include "ComponentImages.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iomanip>
+#include <iostream>
+#include <map>
+
+using namespace pemo::ui::presets;
+using pemo::test::BrowserWorld;
+using B = PresetBrowser;
+namespace fs = std::filesystem;
+
+namespace
+{
+constexpr int folders = 100;
+constexpr int filesPerFolder = 100;
+constexpr double longestAllowedMs = 50.0;
+
+// 10,000 preset files in 100 folders of the user folder, a fifth of them in factory folders,
+// as the folder sync finds them on a first run.
+void writePresetTree (BrowserWorld& world)
+{
+    const auto& config = world.library->configuration();
+    const char* const tags[] = { "Bass", "Lead", "Pad", "Keys", "Drums", "FX", "Ambient", "Techno" };
+    for (int f = 0; f < folders; ++f)
+    {
+        const fs::path folder = fs::path (f % 5 == 0 ? config.factoryFolder : config.userFolder) / ("Folder " + std::to_string (f));
+        fs::create_directories (folder);
+        for (int i = 0; i < filesPerFolder; ++i)
+        {
+            pemo::db::PresetFile preset;
+            preset.product = "pemo-skiv";
+            preset.pluginVersion = "2026.10.120";
+            preset.name = "Synced " + std::to_string (f * filesPerFolder + i);
+            preset.author = "Sync";
+            preset.tags = { tags[(f + i) % 8], tags[(f * 3 + i) % 8] };
+            preset.data.assign (1500, static_cast<std::uint8_t> (i));
+            std::ofstream (folder / (preset.name + ".pmskivpreset"), std::ios::binary) << pemo::db::PmPresetCodec::encode (preset);
+        }
+    }
+}
+
+// The longest time each action held the message thread.
+struct StallMeter
+{
+    std::map<std::string, double> longest;
+    std::map<std::string, int> runs;
+    int duringSync = 0;
+
+    void time (const std::string& what, const std::function<void()>& action, bool syncRunning)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        action();
+        const double ms = std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
+        auto& worst = longest[what];
+        worst = std::max (worst, ms);
+        ++runs[what];
+        if (syncRunning)
+            ++duringSync;
+    }
+
+    std::pair<std::string, double> worst() const
+    {
+        std::pair<std::string, double> found { "", 0.0 };
+        for (const auto& [what, ms] : longest)
+            if (ms > found.second)
+                found = { what, ms };
+        return found;
+    }
+
+    void print() const
+    {
+        std::cout << "Longest message-thread stall per browser action during the folder sync:\n";
+        for (const auto& [what, ms] : longest)
+            std::cout << "  " << std::left << std::setw (22) << what << std::right << std::fixed << std::setprecision (2)
+                      << std::setw (8) << ms << " ms  (" << runs.at (what) << " runs)\n";
+    }
+};
+} // namespace
+
+TEST (PresetBrowserDuringSync, NoActionHoldsTheMessageThreadFor50Milliseconds)
+{
+    BrowserWorld world;
+    writePresetTree (world);
+    for (int i = 0; i < 40; ++i)
+        world.library.addPreset ("Mine " + std::to_string (i), { "Mine" }, "Me");
+    pemo::test::ShownBrowser s (world);
+    auto& browser = s.browser;
+    auto& card = browser.getSaveCard();
+
+    const auto scanning = [&] { return world.library->scanStatus().scanning; };
+    world.library->startRescan();
+    for (int i = 0; i < 1000 && ! scanning(); ++i)
+        juce::Thread::sleep (1);
+    ASSERT_TRUE (scanning());
+
+    // Clicked where it is now, through the browser: results that arrive between press and
+    // release may replace the chip or row under the pointer, as they may for a user.
+    const auto clickOn = [&] (juce::Component* target, juce::Point<int> at)
+    {
+        if (target != nullptr)
+            s.input.click (browser, browser.getLocalPoint (target, at).toFloat());
+    };
+    int saves = 0;
+    const auto selectMine = [&]
+    {
+        // The first of our own presets in the list, when it shows one.
+        for (size_t i = 0; i < browser.getListState().rows.size(); ++i)
+            if (browser.getListState().rows[i].author == "Me")
+            {
+                browser.getList().selectRow ((int) i);
+                return;
+            }
+    };
+    const std::pair<const char*, std::function<void()>> script[] = {
+        { "type in search", [&] { s.input.type ("m"); } },
+        { "type in search", [&] { s.input.type ("i"); } },
+        { "erase search", [&] { s.input.key (juce::KeyPress (juce::KeyPress::backspaceKey)); s.input.key (juce::KeyPress (juce::KeyPress::backspaceKey)); } },
+        { "toggle filter chip", [&] { clickOn (browser.getChipFlow().getChip (0), { 8, 10 }); } },
+        { "toggle filter chip", [&] { clickOn (browser.getChipFlow().getChip (0), { 8, 10 }); } },
+        { "cursor down", [&] { s.input.key (juce::KeyPress (juce::KeyPress::downKey)); } },
+        { "page down", [&] { s.input.key (juce::KeyPress (juce::KeyPress::pageDownKey)); } },
+        { "click a row", [&] { clickOn (browser.getRowComponent (0), { 40, 10 }); } },
+        { "load (Return)", [&] { s.input.key (juce::KeyPress (juce::KeyPress::returnKey)); } },
+        { "open save card", [&] { s.click (B::saveButton); } },
+        { "type a name", [&] { s.input.type ("Stall " + juce::String (saves++ % 3)); } },
+        { "save or refuse", [&] { s.input.click (card.getSaveButton()); } },
+        { "overwrite", [&] { if (card.isVisible()) s.input.click (card.getSaveButton()); } },
+        { "select own preset", [&] { selectMine(); } },
+        { "open edit card", [&] { s.click (B::editButton); } },
+        { "update", [&] { if (card.isVisible()) s.input.key (juce::KeyPress (juce::KeyPress::returnKey, juce::ModifierKeys::shiftModifier, 0)); } },
+        { "select own preset", [&] { selectMine(); } },
+        { "delete (first press)", [&] { s.click (B::deleteButton); } },
+        { "delete (second press)", [&] { s.click (B::deleteButton); } },
+        { "reveal", [&] { s.click (B::revealButton); } },
+        { "paint", [&] { pemo::test::paintComponent (browser); } },
+        { "close card", [&] { if (card.isVisible()) s.input.key (juce::KeyPress (juce::KeyPress::escapeKey)); } },
+    };
+
+    StallMeter meter;
+    int passes = 0;
+    while (scanning())
+    {
+        for (const auto& [what, action] : script)
+        {
+            meter.time (what, action, scanning());
+            // The owner's timer between two actions: a poll, then whatever messages came.
+            world.advance (40);
+            meter.time ("poll and deliver", [&] { browser.poll(); pemo::test::runPendingMessages(); }, scanning());
+            juce::Thread::sleep (2);
+        }
+        ++passes;
+    }
+    ASSERT_TRUE (world.settle());
+    meter.print();
+    const auto [worstAction, worstMs] = meter.worst();
+    std::cout << "Longest of all: " << worstAction << ", " << std::fixed << std::setprecision (2) << worstMs << " ms over " << passes
+              << " passes (" << meter.duringSync << " steps while the sync ran); files seen "
+              << world.library->scanStatus().filesSeen << "\n";
+    RecordProperty ("longest_stall_ms", std::to_string (worstMs));
+
+    EXPECT_GE (passes, 2) << "the sync ended before the browser was tried";
+    EXPECT_LT (worstMs, longestAllowedMs) << worstAction;
+    EXPECT_GE (world.library->scanStatus().filesSeen, folders * filesPerFolder);
+    EXPECT_GE (world.library->count(), folders * filesPerFolder);
+    EXPECT_TRUE (world.library->scanStatus().lastError.empty()) << world.library->scanStatus().lastError;
+    // The actions did what they do, while the sync ran.
+    EXPECT_GE (saves, 2);
+    EXPECT_TRUE (fs::exists (fs::path (world.library->configuration().userFolder) / "Stall 0.pmskivpreset"));
+    int ownLeft = 0;
+    for (int i = 0; i < 40; ++i)
+        ownLeft += fs::exists (fs::path (world.library->configuration().userFolder) / ("Mine " + std::to_string (i) + ".pmskivpreset")) ? 1 : 0;
+    EXPECT_LT (ownLeft, 40) << "nothing was deleted";
+    EXPECT_FALSE (world.host.loadedName.empty()) << "nothing was loaded";
+    EXPECT_FALSE (world.revealed.empty());
+}
