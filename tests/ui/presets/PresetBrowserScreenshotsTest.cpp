@@ -1,6 +1,7 @@
 // The browser in both layouts and the save card, as PNGs in build/screenshots for a person to
-// judge: preset-browser-stacked.png, preset-browser-side-by-side.png, preset-save-card.png,
-// preset-save-card-two-columns.png and preset-edit-card-overwrite.png.
+// judge: preset-browser-stacked.png, preset-browser-side-by-side.png, preset-save-card.png and
+// preset-save-card-two-columns.png. The cards asking to overwrite (preset-save-card-overwrite.png,
+// preset-edit-card-overwrite.png) come from PresetBrowserFlowTest.
 #include "BrowserFixture.h"
 #include "ComponentImages.h"
 
