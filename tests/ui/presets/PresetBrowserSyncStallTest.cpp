@@ -109,6 +109,22 @@ TEST (PresetBrowserDuringSync, NoActionHoldsTheMessageThreadFor50Milliseconds)
         if (target != nullptr)
             s.input.click (browser, browser.getLocalPoint (target, at).toFloat());
     };
+    // The chip switched on is the one switched off again: the flow's first chip may change.
+    std::string filterOn;
+    const auto switchFilter = [&]
+    {
+        auto& flow = browser.getChipFlow();
+        for (int i = 0; i < flow.getNumChips(); ++i)
+        {
+            const auto tag = flow.getChip (i)->getButtonText().upToFirstOccurrenceOf ("  ", false, false).toStdString();
+            if (filterOn.empty() || juce::String (tag).equalsIgnoreCase (juce::String (filterOn)))
+            {
+                filterOn = filterOn.empty() ? tag : std::string();
+                clickOn (flow.getChip (i), { 8, 10 });
+                return;
+            }
+        }
+    };
     int saves = 0;
     const auto selectMine = [&]
     {
@@ -124,8 +140,8 @@ TEST (PresetBrowserDuringSync, NoActionHoldsTheMessageThreadFor50Milliseconds)
         { "type in search", [&] { s.input.type ("m"); } },
         { "type in search", [&] { s.input.type ("i"); } },
         { "erase search", [&] { s.input.key (juce::KeyPress (juce::KeyPress::backspaceKey)); s.input.key (juce::KeyPress (juce::KeyPress::backspaceKey)); } },
-        { "toggle filter chip", [&] { clickOn (browser.getChipFlow().getChip (0), { 8, 10 }); } },
-        { "toggle filter chip", [&] { clickOn (browser.getChipFlow().getChip (0), { 8, 10 }); } },
+        { "toggle filter chip", [&] { switchFilter(); } },
+        { "toggle filter chip", [&] { switchFilter(); } },
         { "cursor down", [&] { s.input.key (juce::KeyPress (juce::KeyPress::downKey)); } },
         { "page down", [&] { s.input.key (juce::KeyPress (juce::KeyPress::pageDownKey)); } },
         { "click a row", [&] { clickOn (browser.getRowComponent (0), { 40, 10 }); } },
@@ -146,6 +162,15 @@ TEST (PresetBrowserDuringSync, NoActionHoldsTheMessageThreadFor50Milliseconds)
     };
 
     StallMeter meter;
+    std::map<std::string, int> outcomes;   // the status texts' first words, once per message
+    juce::String lastStatus;
+    const auto noteOutcome = [&]
+    {
+        const auto status = browser.getStatusLineText();
+        if (status != lastStatus)
+            ++outcomes[status.upToFirstOccurrenceOf (" ", false, false).toStdString()];
+        lastStatus = status;
+    };
     int passes = 0;
     while (scanning())
     {
@@ -155,6 +180,7 @@ TEST (PresetBrowserDuringSync, NoActionHoldsTheMessageThreadFor50Milliseconds)
             // The owner's timer between two actions: a poll, then whatever messages came.
             world.advance (40);
             meter.time ("poll and deliver", [&] { browser.poll(); pemo::test::runPendingMessages(); }, scanning());
+            noteOutcome();
             juce::Thread::sleep (2);
         }
         ++passes;
@@ -165,6 +191,8 @@ TEST (PresetBrowserDuringSync, NoActionHoldsTheMessageThreadFor50Milliseconds)
     std::cout << "Longest of all: " << worstAction << ", " << std::fixed << std::setprecision (2) << worstMs << " ms over " << passes
               << " passes (" << meter.duringSync << " steps while the sync ran); files seen "
               << world.library->scanStatus().filesSeen << "\n";
+    for (const auto& [word, times] : outcomes)
+        std::cout << "  status \"" << word << " ...\" " << times << " times\n";
     RecordProperty ("longest_stall_ms", std::to_string (worstMs));
 
     EXPECT_GE (passes, 2) << "the sync ended before the browser was tried";
@@ -174,11 +202,7 @@ TEST (PresetBrowserDuringSync, NoActionHoldsTheMessageThreadFor50Milliseconds)
     EXPECT_TRUE (world.library->scanStatus().lastError.empty()) << world.library->scanStatus().lastError;
     // The actions did what they do, while the sync ran.
     EXPECT_GE (saves, 2);
-    EXPECT_TRUE (fs::exists (fs::path (world.library->configuration().userFolder) / "Stall 0.pmskivpreset"));
-    int ownLeft = 0;
-    for (int i = 0; i < 40; ++i)
-        ownLeft += fs::exists (fs::path (world.library->configuration().userFolder) / ("Mine " + std::to_string (i) + ".pmskivpreset")) ? 1 : 0;
-    EXPECT_LT (ownLeft, 40) << "nothing was deleted";
-    EXPECT_FALSE (world.host.loadedName.empty()) << "nothing was loaded";
+    for (const char* outcome : { "Saved", "Updated", "Deleted", "Loaded" })
+        EXPECT_GE (outcomes[outcome], 2) << outcome;
     EXPECT_FALSE (world.revealed.empty());
 }
