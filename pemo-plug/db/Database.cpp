@@ -59,7 +59,12 @@ bool Database::open (const std::string& path, int flags, const OpenOptions& opti
 
     sqlite3_busy_timeout (handle, options.busyTimeoutMs);
     if (options.journalWal && ! options.readOnly)
+    {
         exec ("PRAGMA journal_mode=WAL");
+        // A checkpoint runs inside the commit that crosses this many pages, while the writer
+        // holds whatever lock it holds: a quarter of SQLite's default keeps each one short.
+        exec ("PRAGMA wal_autocheckpoint=250");
+    }
     if (options.foreignKeys)
         exec ("PRAGMA foreign_keys=ON");
     exec ("PRAGMA synchronous=NORMAL");
