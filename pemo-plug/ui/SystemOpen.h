@@ -15,9 +15,10 @@ namespace pemo::ui
 // manager). False for a path that is not absolute, or when xdg-open could not be started.
 bool openWithSystem (const std::string& absolutePath);
 
-// Opens a web page in the user's default browser. Only "https://" addresses with something
-// after the scheme and no space or control character are opened; anything else (a file, an
-// option for xdg-open, plain http) gives false and starts nothing.
+// Opens a web page in the user's default browser. Only "https://" addresses that name a host
+// (no user information, a decimal port if any) and hold no space or control character are
+// opened; anything else (a file, a program, an option for xdg-open, plain http, a scheme with
+// no host) gives false and starts nothing.
 bool openLink (const std::string& address);
 
 // The addresses openLink accepts.
