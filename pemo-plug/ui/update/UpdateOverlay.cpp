@@ -6,6 +6,10 @@
 #include "NeoFonts.h"
 #include "NeoPalette.h"
 
+#include <clocale>
+#include <cwctype>
+#include <locale.h>
+
 namespace pemo::ui::update
 {
 namespace
@@ -15,9 +19,64 @@ constexpr int cardHeight = 320;
 constexpr int headingHeight = 30;
 constexpr int scrollBarThickness = 8;
 
-juce::String utf8 (const std::string& text)
+// At most maxBytes of the text, cut at the start of a character, as a juce::String.
+juce::String utf8 (const std::string& text, int maxBytes, bool* cut = nullptr)
 {
-    return juce::String::fromUTF8 (text.data(), (int) text.size());
+    auto size = std::min (text.size(), (std::size_t) maxBytes);
+    if (size < text.size())
+        while (size > 0 && (static_cast<unsigned char> (text[size]) & 0xc0) == 0x80)
+            --size;
+    if (cut != nullptr)
+        *cut = size < text.size();
+    return juce::String::fromUTF8 (text.data(), (int) size);
+}
+
+const juce::String& ellipsis()
+{
+    static const auto text = juce::String::fromUTF8 ("\xe2\x80\xa6");
+    return text;
+}
+
+// The notes as shown: at most maxNotesBytes and maxNotesLines of them, with an ellipsis on a
+// line of its own when something was left out. Wrapping even these few kilobytes takes the
+// text layout a few milliseconds; a megabyte took it seconds (tens of seconds without spaces),
+// every paint again.
+juce::String boundedNotes (const std::string& body)
+{
+    bool cut = false;
+    auto notes = utf8 (body, UpdateOverlay::maxNotesBytes, &cut);
+    int lines = 0;
+    for (auto p = notes.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        if (*p == '\n' && ++lines == UpdateOverlay::maxNotesLines)
+        {
+            notes = juce::String (notes.getCharPointer(), p);
+            cut = true;
+            break;
+        }
+    }
+    return cut ? notes.trimEnd() + "\n" + ellipsis() : notes;
+}
+
+// Upper case for every script the C library knows, whatever the host's locale: JUCE's own
+// toUpperCase goes through towupper, which in the "C" locale a host may run in maps ASCII alone.
+juce::String upperCased (const juce::String& text)
+{
+    static const locale_t utf8Locale = newlocale (LC_CTYPE_MASK, "C.UTF-8", (locale_t) 0);
+    if (utf8Locale == (locale_t) 0)
+        return text.toUpperCase();
+
+    juce::String upper;
+    upper.preallocateBytes (text.getNumBytesAsUTF8());
+    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+        upper += (juce::juce_wchar) towupper_l ((wint_t) *p, utf8Locale);
+    return upper;
+}
+
+// A button is offered only for an address the launcher will open.
+void offerLink (juce::TextButton& button, const std::string& address)
+{
+    button.setEnabled (pemo::ui::isWebAddress (address));
 }
 } // namespace
 
@@ -97,10 +156,13 @@ juce::Font UpdateOverlay::displayFont (float height)
 void UpdateOverlay::showRelease (const Release& newRelease, const std::string& running)
 {
     release = newRelease;
-    runningVersion = utf8 (running);
-    notesBody.text = utf8 (release.descriptionBody);
+    runningVersion = utf8 (running, maxVersionBytes);
+    version = utf8 (release.version, maxVersionBytes);
+    title = utf8 (release.descriptionTitle, maxTitleBytes);
+    notesBody.setText (boundedNotes (release.descriptionBody));
     videoButton.setVisible (! release.descriptionVideoLink.empty());
-    downloadButton.setEnabled (! release.downloadUrlFor (Release::thisPlatform).empty());
+    offerLink (videoButton, release.descriptionVideoLink);
+    offerLink (downloadButton, release.downloadUrlFor (Release::thisPlatform));
     layoutNotes();
     resized();
     repaint();
@@ -124,8 +186,7 @@ void UpdateOverlay::applyTheme()
         button->setColour (juce::TextButton::textColourOnId, onAccent);
     }
 
-    notesBody.font = textFont (14.5f, false);
-    notesBody.colour = colourFor (notesColourId);
+    notesBody.setStyle (textFont (14.5f, false), colourFor (notesColourId));
     layoutNotes();
     repaint();
 }
@@ -144,10 +205,14 @@ juce::Rectangle<int> UpdateOverlay::cardBounds() const
 
 juce::String UpdateOverlay::versionStep() const
 {
-    const auto version = utf8 (release.version);
     if (runningVersion.isEmpty())
         return version;
     return runningVersion + juce::String::fromUTF8 ("  \xe2\x86\x92  ") + version;
+}
+
+juce::String UpdateOverlay::titleText() const
+{
+    return upperCased (title.isEmpty() ? juce::String ("A new version is available") : title);
 }
 
 //==============================================================================
@@ -183,12 +248,9 @@ void UpdateOverlay::paint (juce::Graphics& g)
     g.setFont (stepFont);
     g.drawText (step, innerLeft + innerWidth - stepWidth, top, stepWidth, height, juce::Justification::centredRight, false);
 
-    auto title = utf8 (release.descriptionTitle);
-    if (title.isEmpty())
-        title = "A new version is available";
     g.setColour (colourFor (titleColourId));
     g.setFont (displayFont (22.0f));
-    g.drawText (title.toUpperCase(), innerLeft, top, std::max (innerWidth - stepWidth - 8, 0), height,
+    g.drawText (titleText(), innerLeft, top, std::max (innerWidth - stepWidth - 8, 0), height,
                 juce::Justification::centredLeft, true);
 }
 
@@ -273,27 +335,45 @@ void UpdateOverlay::exit (Exit how)
 }
 
 //==============================================================================
-juce::TextLayout UpdateOverlay::NotesBody::layoutFor (float width) const
+void UpdateOverlay::NotesBody::setText (const juce::String& newText)
 {
-    juce::AttributedString attributed;
-    attributed.setText (text);
-    attributed.setFont (font);
-    attributed.setColour (colour);
-    attributed.setLineSpacing (4.0f);
-    attributed.setJustification (juce::Justification::left);
-    attributed.setWordWrap (juce::AttributedString::byWord);
-    juce::TextLayout layout;
-    layout.createLayout (attributed, width);
+    text = newText;
+    layoutWidth = -1;
+    repaint();
+}
+
+void UpdateOverlay::NotesBody::setStyle (const juce::Font& newFont, juce::Colour newColour)
+{
+    font = newFont;
+    colour = newColour;
+    layoutWidth = -1;
+    repaint();
+}
+
+const juce::TextLayout& UpdateOverlay::NotesBody::layoutFor (int width)
+{
+    if (width != layoutWidth)
+    {
+        juce::AttributedString attributed;
+        attributed.setText (text);
+        attributed.setFont (font);
+        attributed.setColour (colour);
+        attributed.setLineSpacing (4.0f);
+        attributed.setJustification (juce::Justification::left);
+        attributed.setWordWrap (juce::AttributedString::byWord);
+        layout.createLayout (attributed, (float) width);
+        layoutWidth = width;
+    }
     return layout;
 }
 
-float UpdateOverlay::NotesBody::textHeightFor (int width) const
+float UpdateOverlay::NotesBody::textHeightFor (int width)
 {
-    return layoutFor ((float) width).getHeight();
+    return layoutFor (width).getHeight();
 }
 
 void UpdateOverlay::NotesBody::paint (juce::Graphics& g)
 {
-    layoutFor ((float) getWidth()).draw (g, getLocalBounds().toFloat());
+    layoutFor (getWidth()).draw (g, getLocalBounds().toFloat());
 }
 } // namespace pemo::ui::update

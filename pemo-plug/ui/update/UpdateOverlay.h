@@ -15,8 +15,11 @@ namespace pemo::ui::update
 // The update notice: dims whatever lies behind it and shows a card with the heading "UPDATE
 // AVAILABLE", the step from the running version to the new one, the release's title and
 // notes, and the buttons DOWNLOAD, WATCH VIDEO (only for a release with a video), LATER and
-// SKIP VERSION. Links open in the default browser through the kit's launcher. Colours come
-// from the overlay's ids below, each falling back to a kit palette id, fonts from the kit.
+// SKIP VERSION. Links open in the default browser through the kit's launcher, and only links it
+// accepts (https:// with a host): a button whose address is anything else stays disabled.
+// Texts are cut to a few kilobytes before anything is laid out, so a release of any size
+// shows at once. Colours come from the overlay's ids below, each falling back to a kit palette
+// id, fonts from the kit.
 class UpdateOverlay : public juce::Component
 {
 public:
@@ -43,6 +46,13 @@ public:
     // LATER, SKIP VERSION, Escape and a press outside the card.
     std::function<void (Exit)> onExit;
 
+    // What is kept of a release's texts, in bytes of UTF-8 (never inside a character), and of
+    // its notes in lines; notes that were cut end in an ellipsis.
+    static constexpr int maxNotesBytes = 16 * 1024;
+    static constexpr int maxNotesLines = 300;
+    static constexpr int maxTitleBytes = 256;
+    static constexpr int maxVersionBytes = 64;
+
     // Shows the release (texts are UTF-8) against the running version.
     void showRelease (const Release& release, const std::string& runningVersion);
     // Re-reads the colours into the buttons and the notes.
@@ -55,6 +65,11 @@ public:
 
     juce::Rectangle<int> cardBounds() const;
     const Release& getRelease() const noexcept { return release; }
+    // The title row's two texts as drawn: the title upper-cased, and the version step.
+    juce::String titleText() const;
+    juce::String versionStep() const;
+    const juce::String& getNotesText() const noexcept { return notesBody.getText(); }
+    juce::Viewport& getNotesViewport() noexcept { return notesViewport; }
 
     juce::TextButton& getDownloadButton() noexcept { return downloadButton; }
     juce::TextButton& getVideoButton() noexcept { return videoButton; }
@@ -70,28 +85,35 @@ public:
     void colourChanged() override;
 
 private:
+    // The notes text, wrapped at the body's width. Its layout is kept until the text, the font,
+    // the colour or the width changes, so a paint only draws.
     class NotesBody : public juce::Component
     {
     public:
-        juce::String text;
-        juce::Font font;
-        juce::Colour colour;
+        void setText (const juce::String& newText);
+        void setStyle (const juce::Font& newFont, juce::Colour newColour);
+        const juce::String& getText() const noexcept { return text; }
 
-        float textHeightFor (int width) const;
+        float textHeightFor (int width);
         void paint (juce::Graphics& g) override;
 
     private:
-        juce::TextLayout layoutFor (float width) const;
+        const juce::TextLayout& layoutFor (int width);
+
+        juce::String text;
+        juce::Font font;
+        juce::Colour colour;
+        juce::TextLayout layout;
+        int layoutWidth = -1;
     };
 
     static juce::Font textFont (float height, bool bold);
     static juce::Font displayFont (float height);
-    juce::String versionStep() const;
     void layoutNotes();
     void exit (Exit how);
 
     Release release;
-    juce::String runningVersion;
+    juce::String runningVersion, version, title;
     pemo::ui::NeoLookAndFeel look;
     juce::Viewport notesViewport;
     NotesBody notesBody;

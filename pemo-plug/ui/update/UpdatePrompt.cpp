@@ -41,7 +41,10 @@ void UpdatePrompt::tick()
 
 void UpdatePrompt::resetShown()
 {
-    shown = false;
+    // While the notice is up it stays decided: were the flag cleared now, the tick after LATER
+    // would show the same release straight back.
+    if (! isVisible())
+        shown = false;
 }
 
 void UpdatePrompt::applyTheme()

@@ -27,7 +27,7 @@ public:
     void checkOnce();
     // One look at the client's status: shows the notice when a release waits.
     void tick();
-    // Lets the next tick decide again.
+    // Lets the next tick decide again (not while the notice shows).
     void resetShown();
     // The overlay re-reads its colours.
     void applyTheme();
