@@ -6,9 +6,8 @@
 #include "NeoFonts.h"
 #include "NeoPalette.h"
 
-#include <clocale>
-#include <cwctype>
 #include <locale.h>
+#include <wctype.h>
 
 namespace pemo::ui::update
 {

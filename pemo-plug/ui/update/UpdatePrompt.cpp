@@ -18,7 +18,12 @@ void UpdatePrompt::checkOnce()
 
 void UpdatePrompt::tick()
 {
-    if (isVisible() || shown)
+    if (isVisible())
+    {
+        takeFocusWhenTheWindowHasIt();
+        return;
+    }
+    if (shown)
         return;
 
     const auto status = client.getStatus();
@@ -37,6 +42,17 @@ void UpdatePrompt::tick()
     setVisible (true);
     toFront (true);
     overlay.grabKeyboardFocus();
+}
+
+void UpdatePrompt::takeFocusWhenTheWindowHasIt()
+{
+    // A window without the focus gives none to its children: a notice that came up while the
+    // user was in another window would miss Escape once they came back. Only a window that has
+    // the focus is asked, so the host's other windows never lose theirs to the notice.
+    if (overlay.hasKeyboardFocus (true))
+        return;
+    if (auto* peer = getPeer(); peer != nullptr && peer->isFocused())
+        overlay.grabKeyboardFocus();
 }
 
 void UpdatePrompt::resetShown()

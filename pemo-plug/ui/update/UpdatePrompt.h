@@ -25,7 +25,8 @@ public:
 
     // Starts the update client's one automatic check.
     void checkOnce();
-    // One look at the client's status: shows the notice when a release waits.
+    // One look at the client's status: shows the notice when a release waits. While the notice
+    // shows, only hands it the keyboard focus once its window has the focus.
     void tick();
     // Lets the next tick decide again (not while the notice shows).
     void resetShown();
@@ -40,6 +41,7 @@ public:
 
 private:
     void overlayExited (UpdateOverlay::Exit how);
+    void takeFocusWhenTheWindowHasIt();
 
     UpdateClient& client;
     IgnoredVersionStore& store;

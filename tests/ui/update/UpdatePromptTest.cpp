@@ -274,6 +274,31 @@ TEST (UpdatePrompt, ShowsOnTopWithTheKeyboardFocus)
     EXPECT_EQ (rig.store.version, "2026.11.1");
 }
 
+// A notice that came up while its window had no focus takes it at the first tick once the
+// window has it, so that Escape works without a click first.
+TEST (UpdatePrompt, TakesTheFocusOnceItsWindowHasIt)
+{
+    PromptRig rig;
+    auto& overlay = rig.prompt.getOverlay();
+    rig.client.status = { UpdateStatus::available, releases ({ "2026.11.1" }) };
+    rig.prompt.tick(); // no window yet: nothing to focus
+    ASSERT_TRUE (rig.prompt.isVisible());
+    rig.log.take();
+
+    pemo::test::ShownOnDesktop shown (rig.window);
+    pemo::test::PeerInput input (rig.window);
+    rig.window.setWantsKeyboardFocus (true);
+    rig.window.grabKeyboardFocus();
+    ASSERT_TRUE (rig.window.hasKeyboardFocus (false));
+    EXPECT_FALSE (overlay.hasKeyboardFocus (true));
+
+    rig.prompt.tick();
+    EXPECT_TRUE (overlay.hasKeyboardFocus (true));
+    EXPECT_EQ (rig.log.take(), "") << "nothing asked of the client while the notice shows";
+    EXPECT_TRUE (input.key (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_FALSE (rig.prompt.isVisible());
+}
+
 TEST (UpdatePrompt, ApplyThemeRecoloursTheNotice)
 {
     PromptRig rig;
