@@ -92,6 +92,7 @@ public:
 
 private:
     void layoutContent();
+    void rearmUpdateNotice();
     void paintContent (juce::Graphics& g);
     // The colour set's second half, for this editor: look-and-feel, children, repaint.
     void restyle();

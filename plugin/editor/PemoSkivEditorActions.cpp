@@ -47,6 +47,7 @@ void PemoSkivEditor::toggleThemePanel()
         themePanel.reset();
         if (isShowing())
             grabKeyboardFocus();
+        rearmUpdateNotice();
         return;
     }
 
@@ -68,6 +69,14 @@ void PemoSkivEditor::toggleThemePanel()
     themePanel->setBounds (getLocalBounds());
     if (isShowing())
         themePanel->grabKeyboardFocus();
+}
+
+void PemoSkivEditor::rearmUpdateNotice()
+{
+    // A release put off with LATER is offered again each time the panel closes, so it can come
+    // back while the editor stays open; not as the panel opens, where it would cover the panel.
+    updatePrompt.resetShown();
+    updatePrompt.tick();
 }
 
 void PemoSkivEditor::toggleSelectedBandEnabled()
