@@ -59,7 +59,9 @@ TEST (EditorWindow, SizeFollowsTheSavedWidth)
         SCOPED_TRACE (c.what);
         const pemo::test::ScopedConfigHome home;
         if (c.savedWidth != 0)
+        {
             ASSERT_TRUE (SkivSettings::setWindowWidth (c.savedWidth));
+        }
 
         EditorRig rig;
         auto& editor = *rig.editor;

@@ -101,7 +101,9 @@ TEST (HeaderBar, NarrowHeadersNeverOverlapOrGoNegative)
         }
         auto& initialize = rig.header.getInitializeButton();
         if (rig.header.presetBar.getWidth() > 0)
+        {
             EXPECT_LE (initialize.getRight(), rig.header.getUndoButton().getX());
+        }
     }
 }
 
