@@ -185,6 +185,11 @@ void UpdateOverlay::applyTheme()
         button->setColour (juce::TextButton::textColourOnId, onAccent);
     }
 
+    // The notes' scroll bar in the card's own colours rather than the framework's blue.
+    auto& scrollBar = notesViewport.getVerticalScrollBar();
+    scrollBar.setColour (juce::ScrollBar::thumbColourId, detail.withAlpha (0.6f));
+    scrollBar.setColour (juce::ScrollBar::trackColourId, juce::Colours::transparentBlack);
+
     notesBody.setStyle (textFont (14.5f, false), colourFor (notesColourId));
     layoutNotes();
     repaint();
