@@ -171,6 +171,21 @@ void PresetBar::setColours (const Colours& colours)
     updateButtonColours();
 }
 
+void PresetBar::resetColours()
+{
+    for (int i = 0; i < numColours; ++i)
+        removeColour (backgroundColourId + i);
+    updateButtonColours();
+}
+
+PresetBar::Colours PresetBar::defaultColours()
+{
+    Colours colours;
+    for (int i = 0; i < numColours; ++i)
+        colours[(size_t) i] = pemo::ui::neoColour (fallbackColourId (backgroundColourId + i));
+    return colours;
+}
+
 juce::Colour PresetBar::nameColour() const
 {
     return adjustForContrast (colourFor (textColourId), colourFor (backgroundColourId), 7.0f);
@@ -192,28 +207,102 @@ void PresetBar::updateButtonColours()
 }
 
 //==============================================================================
+PresetBar::LookAndFeelMethods* PresetBar::barLookAndFeel() const
+{
+    return dynamic_cast<LookAndFeelMethods*> (&getLookAndFeel());
+}
+
+juce::Rectangle<int> PresetBar::contentBounds() const
+{
+    auto bounds = getLocalBounds();
+    if (auto* methods = barLookAndFeel())
+        bounds = methods->getPresetBarBorder (*this).subtractedFrom (bounds);
+    return bounds;
+}
+
 juce::Rectangle<int> PresetBar::nameArea() const
 {
-    auto area = getLocalBounds();
+    auto area = contentBounds();
     area.removeFromLeft (std::min (area.getWidth(), buttonWidth));
     area.removeFromRight (std::min (area.getWidth(), 2 * buttonWidth));
     return area;
 }
 
+juce::Rectangle<int> PresetBar::textArea() const
+{
+    const auto name = nameArea();
+    return { name.getX() + 10, name.getY(), std::max (name.getWidth() - 20, 0), std::max (name.getHeight(), 0) };
+}
+
 void PresetBar::resized()
 {
-    auto area = getLocalBounds();
+    auto area = contentBounds();
     previousButton.setBounds (area.removeFromLeft (std::min (area.getWidth(), buttonWidth)));
     saveButton.setBounds (area.removeFromRight (std::min (area.getWidth(), buttonWidth)));
     nextButton.setBounds (area.removeFromRight (std::min (area.getWidth(), buttonWidth)));
 }
 
+//==============================================================================
+juce::String PresetBar::fittedText (const juce::Font& font, const juce::String& text, float width)
+{
+    // The same arrangement drawText makes, read back glyph by glyph.
+    juce::GlyphArrangement arrangement;
+    arrangement.addCurtailedLineOfText (font, text, 0.0f, 0.0f, width, true);
+    juce::String shown;
+    for (int i = 0; i < arrangement.getNumGlyphs(); ++i)
+        shown += juce::String::charToString (arrangement.getGlyph (i).getCharacter());
+    return shown;
+}
+
+PresetBar::TextLayout PresetBar::layoutText (juce::Rectangle<int> textArea, const juce::String& presetName,
+                                             const juce::String& presetAuthor, const juce::String& placeholderText)
+{
+    const auto nameFont = fontFor (13.0f, true);
+    const auto authorFont = fontFor (11.0f, false);
+    const auto area = textArea.toFloat();
+    const float width = area.getWidth();
+
+    TextLayout layout;
+    layout.placeholderShown = presetName.isEmpty();
+    layout.name = layout.placeholderShown ? placeholderText : presetName;
+    layout.authorShown = presetName.isNotEmpty() && presetAuthor.isNotEmpty();
+
+    const float space = authorFont.getStringWidthFloat (" ");
+    float reserved = 0.0f;
+    if (layout.authorShown)
+    {
+        layout.author = "by " + presetAuthor;
+        reserved = space + authorFont.getStringWidthFloat (layout.author);
+    }
+
+    const float nameWidth = juce::jlimit (0.0f, width, std::min (nameFont.getStringWidthFloat (layout.name), width - reserved));
+    layout.nameBox = area.withWidth (nameWidth);
+    layout.nameShown = fittedText (nameFont, layout.name, nameWidth);
+
+    if (layout.authorShown)
+    {
+        const float gap = std::min (space, width - nameWidth);
+        layout.authorBox = area.withLeft (layout.nameBox.getRight() + gap);
+        layout.authorDrawn = fittedText (authorFont, layout.author, layout.authorBox.getWidth());
+    }
+    return layout;
+}
+
+PresetBar::TextLayout PresetBar::currentTextLayout() const
+{
+    const auto& current = navigation.current;
+    return layoutText (textArea(), current.has_value() ? utf8 (current->name) : juce::String(),
+                       current.has_value() ? utf8 (current->author) : juce::String(), placeholder);
+}
+
 void PresetBar::paint (juce::Graphics& g)
 {
+    const auto content = contentBounds();
     const auto background = colourFor (backgroundColourId);
     g.setColour (background);
-    g.fillRect (getLocalBounds());
+    g.fillRect (content);
 
+    // The pointer over the bar itself, not over one of its buttons.
     const auto name = nameArea();
     if (isMouseOver (false) && name.contains (getMouseXYRelative()))
     {
@@ -221,51 +310,38 @@ void PresetBar::paint (juce::Graphics& g)
         g.fillRect (name);
     }
 
-    const auto text = name.withTrimmedLeft (std::min (name.getWidth(), 10)).withWidth (std::max (name.getWidth() - 20, 0));
-    const auto nameFont = fontFor (13.0f, true);
-    const auto authorFont = fontFor (11.0f, false);
-
-    const auto presetName = navigation.current.has_value() ? utf8 (navigation.current->name) : juce::String();
-    const auto author = navigation.current.has_value() ? utf8 (navigation.current->author) : juce::String();
-    const bool showPlaceholder = presetName.isEmpty();
-    const bool showAuthor = ! presetName.isEmpty() && ! author.isEmpty();
-    const auto display = showPlaceholder ? placeholder : presetName;
-    const auto byAuthor = "by " + author;
-
-    const float space = authorFont.getStringWidthFloat (" ");
-    const float reserved = showAuthor ? space + authorFont.getStringWidthFloat (byAuthor) : 0.0f;
-    const float nameWidth = juce::jlimit (0.0f, (float) text.getWidth(),
-                                          std::min (nameFont.getStringWidthFloat (display), (float) text.getWidth() - reserved));
+    const auto layout = currentTextLayout();
 
     auto colour = nameColour();
-    if (showPlaceholder)
+    if (layout.placeholderShown)
         colour = colour.withMultipliedAlpha (0.6f);
     g.setColour (colour);
-    g.setFont (nameFont);
-    const auto nameBox = text.toFloat().withWidth (nameWidth);
-    g.drawText (display, nameBox, juce::Justification::centredLeft, true);
+    g.setFont (fontFor (13.0f, true));
+    g.drawText (layout.name, layout.nameBox, juce::Justification::centredLeft, true);
 
-    if (showAuthor)
+    if (layout.authorShown)
     {
-        const float gap = std::min (space, (float) text.getWidth() - nameWidth);
-        auto authorBox = text.toFloat();
-        authorBox.setLeft (nameBox.getRight() + gap);
         g.setColour (colourFor (secondaryTextColourId));
-        g.setFont (authorFont);
-        g.drawText (byAuthor, authorBox, juce::Justification::centredLeft, true);
+        g.setFont (fontFor (11.0f, false));
+        g.drawText (layout.author, layout.authorBox, juce::Justification::centredLeft, true);
     }
 }
 
 void PresetBar::paintOverChildren (juce::Graphics& g)
 {
-    const auto bounds = getLocalBounds();
+    const auto content = contentBounds();
     const auto name = nameArea();
     g.setColour (colourFor (separatorColourId));
     for (int x : { name.getX(), name.getRight(), name.getRight() + buttonWidth })
-        g.fillRect (x, bounds.getY(), 1, bounds.getHeight());
+        g.fillRect (x, content.getY(), 1, content.getHeight());
 
+    if (auto* methods = barLookAndFeel())
+    {
+        methods->drawPresetBarOutline (g, *this, content);
+        return;
+    }
     g.setColour (colourFor (outlineColourId));
-    g.drawRect (bounds, 1);
+    g.drawRect (content, 1);
 }
 
 //==============================================================================

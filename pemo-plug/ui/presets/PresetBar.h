@@ -52,6 +52,36 @@ public:
         std::optional<pemo::db::PresetRow> pickNeighbour (int direction) const;
     };
 
+    // What a look-and-feel may take over: the space around the bar's content, and its outline.
+    // The bar finds it by a cast of its current look-and-feel.
+    struct LookAndFeelMethods
+    {
+        virtual ~LookAndFeelMethods() = default;
+        virtual juce::BorderSize<int> getPresetBarBorder (const PresetBar& bar) = 0;
+        virtual void drawPresetBarOutline (juce::Graphics& g, PresetBar& bar, juce::Rectangle<int> content) = 0;
+    };
+
+    // Where the name and "by " author go in the text area, and what of each is drawn there.
+    struct TextLayout
+    {
+        juce::String name;                 // the preset's name, else the placeholder
+        bool placeholderShown = false;
+        juce::Rectangle<float> nameBox;
+        juce::String nameShown;            // name as drawn in its box: cut with "..." when too long
+        bool authorShown = false;          // only for a preset with both a name and an author
+        juce::String author;               // "by " and the author
+        juce::Rectangle<float> authorBox;
+        juce::String authorDrawn;          // author as drawn in its box
+    };
+
+    // The name keeps the room of a space and the author text, and is cut first; when that room
+    // alone is wider than the area, the name gets no width and the author is cut instead. Pure.
+    static TextLayout layoutText (juce::Rectangle<int> textArea, const juce::String& presetName,
+                                  const juce::String& presetAuthor, const juce::String& placeholderText);
+    // The text as drawText shows it in that width with ellipses on: whole, or cut and ended
+    // with "..." (the same glyph arrangement, read back).
+    static juce::String fittedText (const juce::Font& font, const juce::String& text, float width);
+
     // Neither is owned: both outlive the bar. The placeholder shows while no preset is current.
     PresetBar (pemo::db::PresetLibrary& library, PresetHost& host, const juce::String& placeholder);
     ~PresetBar() override;
@@ -67,6 +97,8 @@ public:
     void setCurrentPreset (const pemo::db::PresetRow& row);
     void clearCurrentPreset();
     const std::optional<pemo::db::PresetRow>& getCurrentPreset() const noexcept { return navigation.current; }
+    // The name and author as paint draws them now.
+    TextLayout currentTextLayout() const;
 
     // Reads the list again when the library changed since the last read (one atomic load
     // otherwise). Meant for the owner's timer.
@@ -74,14 +106,22 @@ public:
 
     // The five colours in id order.
     void setColours (const Colours& colours);
+    // Back to the look-and-feel's or the kit's colours.
+    void resetColours();
+    // The five colours that apply when nothing is set: the kit palette's, in id order.
+    static Colours defaultColours();
     juce::Colour colourFor (int colourId) const;
     static int fallbackColourId (int colourId) noexcept;
     // The name's colour: the text colour made to reach 7:1 on the background.
     juce::Colour nameColour() const;
     static juce::Font fontFor (float height, bool bold);
 
-    // Where the name is drawn and pressed: the bar less 30 px on the left and 60 on the right.
+    // The bar less the look-and-feel's border, when it gives one.
+    juce::Rectangle<int> contentBounds() const;
+    // Where the name is drawn and pressed: the content less 30 px on the left and 60 on the right.
     juce::Rectangle<int> nameArea() const;
+    // The name area less 10 px on each side.
+    juce::Rectangle<int> textArea() const;
 
     pemo::ui::IconButton& getPreviousButton() noexcept { return previousButton; }
     pemo::ui::IconButton& getNextButton() noexcept { return nextButton; }
@@ -103,6 +143,7 @@ private:
     void step (int direction);
     void updateArrows();
     void updateButtonColours();
+    LookAndFeelMethods* barLookAndFeel() const;
 
     pemo::db::PresetLibrary& library;
     PresetHost& host;
