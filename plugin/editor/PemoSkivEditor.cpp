@@ -96,6 +96,12 @@ PemoSkivEditor::PemoSkivEditor (PemoSkivProcessor& p)
     headerBar.onRedo = [this] { redo(); };
     headerBar.onSettings = [this] { toggleThemePanel(); };
     headerBar.onInitialize = [this] { resetToInitialState(); };
+    headerBar.presetBar.onNameClicked = [this] {
+        // An open browser covers the bar; it closes itself.
+        if (presetBrowser == nullptr)
+            togglePresetPanel();
+    };
+    headerBar.presetBar.onSave = [this] (std::optional<pemo::db::PresetRow> row) { openPresetSave (std::move (row)); };
     headerBar.presetBar.onPresetChanged = [this] (const pemo::db::PresetRow& row) { rememberCurrentPreset (row); };
 
     auto& undoManager = processor.getUndoManager();
@@ -123,6 +129,7 @@ PemoSkivEditor::PemoSkivEditor (PemoSkivProcessor& p)
     contentPanel.addAndMakeVisible (scope);
 
     addChildComponent (updatePrompt);
+    updatePrompt.isBlocked = [this] { return presetBrowser != nullptr || openingPresetBrowser; };
     updatePrompt.checkOnce();
 
     // The first editor of the process opens the preset index and starts the folder sync.
@@ -150,6 +157,11 @@ PemoSkivEditor::~PemoSkivEditor()
 {
     std::erase (openEditors(), this);
     stopTimer();
+    if (presetBrowser != nullptr)
+    {
+        removeChildComponent (presetBrowser.get());
+        presetBrowser.reset();
+    }
     contentPanel.onResized = nullptr;
     contentPanel.onPaint = nullptr;
 
@@ -186,6 +198,8 @@ void PemoSkivEditor::resized()
         cornerResizer->setBounds (getWidth() - 16, getHeight() - 16, 16, 16);
     if (themePanel != nullptr)
         themePanel->setBounds (getLocalBounds());
+    if (presetBrowser != nullptr)
+        presetBrowser->setBounds (getLocalBounds());
     updatePrompt.setBounds (getLocalBounds());
 }
 
@@ -262,6 +276,11 @@ void PemoSkivEditor::timerCallback()
 
     bandRow.refreshLiveState();
     updatePrompt.tick();
+    if (presetBrowser != nullptr)
+    {
+        presetBrowser->poll();
+        followBrowserPreset();
+    }
     headerBar.tick();
 }
 
@@ -283,6 +302,8 @@ void PemoSkivEditor::restyle()
     shapeStrip.setAccentColour();
     bandRow.refreshColours();
     updatePrompt.applyTheme();
+    if (presetBrowser != nullptr)
+        presetBrowser->setTagPalette (PemoSkivLookAndFeel::presetTagColours());
     applyBandAccent (selectedBand);
     sendLookAndFeelChange();
     repaint();

@@ -4,6 +4,7 @@
 #include "CurveEditor.h"
 #include "PemoSkivLookAndFeel.h"
 #include "PemoSkivProcessor.h"
+#include "PresetBrowser.h"
 #include "ScopeComponent.h"
 #include "ShapeStrip.h"
 #include "SkivHeaderBar.h"
@@ -12,13 +13,15 @@
 #include "UpdatePrompt.h"
 
 #include <memory>
+#include <optional>
 
 // The plug-in's editor window. It lays out a fixed canvas of 1020 x 662 logical pixels (header
 // bar; the curve card with the spectrum analyser over the curve editor; the shape strip; one
 // band row that shows the selected band; the scope) and scales it uniformly to the window,
 // whose width the settings remember. One 30 Hz timer drives the live parts; the keys 1, 2, 3
 // select a band, 0 switches the selected band's shaping, Ctrl+Z undoes, Ctrl+Shift+Z and
-// Ctrl+Y redo. The themes panel and the update notice cover the whole window, unscaled.
+// Ctrl+Y redo. The themes panel, the preset browser and the update notice cover the whole
+// window, unscaled; the update notice waits while the preset browser is open.
 //
 // All editors of a process share the colour set: the first one opened takes it from the
 // settings, and a theme chosen in any of them restyles all that are open.
@@ -46,6 +49,11 @@ public:
     void applyBandAccent (int band);
     // The header's "INITIALIZE": the user default state, else the factory state.
     void resetToInitialState();
+    // Opens the preset browser over the window (closing the themes panel first), or closes it.
+    void togglePresetPanel();
+    // The preset bar's save icon: the browser, opened when closed, shows its save card for the
+    // current preset (or for none).
+    void openPresetSave (std::optional<pemo::db::PresetRow> row);
     // A preset loaded from the preset bar becomes the current one.
     void rememberCurrentPreset (const pemo::db::PresetRow& row);
 
@@ -74,6 +82,7 @@ public:
     BandControlRow& getBandRow() noexcept { return bandRow; }
     ScopeComponent& getScope() noexcept { return scope; }
     SkivThemePanel* getThemePanel() const noexcept { return themePanel.get(); }
+    pemo::ui::presets::PresetBrowser* getPresetBrowser() const noexcept { return presetBrowser.get(); }
     pemo::ui::update::UpdatePrompt& getUpdatePrompt() noexcept { return updatePrompt; }
     juce::ResizableCornerComponent* getCornerResizer() const noexcept { return cornerResizer.get(); }
     juce::Rectangle<int> getCurveArea() const noexcept { return curveArea; }
@@ -98,6 +107,10 @@ private:
     void restyle();
     // At opening: the preset bar shows the instance's current preset, when it has one.
     void showRememberedPreset();
+    // A preset the browser loaded, saved or updated becomes the current one, in the bar too.
+    void adoptBrowserPreset (const pemo::db::PresetRow& row);
+    // At a tick: the browser's current preset, when a save or an update changed it.
+    void followBrowserPreset();
     void flushParameterTree();
     void undo();
     void redo();
@@ -122,6 +135,11 @@ private:
     ScopeComponent scope;
     juce::TooltipWindow tooltipWindow;
     std::unique_ptr<SkivThemePanel> themePanel;
+    std::unique_ptr<pemo::ui::presets::PresetBrowser> presetBrowser;
+    // The browser's current preset as last adopted; the update notice also waits while the
+    // browser is being opened.
+    std::optional<pemo::db::PresetRow> browserPresetSeen;
+    bool openingPresetBrowser = false;
     pemo::ui::update::UpdatePrompt updatePrompt;
     std::unique_ptr<juce::ResizableCornerComponent> cornerResizer;
 

@@ -34,6 +34,8 @@ void PemoSkivEditor::applyBandAccent (int band)
     shapeStrip.setBandColour (colour);
     bandRow.setAccentColour (colour, readable);
     headerBar.setEditingBand (band, colour);
+    if (presetBrowser != nullptr)
+        presetBrowser->setColours (PemoSkivLookAndFeel::presetBrowserColours (colour));
 }
 
 //==============================================================================
@@ -103,35 +105,6 @@ void PemoSkivEditor::resetToInitialState()
     host.currentAuthor.clear();
     headerBar.presetBar.clearCurrentPreset();
     // The state carries its own selected band.
-    selectBand (activeOrMid (processor.getSelectedBand()));
-}
-
-void PemoSkivEditor::showRememberedPreset()
-{
-    // The preset this instance loaded last, as the library knows it now; failing that (a file
-    // moved or removed, a library that did not open), by the name remembered with it.
-    const auto& host = processor.getPresetHost();
-    if (auto row = presets.library.findByPath (host.currentPath))
-    {
-        headerBar.presetBar.setCurrentPreset (*row);
-        return;
-    }
-    if (host.currentName.empty())
-        return;
-
-    pemo::db::PresetRow row;
-    row.path = host.currentPath;
-    row.name = host.currentName;
-    row.author = host.currentAuthor;
-    headerBar.presetBar.setCurrentPreset (row);
-}
-
-void PemoSkivEditor::rememberCurrentPreset (const pemo::db::PresetRow& row)
-{
-    auto& host = processor.getPresetHost();
-    host.currentPath = row.path;
-    host.currentName = row.name;
-    host.currentAuthor = row.author;
     selectBand (activeOrMid (processor.getSelectedBand()));
 }
 
