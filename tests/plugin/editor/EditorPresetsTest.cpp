@@ -141,6 +141,23 @@ TEST (EditorPresets, TheNameOpensTheBrowserOverTheWindowAndEscapeClosesIt)
     EXPECT_TRUE (presets.rig.input.key (juce::KeyPress ('3')));
     EXPECT_EQ (editor.getSelectedBand(), mid) << "the high band is off: consumed, not selected";
 
+    // CLOSE and a click beside the panel close it too, from inside its own handlers (the
+    // clicks aim at the editor: what they press is gone before they end).
+    presets.clickName();
+    ASSERT_NE (presets.browser(), nullptr);
+    auto& close = presets.browser()->getButton (Browser::closeButton);
+    presets.rig.input.click (editor, editor.getLocalArea (&close, close.getLocalBounds()).getCentre().toFloat());
+    EXPECT_EQ (presets.browser(), nullptr);
+    EXPECT_TRUE (editor.hasKeyboardFocus (false));
+
+    presets.clickName();
+    ASSERT_NE (presets.browser(), nullptr);
+    const auto panel = presets.browser()->panelBounds();
+    ASSERT_GT (panel.getX(), 8);
+    presets.rig.input.click (editor, { (float) panel.getX() / 2.0f, (float) panel.getCentreY() });
+    EXPECT_EQ (presets.browser(), nullptr);
+    EXPECT_TRUE (editor.hasKeyboardFocus (false));
+
     // The whole browser goes when the editor closes with it open.
     presets.clickName();
     ASSERT_NE (presets.browser(), nullptr);
