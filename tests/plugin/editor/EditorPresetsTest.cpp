@@ -158,10 +158,9 @@ TEST (EditorPresets, TheNameOpensTheBrowserOverTheWindowAndEscapeClosesIt)
     EXPECT_EQ (presets.browser(), nullptr);
     EXPECT_TRUE (editor.hasKeyboardFocus (false));
 
-    // The whole browser goes when the editor closes with it open.
+    // Left open: the whole browser goes when the editor closes with it open, at the end.
     presets.clickName();
     ASSERT_NE (presets.browser(), nullptr);
-    presets.rig.editor.reset();
 }
 
 TEST (EditorPresets, OpeningTheBrowserClosesTheThemesPanelAndKeepsItsTheme)
@@ -221,10 +220,12 @@ TEST (EditorPresets, ThePresetLoadedInTheBrowserIsTheInstancesCurrentPresetInThe
     EXPECT_EQ (layout.nameShown, "Bright Keys");
     EXPECT_EQ (layout.authorDrawn, "by Bo");
 
-    // The next editor of this instance shows it again.
-    presets.rig.editor.reset();
-    presets.rig.editor.reset (static_cast<PemoSkivEditor*> (processor.createEditor()));
-    EXPECT_EQ (presets.barName(), "Bright Keys");
+    // Another editor of this instance shows it too.
+    std::unique_ptr<PemoSkivEditor> next (static_cast<PemoSkivEditor*> (processor.createEditor()));
+    const auto& shownThere = next->getHeaderBar().presetBar.getCurrentPreset();
+    ASSERT_TRUE (shownThere.has_value());
+    EXPECT_EQ (shownThere->name, "Bright Keys");
+    EXPECT_EQ (shownThere->path, presets.paths["Bright Keys"]);
 }
 
 TEST (EditorPresets, TheArrowsStepThroughTheLibraryAndTheStateFollows)
