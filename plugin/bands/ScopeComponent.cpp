@@ -1,11 +1,52 @@
 #include "ScopeComponent.h"
 
+#include "PemoSkivLookAndFeel.h"
 #include "SkivPalette.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace palette = skiv::palette;
 
-ScopeComponent::ScopeComponent (const ScopeHistory& history) : tap (&history)
+namespace
 {
+constexpr float legendHeight = 13.0f;
+
+// Text, marks and lines on the plot reach these contrasts against it.
+juce::Colour onPlot (juce::Colour colour, float ratio)
+{
+    return PemoSkivLookAndFeel::ensureContrast (colour, palette::well, ratio);
+}
+
+juce::Colour bandColourOf (int band)
+{
+    return band == 0 ? palette::bandLow : band == 2 ? palette::bandHigh : palette::bandMid;
+}
+
+// The values the scope draws of an entry; the detector values it does not draw may differ.
+bool sameOnScreen (const ScopeFrame& a, const ScopeFrame& b) noexcept
+{
+    for (size_t k = 0; k < 3; ++k)
+    {
+        const auto& p = a.bands[k];
+        const auto& q = b.bands[k];
+        if (p.inputPeak != q.inputPeak || p.outputPeak != q.outputPeak || p.gain != q.gain || p.triggered != q.triggered)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+ScopeComponent::ScopeComponent (const ScopeHistory& source)
+    : tap (&source),
+      font (PemoSkivLookAndFeel::makeUiFont (9.0f, true)),
+      gradient (juce::Colours::black, 0.0f, 0.0f, juce::Colours::black, 0.0f, 1.0f, false)
+{
+    legendTexts = { "LOW", "MID", "HIGH", "LOW OFF", "MID OFF", "HIGH OFF", "IN", "OUT", "GAIN" };
+    for (size_t i = 0; i < legendTexts.size(); ++i)
+        legendWidths[i] = (int) std::ceil (font.getStringWidthFloat (legendTexts[i]));
+
     setInterceptsMouseClicks (true, false);
     setOpaque (true);
 }
@@ -28,9 +69,32 @@ void ScopeComponent::setBandStates (const bool active[3], const bool transient[3
         bandTransient[b] = transient[b];
         bandEnabled[b] = enabled[b];
     }
-    // The picture holds nothing but the frame and the lanes the flags give.
-    if (changed)
+    if (changed || historyMovedSincePaint())
         repaint();
+}
+
+bool ScopeComponent::historyMovedSincePaint()
+{
+    // A paint that drew no traces shows no history.
+    if (drawCount < 2 || paintedWriteIndex < 0)
+        return false;
+
+    const int written = (tap->getWriteIndex() - paintedWriteIndex + ScopeHistory::ringSize) % ScopeHistory::ringSize;
+    if (written > (int) probe.size())
+        return true;
+
+    // The newest entries: those written since, or at least the newest one, which a cleared
+    // history changes without writing.
+    const int k = std::max (written, 1);
+    const int got = tap->read (probe.data(), k);
+    if (! paintedUniform)
+        return written > 0 || got < 1 || ! sameOnScreen (probe[(size_t) got - 1], paintedNewest);
+
+    // Every entry drawn looked the same: new ones that look the same too scroll nothing.
+    for (int i = 0; i < got; ++i)
+        if (! sameOnScreen (probe[(size_t) i], paintedNewest))
+            return true;
+    return false;
 }
 
 juce::Rectangle<int> ScopeComponent::plotArea() const
@@ -41,35 +105,118 @@ juce::Rectangle<int> ScopeComponent::plotArea() const
     return { b.getX() + 4, b.getY() + 4, std::max (faceWidth - 8, 0), std::max (faceHeight - 8, 0) };
 }
 
-void ScopeComponent::layoutLanes()
+void ScopeComponent::resized()
 {
-    lanes = {};
-    auto rest = plotArea();
-    int active = 0;
-    for (bool on : bandActive)
-        active += on ? 1 : 0;
-    // One history entry per pixel column: a lane narrower than two entries shows nothing.
-    const int laneWidth = rest.getWidth() / std::max (active, 1);
-    if (rest.getWidth() <= 0 || laneWidth < 2)
-        return;
-
-    int left = active;
-    for (size_t b = 0; b < 3; ++b)
-        if (bandActive[b])
-            lanes[b] = --left > 0 ? rest.removeFromLeft (laneWidth) : rest;
-}
-
-int ScopeComponent::laneAt (juce::Point<int> position) const
-{
-    for (int b = 0; b < 3; ++b)
+    // One history entry per pixel column of the plot.
+    const auto n = (size_t) std::max (plotArea().getWidth(), 0);
+    history.assign (n, ScopeFrame {});
+    for (auto& lane : laneValues)
     {
-        const auto& lane = lanes[(size_t) b];
-        if (lane.getWidth() > 0 && lane.getHeight() > 0 && lane.contains (position))
-            return b;
+        lane.in.assign (n, 0.0f);
+        lane.out.assign (n, 0.0f);
+        lane.gain.assign (n, 1.0f);
     }
-    return -1;
+    scratch.assign (n, 0.0f);
+    tracePoints.assign ((n + 1) / 2, {});
+    tracePath.preallocateSpace ((int) n * 3 + 16);
+    fillPath.preallocateSpace ((int) n * 3 + 32);
+    strokePath.preallocateSpace ((int) n * 24 + 64);
+    drawCount = 0;
 }
 
+//==============================================================================
+float ScopeComponent::toDisplayLevel (float value) noexcept
+{
+    if (! (value > 0.0f))
+        return 0.0f;
+    const float db = std::max (20.0f * std::log10 (value), -60.0f);
+    return std::clamp ((db + 60.0f) / 60.0f, 0.0f, 1.0f);
+}
+
+void ScopeComponent::runningMax (float* values, float* copy, int n, int radius) noexcept
+{
+    std::copy (values, values + n, copy);
+    for (int k = 0; k < n; ++k)
+    {
+        const int last = std::min (k + radius, n - 1);
+        float largest = copy[std::max (k - radius, 0)];
+        for (int i = std::max (k - radius, 0) + 1; i <= last; ++i)
+            largest = std::max (largest, copy[i]);
+        values[k] = largest;
+    }
+}
+
+void ScopeComponent::runningMean (float* values, float* copy, int n, int radius) noexcept
+{
+    std::copy (values, values + n, copy);
+    for (int k = 0; k < n; ++k)
+    {
+        const int first = std::max (k - radius, 0), last = std::min (k + radius, n - 1);
+        float sum = 0.0f;
+        for (int i = first; i <= last; ++i)
+            sum += copy[i];
+        values[k] = sum / (float) (last - first + 1);
+    }
+}
+
+void ScopeComponent::buildSmoothTracePath (juce::Path& path, const juce::Point<float>* points, int count)
+{
+    path.startNewSubPath (points[0]);
+    for (int i = 1; i <= count - 2; ++i)
+    {
+        const auto end = (points[i] + points[i + 1]) * 0.5f;
+        path.quadraticTo (points[i], end);
+    }
+    path.lineTo (points[count - 1]);
+}
+
+juce::String ScopeComponent::formatTimeSpan (double seconds)
+{
+    return juce::String (seconds, 1) + " s";
+}
+
+double ScopeComponent::secondsPerEntry() const noexcept
+{
+    const double rate = tap->getSampleRate();
+    return rate > 0.0 ? (double) tap->getDecimation() / rate : 0.0;
+}
+
+void ScopeComponent::refreshHistory()
+{
+    const int wanted = std::min (drawCount, (int) history.size());
+    // The history may hold fewer entries than the lanes are wide: only those are drawn.
+    drawCount = std::max (tap->read (history.data(), wanted), 0);
+    const int n = drawCount;
+
+    for (size_t b = 0; b < 3; ++b)
+    {
+        auto& lane = laneValues[b];
+        for (int k = 0; k < n; ++k)
+        {
+            const auto& sample = history[(size_t) k].bands[b];
+            lane.in[(size_t) k] = toDisplayLevel (sample.inputPeak);
+            lane.out[(size_t) k] = toDisplayLevel (sample.outputPeak);
+            lane.gain[(size_t) k] = toDisplayLevel (sample.gain);
+        }
+        if (bandActive[b])
+        {
+            runningMax (lane.in.data(), scratch.data(), n, 2);
+            runningMax (lane.out.data(), scratch.data(), n, 2);
+            runningMean (lane.gain.data(), scratch.data(), n, 1);
+        }
+    }
+
+    paintedWriteIndex = tap->getWriteIndex();
+    paintedUniform = true;
+    if (n > 0)
+    {
+        paintedNewest = history[(size_t) n - 1];
+        for (int k = 0; k < n - 1 && paintedUniform; ++k)
+            paintedUniform = sameOnScreen (history[(size_t) k], paintedNewest);
+    }
+}
+
+//==============================================================================
 void ScopeComponent::paint (juce::Graphics& g)
 {
     const auto b = getLocalBounds();
@@ -83,9 +230,276 @@ void ScopeComponent::paint (juce::Graphics& g)
     g.setColour (palette::outline);
     g.drawRect (face, 2);
     g.setColour (palette::well);
-    g.fillRect (plotArea());
+    const auto plot = plotArea();
+    g.fillRect (plot);
 
-    layoutLanes();
+    // Lanes of an earlier, larger paint are no longer on screen.
+    lanes = {};
+    // Legends and the label of a very narrow plot stay off the frame.
+    g.reduceClipRegion (plot);
+    const int plotWidth = plot.getWidth();
+    if (plotWidth <= 0 || history.empty())
+    {
+        drawCount = 0;
+        return;
+    }
+
+    int active = 0;
+    for (bool on : bandActive)
+        active += on ? 1 : 0;
+    const int laneWidth = plotWidth / std::max (active, 1);
+    drawCount = std::min (laneWidth, (int) history.size());
+    if (drawCount < 2)
+        return;
+
+    refreshHistory();
+    if (drawCount < 2)
+        return;
+
+    auto rest = plot;
+    int left = active;
+    bool first = true;
+    for (int band = 0; band < 3; ++band)
+    {
+        if (! bandActive[(size_t) band])
+            continue;
+        const auto lane = --left > 0 ? rest.removeFromLeft (laneWidth) : rest;
+        lanes[(size_t) band] = lane;
+        if (! first)
+        {
+            g.setColour (palette::divider);
+            g.drawVerticalLine (lane.getX(), (float) plot.getY(), (float) plot.getBottom());
+        }
+        drawLane (g, lane, band, first);
+        if (bandTransient[(size_t) band])
+            drawTriggerMarkers (g, lane.withTrimmedBottom (std::min (4, lane.getHeight())), band);
+        first = false;
+    }
+
+    drawTimeSpanLabel (g, plot);
+}
+
+void ScopeComponent::drawTimeSpanLabel (juce::Graphics& g, juce::Rectangle<int> plot)
+{
+    const double seconds = drawCount * secondsPerEntry();
+    // The text is made again only when the span changes.
+    if (seconds != timeSpanSeconds)
+    {
+        timeSpanSeconds = seconds;
+        timeSpanText = formatTimeSpan (seconds);
+        timeSpanWidth = font.getStringWidthFloat (timeSpanText);
+    }
+    const float textWidth = timeSpanWidth;
+    const juce::Rectangle<float> box ((float) plot.getRight() - textWidth - 12.0f, (float) plot.getY() + 3.0f,
+                                      textWidth + 8.0f, legendHeight);
+    g.setColour (palette::well);
+    g.fillRect (box);
+    g.setFont (font);
+    g.setColour (onPlot (palette::textDim, 4.5f));
+    g.drawText (timeSpanText, box, juce::Justification::centred, false);
+}
+
+void ScopeComponent::drawLane (juce::Graphics& g, juce::Rectangle<int> lane, int band, bool first)
+{
+    const auto area = lane.withHeight (std::max (lane.getHeight() - 4, 0));
+    const bool selected = band == selectedBand;
+    auto c = bandColourOf (band);
+    if (! bandEnabled[(size_t) band])
+        c = c.withSaturation (0.12f);
+
+    if (selected)
+    {
+        g.setColour (c.withAlpha (0.1f));
+        g.fillRect (lane);
+        g.setColour (onPlot (c, 3.0f).withAlpha (0.9f));
+        g.fillRect (lane.getX(), lane.getBottom() - 4, lane.getWidth(), 4);
+    }
+
+    drawTimeGrid (g, area);
+
+    g.setColour (palette::divider);
+    g.drawHorizontalLine (area.getY() + area.getHeight() / 2, (float) lane.getX(), (float) lane.getRight());
+
+    const auto& values = laneValues[(size_t) band];
+    const auto muted = palette::inputTrace;
+    drawTrace (g, area, values.in, muted.withAlpha (0.75f), muted.darker (0.5f).withAlpha (0.55f),
+               muted.brighter (0.3f).withAlpha (0.6f));
+    drawTrace (g, area, values.out, c.withAlpha (selected ? 0.2f : 0.12f), c.withAlpha (0.0f),
+               c.withAlpha (selected ? 0.7f : 0.4f));
+    drawGainLine (g, area, values.gain, selected);
+    drawLegend (g, lane, band, c, first);
+}
+
+void ScopeComponent::drawTrace (juce::Graphics& g, juce::Rectangle<int> area, const std::vector<float>& values,
+                                juce::Colour fillBottom, juce::Colour fillTop, juce::Colour line)
+{
+    const int m = (drawCount + 1) / 2;
+    const float scale = (float) area.getHeight() - 2.0f;
+    if (m < 2 || scale <= 0.0f)
+        return;
+    // A band of silence shows no trace at all, not a line along the bottom.
+    if (*std::max_element (values.begin(), values.begin() + drawCount) <= 0.0f)
+        return;
+
+    const float bottom = (float) area.getBottom();
+    const float x0 = (float) (area.getRight() - drawCount);
+    for (int i = 0; i < m; ++i)
+    {
+        const float v = values[(size_t) std::min (2 * i, drawCount - 1)];
+        const float y = v > 0.0f ? bottom - std::max (v * scale, 0.6f) : bottom;
+        tracePoints[(size_t) i] = { x0 + 2.0f * (float) i, y };
+    }
+
+    tracePath.clear();
+    buildSmoothTracePath (tracePath, tracePoints.data(), m);
+    fillPath.clear();
+    buildSmoothTracePath (fillPath, tracePoints.data(), m);
+    fillPath.lineTo (x0 + 2.0f * (float) (m - 1), bottom);
+    fillPath.lineTo (x0, bottom);
+    fillPath.closeSubPath();
+
+    if (fillBottom == fillTop)
+    {
+        g.setColour (fillBottom);
+    }
+    else
+    {
+        gradient.point1 = { 0.0f, bottom };
+        gradient.point2 = { 0.0f, bottom - scale };
+        gradient.setColour (0, fillBottom);
+        gradient.setColour (1, fillTop);
+        g.setGradientFill (gradient);
+    }
+    g.fillPath (fillPath);
+
+    if (! line.isTransparent())
+    {
+        g.setColour (line);
+        strokeTrace (g, 1.0f);
+    }
+}
+
+void ScopeComponent::strokeTrace (juce::Graphics& g, float thickness)
+{
+    // Into a kept path: Graphics::strokePath would grow a new outline for every trace.
+    juce::PathStrokeType (thickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded)
+        .createStrokedPath (strokePath, tracePath);
+    g.fillPath (strokePath);
+}
+
+void ScopeComponent::drawGainLine (juce::Graphics& g, juce::Rectangle<int> area, const std::vector<float>& gain, bool selected)
+{
+    const int m = (drawCount + 1) / 2;
+    if (m < 2)
+        return;
+
+    const float bottom = (float) area.getBottom();
+    const float top = (float) area.getY() + 1.0f;
+    const float span = (float) area.getHeight() - 1.0f;
+    const float x0 = (float) (area.getRight() - drawCount);
+    for (int i = 0; i < m; ++i)
+        tracePoints[(size_t) i] = { x0 + 2.0f * (float) i, bottom - gain[(size_t) std::min (2 * i, drawCount - 1)] * span };
+
+    tracePath.clear();
+    buildSmoothTracePath (tracePath, tracePoints.data(), m);
+    fillPath.clear();
+    buildSmoothTracePath (fillPath, tracePoints.data(), m);
+    fillPath.lineTo (x0 + 2.0f * (float) (m - 1), top);
+    fillPath.lineTo (x0, top);
+    fillPath.closeSubPath();
+
+    g.setColour (palette::wellText.withAlpha (0.09f));
+    g.fillPath (fillPath);
+    g.setColour (palette::wellText.withAlpha (selected ? 0.75f : 0.45f));
+    strokeTrace (g, 1.3f);
+}
+
+void ScopeComponent::drawTimeGrid (juce::Graphics& g, juce::Rectangle<int> area)
+{
+    const double s = secondsPerEntry();
+    if (s <= 0.0 || 1.0 / s < 8.0)
+        return;
+
+    // One bar per second back from the newest entry, each on the nearest whole column.
+    const double columnsPerSecond = 1.0 / s;
+    const double right = area.getRight(), oldest = right - drawCount;
+    g.setColour (palette::divider.withAlpha (0.55f));
+    for (double x = right - columnsPerSecond; x > oldest; x -= columnsPerSecond)
+        g.fillRect (juce::roundToInt (x), area.getY(), 1, area.getHeight());
+}
+
+void ScopeComponent::drawTriggerMarkers (juce::Graphics& g, juce::Rectangle<int> area, int band)
+{
+    const auto col = onPlot (bandColourOf (band), 3.0f);
+    const int x0 = area.getRight() - drawCount;
+    for (int i = 0; i < drawCount; ++i)
+    {
+        if (! history[(size_t) i].bands[(size_t) band].triggered)
+            continue;
+        g.setColour (col.withAlpha (0.6f));
+        g.fillRect (x0 + i, area.getY(), 1, area.getHeight());
+        g.setColour (col.withAlpha (0.95f));
+        g.fillRect (x0 + i - 1, area.getY(), 3, 3);
+    }
+}
+
+void ScopeComponent::drawLegend (juce::Graphics& g, juce::Rectangle<int> lane, int band, juce::Colour c, bool first)
+{
+    const size_t name = (bandEnabled[(size_t) band] ? bandName : offName) + index (band);
+    const std::array<std::pair<size_t, juce::Colour>, 4> items { { { name, c },
+                                                                   { inText, palette::inputTrace.brighter (0.35f) },
+                                                                   { outText, c },
+                                                                   { gainText, palette::wellText } } };
+    const size_t offered = first ? items.size() : 1;
+
+    // The first item always, then each that still fits, up to the first that does not.
+    int total = 6;
+    size_t shown = 0;
+    for (; shown < offered; ++shown)
+    {
+        const int width = legendWidths[items[shown].first] + 18;
+        if (shown > 0 && total + width > lane.getWidth() - 8)
+            break;
+        total += width;
+    }
+
+    // Only a lane narrower than its first item needs a clip: it costs a saved state.
+    std::optional<juce::Graphics::ScopedSaveState> clipped;
+    if (total > lane.getWidth() - 4)
+    {
+        clipped.emplace (g);
+        g.reduceClipRegion (lane);
+    }
+
+    g.setColour (palette::well);
+    g.fillRect (lane.getX() + 4, lane.getY() + 3, total, (int) legendHeight);
+
+    g.setFont (font);
+    const auto textColour = onPlot (palette::textDim, 4.5f);
+    float x = (float) lane.getX() + 10.0f;
+    for (size_t i = 0; i < shown; ++i)
+    {
+        const auto [text, colour] = items[i];
+        const int w = legendWidths[text];
+        g.setColour (onPlot (colour, 3.0f));
+        g.fillRect (x, (float) lane.getY() + 7.5f, 4.0f, 4.0f);
+        g.setColour (textColour);
+        g.drawText (legendTexts[text], juce::Rectangle<float> (x + 7.0f, (float) lane.getY() + 3.0f, (float) w + 2.0f, legendHeight),
+                    juce::Justification::centredLeft, false);
+        x += (float) w + 18.0f;
+    }
+}
+
+//==============================================================================
+int ScopeComponent::laneAt (juce::Point<int> position) const
+{
+    for (int b = 0; b < 3; ++b)
+    {
+        const auto& lane = lanes[(size_t) b];
+        if (lane.getWidth() > 0 && lane.getHeight() > 0 && lane.contains (position))
+            return b;
+    }
+    return -1;
 }
 
 void ScopeComponent::mouseDown (const juce::MouseEvent& e)

@@ -6,11 +6,16 @@
 
 #include <array>
 #include <functional>
+#include <vector>
 
 // The scrolling history of the three bands under the band row: one lane per active band, each
-// a band the user can pick by clicking. It has no timer: the editor's tick hands it the bands'
-// flags. For now it draws its frame and lays out the lanes; the traces of the engine's scope
-// history are not drawn yet. Message thread.
+// with the band's input level ("IN"), output level ("OUT") and shaping gain ("GAIN") over the
+// last seconds, trigger marks, one-second grid bars and a legend. A click on a lane picks that
+// band. It has no timer: the editor's tick hands it the bands' flags, and every paint reads the
+// newest entries of the engine's scope history, one entry per pixel column.
+//
+// Everything a paint fills is sized in resized, so painting allocates nothing of its own per
+// frame. Message thread.
 class ScopeComponent : public juce::Component
 {
 public:
@@ -25,7 +30,9 @@ public:
     int getSelectedBand() const noexcept { return selectedBand; }
 
     // Per band, low, mid, high: active (it takes part in the split), transient (active and
-    // triggered by transients), enabled (its shaping is on). Repaints when they changed.
+    // triggered by transients), enabled (its shaping is on). Called on every editor tick; it
+    // repaints when the flags changed or the history holds something the last paint did not
+    // show, so a scope of silence costs nothing.
     void setBandStates (const bool active[3], const bool transient[3], const bool enabled[3]);
     bool isBandActive (int band) const noexcept { return bandActive[index (band)]; }
     bool isBandTransient (int band) const noexcept { return bandTransient[index (band)]; }
@@ -38,20 +45,83 @@ public:
     // The first band whose lane holds the point, or -1.
     int laneAt (juce::Point<int> position) const;
 
+    // Entries drawn by the latest paint: the lane width, or fewer when the history held fewer.
+    int getDrawCount() const noexcept { return drawCount; }
+    // The time-span label of the latest paint, e.g. "1.6 s".
+    const juce::String& getTimeSpanText() const noexcept { return timeSpanText; }
+
+    // Reads the newest drawCount entries and turns them into the lanes' display values.
+    void refreshHistory();
+
+    //==============================================================================
+    // A level or gain (linear) as a display value: -60 dB and below (and nothing) 0, unity 1.
+    static float toDisplayLevel (float value) noexcept;
+    // In place over the first n values: the largest, or the mean, of the entries within
+    // radius of each, read from a copy of the values taken into scratch (n floats) first.
+    static void runningMax (float* values, float* scratch, int n, int radius) noexcept;
+    static void runningMean (float* values, float* scratch, int n, int radius) noexcept;
+    // A new sub-path through the points: quadratic segments between the midpoints of
+    // neighbours, a straight line to the last. Count must be 2 or more.
+    static void buildSmoothTracePath (juce::Path& path, const juce::Point<float>* points, int count);
+    // Seconds as the label shows them: one decimal and " s".
+    static juce::String formatTimeSpan (double seconds);
+
     void paint (juce::Graphics& g) override;
+    void resized() override;
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseMove (const juce::MouseEvent& e) override;
 
 private:
+    struct Lane
+    {
+        std::vector<float> in, out, gain;
+    };
+
+    enum Legend : size_t { bandName = 0, offName = 3, inText = 6, outText, gainText, numLegendTexts };
+
     static size_t index (int band) noexcept { return band == 0 || band == 2 ? (size_t) band : 1; }
-    void layoutLanes();
+
+    void drawLane (juce::Graphics& g, juce::Rectangle<int> lane, int band, bool first);
+    void drawTrace (juce::Graphics& g, juce::Rectangle<int> area, const std::vector<float>& values,
+                    juce::Colour fillBottom, juce::Colour fillTop, juce::Colour line);
+    void strokeTrace (juce::Graphics& g, float thickness);
+    void drawGainLine (juce::Graphics& g, juce::Rectangle<int> area, const std::vector<float>& gain, bool selected);
+    void drawTimeGrid (juce::Graphics& g, juce::Rectangle<int> area);
+    void drawTriggerMarkers (juce::Graphics& g, juce::Rectangle<int> area, int band);
+    void drawLegend (juce::Graphics& g, juce::Rectangle<int> lane, int band, juce::Colour bandColour, bool first);
+    void drawTimeSpanLabel (juce::Graphics& g, juce::Rectangle<int> plot);
+    // Seconds of one entry, from the history's time base.
+    double secondsPerEntry() const noexcept;
+    // True when the history's newest entries differ from what the latest paint drew.
+    bool historyMovedSincePaint();
 
     const ScopeHistory* tap;
+    std::vector<ScopeFrame> history;
+    std::array<Lane, 3> laneValues;
+    std::vector<float> scratch;
+    std::vector<juce::Point<float>> tracePoints;
+    int drawCount = 0;
     std::array<bool, 3> bandActive { false, true, false };
     std::array<bool, 3> bandTransient { false, false, false };
     std::array<bool, 3> bandEnabled { true, true, true };
     std::array<juce::Rectangle<int>, 3> lanes;
     int selectedBand = 1;
+
+    // Kept from paint to paint so that a frame builds nothing new.
+    juce::Font font;
+    std::array<juce::String, numLegendTexts> legendTexts;
+    std::array<int, numLegendTexts> legendWidths {};
+    juce::String timeSpanText;
+    double timeSpanSeconds = -1.0;
+    float timeSpanWidth = 0.0f;
+    juce::Path tracePath, fillPath, strokePath;
+    juce::ColourGradient gradient;
+
+    // What the latest paint showed, for telling whether the next tick needs a paint.
+    int paintedWriteIndex = -1;
+    bool paintedUniform = false;
+    ScopeFrame paintedNewest;
+    std::array<ScopeFrame, 64> probe;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ScopeComponent)
 };

@@ -49,7 +49,9 @@ public:
     // The last count frames (at most the ring), oldest first; returns how many were written.
     int read (ScopeFrame* destination, int count) const noexcept;
 
+    // The time base: samples of audio per frame, and the sample rate they were counted at.
     int getDecimation() const noexcept { return decimation; }
+    double getSampleRate() const noexcept { return sampleRate; }
     int getCarried() const noexcept { return carried; }
     int getWriteIndex() const noexcept { return writeIndex.load (std::memory_order_relaxed); }
 

@@ -172,7 +172,8 @@ TEST (EditorWindow, DefaultState)
         << "the line under the spectrum";
     EXPECT_TRUE (sameColour (pixelAt (image, 600, 113), p::well));
     EXPECT_TRUE (sameColour (pixelAt (image, 14, 600), p::card)) << "the scope's card";
-    EXPECT_TRUE (sameColour (pixelAt (image, 100, 600), p::well)) << "the scope's well";
+    EXPECT_TRUE (sameColour (pixelAt (image, 100, 600), p::well.overlaidWith (p::bandMid.withAlpha (0.1f)), 1))
+        << "the scope's well under the selected lane's tint";
 }
 
 TEST (EditorWindow, BandSelectionReachesEveryPart)
@@ -347,25 +348,35 @@ TEST (EditorWindow, TheTickRepaintsOnlyWhatChanged)
     ShownEditorRig rig;
     auto& editor = *rig.editor;
     rig.processor.prepareToPlay (48000.0, 512);
+    // The scope scrolls whenever audio plays: it has a probe of its own.
+    const auto scopeArea = onCanvas (editor, editor.getScope());
     PaintProbe probe (editor);
+    probe.setBounds (0, 0, editor.getWidth(), scopeArea.getY());
+    PaintProbe scopeProbe (editor);
+    scopeProbe.setBounds (scopeArea);
     editor.timerCallback();
     pemo::test::runMessageLoopFor (100);
 
     // Nothing moved: nothing is painted.
     probe.reset();
+    scopeProbe.reset();
     editor.timerCallback();
     editor.timerCallback();
     pemo::test::runMessageLoopFor (60);
     EXPECT_EQ (probe.paints, 0) << probe.area.toString();
+    EXPECT_EQ (scopeProbe.paints, 0) << scopeProbe.area.toString();
 
-    // The playhead moved: the two narrow strips it left and entered.
+    // The playhead moved: the two narrow strips it left and entered. The gain the scope
+    // shows left unity: the scope too.
     playBlocks (rig.processor, 20);
     probe.reset();
+    scopeProbe.reset();
     editor.timerCallback();
     pemo::test::runMessageLoopFor (60);
     EXPECT_GE (probe.paints, 1);
     EXPECT_LE (probe.columns, 20) << probe.area.toString();
     EXPECT_GT (probe.columns, 0);
+    EXPECT_GE (scopeProbe.paints, 1);
 
     // A curve point the host moved: the whole curve.
     probe.reset();

@@ -1,0 +1,468 @@
+// The scope on scope histories of chosen entries and on a real processor playing noise: its
+// display values and running filters, lanes, time span and grid, traces, legend, trigger
+// marks, clicks, when it repaints, and a sheet of its looks (build/screenshots/scope-states.png).
+#include "BandsTestRig.h"
+#include "ScopeComponent.h"
+#include "ScopeTestSupport.h"
+
+#include <cmath>
+#include <limits>
+
+namespace p = skiv::palette;
+using skiv::test::EntryLevels;
+using skiv::test::writeEntries;
+
+namespace
+{
+constexpr int scopeHeight = 100;
+
+// A scope whose plot is plotWidth columns wide (the component is 12 px wider).
+struct ScopeRig
+{
+    explicit ScopeRig (int plotWidth, double sampleRate = 48000.0, int height = scopeHeight)
+        : history (skiv::test::makeScopeHistory (sampleRate)), scope (*history)
+    {
+        skiv::theme::setBandColours ({});
+        scope.setSize (plotWidth + 12, height);
+    }
+
+    void setActive (bool low, bool mid, bool high, std::array<bool, 3> transient = {}, std::array<bool, 3> enabled = { true, true, true })
+    {
+        const bool active[3] = { low, mid, high };
+        const bool t[3] = { transient[0], transient[1], transient[2] };
+        const bool e[3] = { enabled[0], enabled[1], enabled[2] };
+        scope.setBandStates (active, t, e);
+    }
+
+    juce::Image paint() { return pemo::test::paintComponent (scope); }
+
+    std::unique_ptr<ScopeHistory> history;
+    ScopeComponent scope;
+};
+
+// Pixels of the area that are neither the plot's colour nor a grid bar or the centre line.
+int tracePixels (const juce::Image& image, juce::Rectangle<int> area, juce::Colour background)
+{
+    const auto bar = background.overlaidWith (p::divider.withAlpha (0.55f));
+    int count = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto c = pemo::test::pixelAt (image, x, y);
+            if (! pemo::test::sameColour (c, background, 1) && ! pemo::test::sameColour (c, bar, 1)
+                && ! pemo::test::sameColour (c, p::divider, 1))
+                ++count;
+        }
+    return count;
+}
+
+// The columns of a row painted in the colour, as x offsets from left.
+std::vector<int> columnsOf (const juce::Image& image, int y, int left, int right, juce::Colour colour)
+{
+    std::vector<int> columns;
+    for (int x = left; x < right; ++x)
+        if (pemo::test::sameColour (pemo::test::pixelAt (image, x, y), colour, 1))
+            columns.push_back (x - left);
+    return columns;
+}
+
+int legendWidth (const juce::String& text)
+{
+    return (int) std::ceil (PemoSkivLookAndFeel::makeUiFont (9.0f, true).getStringWidthFloat (text));
+}
+} // namespace
+
+TEST (Scope, DisplayLevels)
+{
+    struct Row { float value, shown; };
+    const Row rows[] = {
+        { 0.0f, 0.0f },  { -0.5f, 0.0f }, { std::numeric_limits<float>::quiet_NaN(), 0.0f },
+        { 1.0e-4f, 0.0f }, { 1.0e-3f, 0.0f }, // -80 and -60 dB
+        { 0.01f, 1.0f / 3.0f }, { 0.1f, 2.0f / 3.0f },
+        { 0.5f, (20.0f * std::log10 (0.5f) + 60.0f) / 60.0f },
+        { 1.0f, 1.0f }, { 4.0f, 1.0f }, { std::numeric_limits<float>::infinity(), 1.0f },
+    };
+    for (const auto& row : rows)
+        EXPECT_NEAR (ScopeComponent::toDisplayLevel (row.value), row.shown, 1.0e-6f) << row.value;
+}
+
+TEST (Scope, RunningFilters)
+{
+    struct Row
+    {
+        const char* what;
+        bool maximum;
+        int radius, n;
+        std::vector<float> values, expected;
+    };
+    const Row rows[] = {
+        { "max, radius 2", true, 2, 8, { 0, 1, 0, 0, 0, 0, 3, 0 }, { 1, 1, 1, 1, 3, 3, 3, 3 } },
+        { "max reads the copy, not its own output", true, 2, 6, { 5, 0, 0, 0, 0, 0 }, { 5, 5, 5, 0, 0, 0 } },
+        { "max over the first n only", true, 2, 3, { 0, 0, 1, 9, 9 }, { 1, 1, 1, 9, 9 } },
+        { "mean, radius 1, edges divide by their own count", false, 1, 4, { 0, 3, 0, 6 }, { 1.5f, 1, 3, 3 } },
+        { "mean of one", false, 1, 1, { 4, 8 }, { 4, 8 } },
+        { "nothing", false, 1, 0, { 2 }, { 2 } },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        auto values = row.values;
+        std::vector<float> scratch (values.size(), -1.0f);
+        if (row.maximum)
+            ScopeComponent::runningMax (values.data(), scratch.data(), row.n, row.radius);
+        else
+            ScopeComponent::runningMean (values.data(), scratch.data(), row.n, row.radius);
+        for (size_t i = 0; i < values.size(); ++i)
+            EXPECT_FLOAT_EQ (values[i], row.expected[i]) << i;
+    }
+}
+
+TEST (Scope, LanesShareThePlot)
+{
+    struct Row
+    {
+        const char* what;
+        int plotWidth;
+        std::array<bool, 3> active;
+        std::array<int, 3> widths; // 0: no lane
+        int drawCount;
+    };
+    const Row rows[] = {
+        { "two bands in 301 px", 301, { false, true, true }, { 0, 150, 151 }, 150 },
+        { "three bands in 980 px", 980, { true, true, true }, { 326, 326, 328 }, 326 },
+        { "the mid band alone", 980, { false, true, false }, { 0, 980, 0 }, 980 },
+        { "low and mid", 101, { true, true, false }, { 50, 51, 0 }, 50 },
+        { "no band", 200, { false, false, false }, { 0, 0, 0 }, 200 },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        ScopeRig rig (row.plotWidth);
+        rig.setActive (row.active[0], row.active[1], row.active[2]);
+        rig.paint();
+
+        const auto plot = rig.scope.plotArea();
+        EXPECT_EQ (plot, juce::Rectangle<int> (4, 4, row.plotWidth, scopeHeight - 12));
+        EXPECT_EQ (rig.scope.getDrawCount(), row.drawCount);
+        int x = plot.getX();
+        for (int b = 0; b < 3; ++b)
+        {
+            const auto lane = rig.scope.laneBounds (b);
+            EXPECT_EQ (lane.getWidth(), row.widths[(size_t) b]) << "band " << b;
+            if (row.widths[(size_t) b] == 0)
+                continue;
+            EXPECT_EQ (lane, juce::Rectangle<int> (x, plot.getY(), row.widths[(size_t) b], plot.getHeight()));
+            x += lane.getWidth();
+            EXPECT_EQ (rig.scope.laneAt (lane.getCentre()), b);
+        }
+        EXPECT_EQ (rig.scope.laneAt ({ 1, 1 }), -1) << "the frame";
+    }
+}
+
+TEST (Scope, TimeSpanAndGrid)
+{
+    struct Row
+    {
+        double sampleRate;
+        int plotWidth;
+        const char* text;
+        std::vector<int> bars; // columns from the lane's left
+    };
+    const Row rows[] = {
+        { 48000.0, 400, "1.6 s", { 150 } }, // 192 samples an entry: 250 columns a second
+        { 48000.0, 980, "3.9 s", { 230, 480, 730 } },
+        { 44100.0, 400, "1.6 s", { 149 } },  // 176 samples: 250.57 columns a second
+        { 5.0, 400, "80.0 s", {} },           // 5 columns a second: too dense for bars
+        { 10.0, 40, "4.0 s", { 10, 20, 30 } }, // 10 columns a second
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.sampleRate);
+        ScopeRig rig (row.plotWidth, row.sampleRate);
+        rig.scope.setSelectedBand (0); // no tint under the mid band's lane
+        const auto image = rig.paint();
+        EXPECT_EQ (rig.scope.getTimeSpanText(), row.text);
+
+        // A row of the lower half shows the plot and the bars.
+        const auto lane = rig.scope.laneBounds (1);
+        const int y = lane.getY() + lane.getHeight() * 3 / 4;
+        const auto bar = p::well.overlaidWith (p::divider.withAlpha (0.55f));
+        EXPECT_EQ (columnsOf (image, y, lane.getX(), lane.getRight(), bar), row.bars);
+    }
+
+    EXPECT_EQ (ScopeComponent::formatTimeSpan (1.6), "1.6 s");
+    EXPECT_EQ (ScopeComponent::formatTimeSpan (0.04), "0.0 s");
+    EXPECT_EQ (ScopeComponent::formatTimeSpan (8.192), "8.2 s");
+}
+
+TEST (Scope, SilentBandsDrawNoLevelTraces)
+{
+    // The mid band, not selected (so its lane has no tint): silence first, then sound.
+    ScopeRig rig (400);
+    rig.scope.setSelectedBand (0);
+    const auto lane = [&] { rig.paint(); return rig.scope.laneBounds (1); }();
+    const auto lowerHalf = lane.withTop (lane.getY() + lane.getHeight() / 2 + 1).withTrimmedBottom (4);
+
+    writeEntries (*rig.history, 500, { EntryLevels {}, EntryLevels { 0.0f, 0.0f, 1.0f }, EntryLevels {} });
+    auto image = rig.paint();
+    EXPECT_EQ (tracePixels (image, lowerHalf, p::well), 0) << "no IN or OUT line along the bottom";
+    // The gain line runs along the top at unity.
+    EXPECT_GT (tracePixels (image, lane.withHeight (3), p::well), 300);
+
+    writeEntries (*rig.history, 500, { EntryLevels {}, EntryLevels { 0.1f, 0.0f, 1.0f }, EntryLevels {} });
+    image = rig.paint();
+    EXPECT_GT (tracePixels (image, lowerHalf, p::well), 400 * 20) << "an input at -20 dB fills two thirds";
+
+    // A level too quiet to see still draws, at least 0.6 px high.
+    writeEntries (*rig.history, 500, { EntryLevels {}, EntryLevels { 0.0f, 1.02e-3f, 1.0f }, EntryLevels {} });
+    image = rig.paint();
+    const auto bottomRow = lane.withTrimmedBottom (4).removeFromBottom (1);
+    EXPECT_GT (tracePixels (image, bottomRow, p::well), 300);
+    EXPECT_EQ (tracePixels (image, lowerHalf.withTrimmedBottom (2), p::well), 0);
+}
+
+TEST (Scope, PlotsUnderTwoPixelsPaintOnlyTheFrame)
+{
+    struct Row
+    {
+        const char* what;
+        int width, height;
+        std::array<bool, 3> active;
+    };
+    const Row rows[] = {
+        { "plot 1 px wide", 13, 100, { false, true, false } },
+        { "plot 0 px wide", 12, 100, { false, true, false } },
+        { "three lanes of 1 px", 17, 100, { true, true, true } },
+        { "no room at all", 3, 3, { true, true, true } },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        auto history = skiv::test::makeScopeHistory (48000.0);
+        writeEntries (*history, 100, { EntryLevels { 0.5f, 0.5f, 0.5f }, EntryLevels { 0.5f, 0.5f, 0.5f }, EntryLevels { 0.5f, 0.5f, 0.5f } }, 1);
+        ScopeComponent scope (*history);
+        scope.setSize (row.width, row.height);
+        const bool active[3] = { row.active[0], row.active[1], row.active[2] };
+        const bool transient[3] = { true, true, true }, enabled[3] = { true, true, true };
+        scope.setBandStates (active, transient, enabled);
+
+        const auto image = pemo::test::paintComponent (scope);
+        const auto plot = scope.plotArea();
+        EXPECT_EQ (pemo::test::countPixels (image, plot, p::well), plot.getWidth() * plot.getHeight());
+        EXPECT_LT (scope.getDrawCount(), 2);
+        for (int b = 0; b < 3; ++b)
+            EXPECT_TRUE (scope.laneBounds (b).isEmpty());
+        EXPECT_EQ (scope.laneAt (plot.getCentre()), -1);
+    }
+}
+
+TEST (Scope, AScopeWiderThanTheHistoryDrawsOnlyWhatItGot)
+{
+    // 3000 columns, 2048 entries: the oldest 952 columns stay empty.
+    ScopeRig rig (3000);
+    rig.scope.setSelectedBand (0);
+    writeEntries (*rig.history, ScopeHistory::ringSize, { EntryLevels {}, EntryLevels { 0.5f, 0.5f, 0.5f }, EntryLevels {} });
+    auto image = rig.paint();
+    EXPECT_EQ (rig.scope.getDrawCount(), ScopeHistory::ringSize);
+    EXPECT_EQ (rig.scope.getTimeSpanText(), "8.2 s");
+
+    const auto lane = rig.scope.laneBounds (1);
+    const int newestStart = lane.getRight() - ScopeHistory::ringSize;
+    const auto older = lane.withRight (newestStart - 1).withTrimmedTop (20).withTrimmedBottom (4);
+    const auto newer = lane.withLeft (newestStart + 2).withTrimmedTop (20).withTrimmedBottom (4);
+    EXPECT_EQ (tracePixels (image, older, p::well), 0);
+    EXPECT_GT (tracePixels (image, newer, p::well), newer.getWidth() * newer.getHeight() / 2);
+
+    // Narrower first, then wider: entries read by the narrow paint never show in the wide one.
+    ScopeRig second (400);
+    second.scope.setSelectedBand (0);
+    writeEntries (*second.history, ScopeHistory::ringSize, { EntryLevels {}, EntryLevels { 0.5f, 0.5f, 0.5f }, EntryLevels {} });
+    second.paint();
+    second.scope.setSize (3000 + 12, scopeHeight);
+    image = second.paint();
+    EXPECT_EQ (tracePixels (image, older, p::well), 0);
+}
+
+TEST (Scope, LegendTakesWhatFits)
+{
+    const int name = legendWidth ("MID"), in = legendWidth ("IN"), out = legendWidth ("OUT"), gain = legendWidth ("GAIN");
+    const int all = 6 + name + in + out + gain + 4 * 18;
+    struct Row
+    {
+        const char* what;
+        int plotWidth;
+        std::array<bool, 3> active;
+        bool midEnabled;
+        int expectedTotal;
+    };
+    const Row rows[] = {
+        { "a wide first lane: all four", 400, { false, true, false }, true, all },
+        { "room for exactly all four", all + 8, { false, true, false }, true, all },
+        { "one pixel less: the gain item goes", all + 7, { false, true, false }, true, all - gain - 18 },
+        { "room for the name alone", 6 + name + 18 + 8, { false, true, false }, true, 6 + name + 18 },
+        { "a lane after the first: the name only", 600, { true, true, false }, true, 6 + name + 18 },
+        { "a band switched off", 400, { false, true, false }, false,
+          6 + legendWidth ("MID OFF") + in + out + gain + 4 * 18 },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        ScopeRig rig (row.plotWidth);
+        rig.setActive (row.active[0], row.active[1], row.active[2], {}, { true, row.midEnabled, true });
+        rig.scope.setSelectedBand (1);
+        const auto image = rig.paint();
+
+        // The legend's box is the plot's colour over the selected lane's tint; its top row
+        // shows how far it reaches.
+        const auto lane = rig.scope.laneBounds (1);
+        auto c = p::bandMid;
+        if (! row.midEnabled)
+            c = c.withSaturation (0.12f);
+        const auto tint = p::well.overlaidWith (c.withAlpha (0.1f));
+        const int y = lane.getY() + 3;
+        int x = lane.getX() + 4;
+        EXPECT_TRUE (pemo::test::sameColour (pemo::test::pixelAt (image, x - 1, y), tint, 1));
+        while (x < lane.getRight() && pemo::test::sameColour (pemo::test::pixelAt (image, x, y), p::well, 1))
+            ++x;
+        EXPECT_EQ (x - (lane.getX() + 4), std::min (row.expectedTotal, lane.getRight() - lane.getX() - 4));
+    }
+}
+
+TEST (Scope, TriggerMarksOnlyInTransientMode)
+{
+    ScopeRig rig (400);
+    rig.scope.setSelectedBand (0);
+    writeEntries (*rig.history, 300, { EntryLevels {}, EntryLevels {}, EntryLevels {} });
+    writeEntries (*rig.history, 1, { EntryLevels {}, EntryLevels {}, EntryLevels {} }, 1); // 99 entries ago
+    writeEntries (*rig.history, 99, { EntryLevels {}, EntryLevels {}, EntryLevels {} });
+
+    const auto col = PemoSkivLookAndFeel::ensureContrast (p::bandMid, p::well, 3.0f);
+    const auto bar = p::well.overlaidWith (col.withAlpha (0.6f));
+
+    auto image = rig.paint();
+    const auto lane = rig.scope.laneBounds (1);
+    const int y = lane.getY() + lane.getHeight() * 3 / 4;
+    EXPECT_TRUE (columnsOf (image, y, lane.getX(), lane.getRight(), bar).empty());
+
+    rig.setActive (false, true, false, { false, true, false });
+    image = rig.paint();
+    const int markerColumn = lane.getWidth() - 100; // entry drawCount - 100 of the lane
+    EXPECT_EQ (columnsOf (image, y, lane.getX(), lane.getRight(), bar), std::vector<int> { markerColumn });
+    // The square on top, three columns wide.
+    int squareColumns = 0;
+    for (int x = lane.getX(); x < lane.getRight(); ++x)
+        squareColumns += pemo::test::sameColour (pemo::test::pixelAt (image, x, lane.getY() + 1), col, 16) ? 1 : 0;
+    EXPECT_EQ (squareColumns, 3);
+}
+
+TEST (Scope, ClicksPickTheLaneUnderThePointer)
+{
+    auto history = skiv::test::makeScopeHistory (48000.0);
+    ScopeComponent scope (*history);
+    scope.setSize (313, scopeHeight);
+    const bool active[3] = { false, true, true }, transient[3] = {}, enabled[3] = { true, true, true };
+    scope.setBandStates (active, transient, enabled);
+
+    pemo::test::ShownOnDesktop shown (scope);
+    pemo::test::PeerInput input (scope);
+    pemo::test::runMessageLoopFor (50);
+
+    std::vector<int> picked;
+    input.click (scope, { 60.0f, 50.0f }); // no callback yet: nothing happens
+    scope.onBandClicked = [&] (int band) { picked.push_back (band); scope.setSelectedBand (band); };
+    input.click (scope, { 60.0f, 50.0f });
+    input.click (scope, { 200.0f, 50.0f });
+    input.click (scope, { 2.0f, 50.0f });   // the frame
+    input.click (scope, { 310.0f, 98.0f }); // the shadow
+    EXPECT_EQ (picked, (std::vector<int> { 1, 2 }));
+    EXPECT_EQ (scope.getSelectedBand(), 2);
+
+    input.moveTo (scope, { 60.0f, 50.0f });
+    EXPECT_EQ (scope.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
+    input.moveTo (scope, { 2.0f, 50.0f });
+    EXPECT_EQ (scope.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::NormalCursor));
+}
+
+TEST (Scope, RepaintsOnlyWhenThePictureWouldChange)
+{
+    struct CountingScope : ScopeComponent
+    {
+        using ScopeComponent::ScopeComponent;
+        void paint (juce::Graphics& g) override
+        {
+            ++paints;
+            ScopeComponent::paint (g);
+        }
+        int paints = 0;
+    };
+
+    auto history = skiv::test::makeScopeHistory (48000.0);
+    CountingScope scope (*history);
+    scope.setSize (412, scopeHeight);
+    pemo::test::ShownOnDesktop shown (scope);
+    bool active[3] = { false, true, false }, transient[3] = {}, enabled[3] = { true, true, true };
+    const auto tick = [&] {
+        scope.setBandStates (active, transient, enabled);
+        pemo::test::runMessageLoopFor (40);
+        return std::exchange (scope.paints, 0);
+    };
+    pemo::test::runMessageLoopFor (100);
+    scope.paints = 0;
+
+    const std::array<EntryLevels, 3> rest {}, loud { EntryLevels {}, EntryLevels { 0.3f, 0.2f, 0.9f }, EntryLevels {} };
+    EXPECT_EQ (tick(), 0) << "nothing new";
+    writeEntries (*history, 8, rest);
+    EXPECT_EQ (tick(), 0) << "rest entries scrolling over rest entries";
+    writeEntries (*history, 8, loud);
+    EXPECT_EQ (tick(), 1) << "sound arrived";
+    EXPECT_EQ (tick(), 0) << "and nothing since";
+    writeEntries (*history, 1, loud);
+    EXPECT_EQ (tick(), 1) << "the picture scrolls by one column";
+    writeEntries (*history, 400, loud);
+    EXPECT_EQ (tick(), 1) << "more than a tick's worth";
+    writeEntries (*history, 5, loud);
+    EXPECT_EQ (tick(), 0) << "a steady level scrolling over the same level";
+    history->prepare (48000.0);
+    EXPECT_EQ (tick(), 1) << "a cleared history";
+    enabled[1] = false;
+    EXPECT_EQ (tick(), 1) << "a flag changed";
+    EXPECT_EQ (tick(), 0);
+    scope.setSelectedBand (2);
+    pemo::test::runMessageLoopFor (40);
+    EXPECT_EQ (std::exchange (scope.paints, 0), 1) << "a band picked";
+}
+
+TEST (Scope, StatesSheet)
+{
+    PemoSkivProcessor processor;
+    skiv::theme::setBandColours ({});
+    // All three bands with noise, the mid band triggered by transients.
+    skiv::test::setParameter (processor, "band_low_active", 1.0f);
+    skiv::test::setParameter (processor, "band_high_active", 1.0f);
+    skiv::test::setParameter (processor, "skiv_trigger_mid", 1.0f);
+    {
+        skiv::test::AudioPlayer player (processor, 48000.0, 512);
+        player.playNoise (5.0);
+
+        const auto& history = processor.getEngine().scopeHistory();
+        pemo::test::ContactSheet sheet (1040, p::background, p::text);
+        const auto add = [&] (const juce::String& caption, int width, std::array<bool, 3> active, std::array<bool, 3> transient,
+                              std::array<bool, 3> enabled, int selected) {
+            ScopeComponent scope (history);
+            scope.setSize (width, scopeHeight);
+            const bool a[3] = { active[0], active[1], active[2] }, t[3] = { transient[0], transient[1], transient[2] },
+                       e[3] = { enabled[0], enabled[1], enabled[2] };
+            scope.setBandStates (a, t, e);
+            scope.setSelectedBand (selected);
+            sheet.add (pemo::test::paintComponent (scope), caption);
+        };
+        sheet.heading ("Scope, 48 kHz, 5 s of noise with bursts every 0.5 s");
+        add ("three bands, mid selected and in Transient mode", 996, { true, true, true }, { false, true, false }, { true, true, true }, 1);
+        add ("mid band alone, switched off (MID OFF)", 996, { false, true, false }, {}, { true, false, true }, 1);
+        add ("mid and high in 301 px: lanes of 150 and 151", 313, { false, true, true }, {}, { true, true, true }, 2);
+        add ("400 columns: 1.6 s, one bar", 412, { false, true, false }, { false, true, false }, { true, true, true }, 1);
+        add ("three lanes of 60 px: legends that fit", 192, { true, true, true }, {}, { true, true, true }, 0);
+        add ("no band", 300, {}, {}, { true, true, true }, 1);
+        pemo::test::saveScreenshot (sheet.render(), "scope-states");
+    }
+}
