@@ -166,11 +166,13 @@ TEST (EditorWindow, DefaultState)
     EXPECT_TRUE (sameColour (pixelAt (image, 2, 300), p::background));
     EXPECT_TRUE (sameColour (pixelAt (image, 13, 200), p::outline)) << "the card's 2 px outline";
     EXPECT_TRUE (sameColour (pixelAt (image, 14, 200), p::card));
-    EXPECT_TRUE (sameColour (pixelAt (image, 17, 80), p::well)) << "the spectrum's well";
+    EXPECT_TRUE (sameColour (pixelAt (image, 600, 52), p::well, 1)) << "the spectrum's well, where the mid band's tint starts";
     EXPECT_TRUE (sameColour (pixelAt (image, 1004, 200), p::shadow)) << "the card's hard shadow";
     EXPECT_TRUE (sameColour (pixelAt (image, 600, 114), p::well.overlaidWith (p::outline.withAlpha (0.35f)), 1))
         << "the line under the spectrum";
-    EXPECT_TRUE (sameColour (pixelAt (image, 600, 113), p::well));
+    const auto tintAtFoot = p::well.overlaidWith (p::bandMid.withAlpha (0.2f));
+    EXPECT_TRUE (sameColour (pixelAt (image, 600, 113), tintAtFoot.overlaidWith (p::bandMid.withAlpha (0.9f)), 2))
+        << "the selected band's bar at the foot of the spectrum";
     EXPECT_TRUE (sameColour (pixelAt (image, 14, 600), p::card)) << "the scope's card";
     EXPECT_TRUE (sameColour (pixelAt (image, 100, 600), p::well.overlaidWith (p::bandMid.withAlpha (0.1f)), 1))
         << "the scope's well under the selected lane's tint";
