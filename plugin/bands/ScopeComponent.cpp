@@ -25,6 +25,24 @@ juce::Colour bandColourOf (int band)
 }
 
 // The values the scope draws of an entry; the detector values it does not draw may differ.
+// A frame of the thickness inside the rectangle, as four bars: Graphics::drawRect makes a
+// rectangle list for it.
+void fillFrame (juce::Graphics& g, juce::Rectangle<int> r, int thickness)
+{
+    const int t = std::min ({ thickness, r.getWidth() / 2, r.getHeight() / 2 });
+    if (r.isEmpty())
+        return;
+    if (t <= 0)
+    {
+        g.fillRect (r);
+        return;
+    }
+    g.fillRect (r.getX(), r.getY(), r.getWidth(), t);
+    g.fillRect (r.getX(), r.getBottom() - t, r.getWidth(), t);
+    g.fillRect (r.getX(), r.getY() + t, t, r.getHeight() - 2 * t);
+    g.fillRect (r.getRight() - t, r.getY() + t, t, r.getHeight() - 2 * t);
+}
+
 bool sameOnScreen (const ScopeFrame& a, const ScopeFrame& b) noexcept
 {
     for (size_t k = 0; k < 3; ++k)
@@ -118,6 +136,7 @@ void ScopeComponent::resized()
     }
     scratch.assign (n, 0.0f);
     tracePoints.assign ((n + 1) / 2, {});
+    curveSamples.assign (2 * n + 8, 0.0f);
     tracePath.preallocateSpace ((int) n * 3 + 16);
     fillPath.preallocateSpace ((int) n * 3 + 32);
     strokePath.preallocateSpace ((int) n * 24 + 64);
@@ -222,15 +241,21 @@ void ScopeComponent::paint (juce::Graphics& g)
     const auto b = getLocalBounds();
     const juce::Rectangle<int> face (b.getX(), b.getY(), std::max (b.getWidth() - 4, 0), std::max (b.getHeight() - 4, 0));
 
-    g.fillAll (palette::background);
-    g.setColour (palette::shadow);
-    g.fillRect (face.translated (4, 4));
-    g.setColour (palette::card);
-    g.fillRect (face);
-    g.setColour (palette::outline);
-    g.drawRect (face, 2);
-    g.setColour (palette::well);
+    // The background, the face's shadow, the face with its outline and the plot in it, each
+    // painted only where nothing later covers it: the scope repaints whole 30 times a second.
+    const auto shadow = face.translated (4, 4);
     const auto plot = plotArea();
+    g.setColour (palette::background);
+    g.fillRect (b.withTrimmedLeft (face.getRight()).withHeight (std::min (4, b.getHeight())));
+    g.fillRect (b.withTrimmedTop (face.getBottom()).withWidth (std::min (4, b.getWidth())));
+    g.setColour (palette::shadow);
+    g.fillRect (shadow.withTrimmedLeft (face.getRight() - shadow.getX()));
+    g.fillRect (shadow.withTrimmedTop (face.getBottom() - shadow.getY()).withRight (face.getRight()));
+    g.setColour (palette::card);
+    fillFrame (g, face.reduced (2), 2);
+    g.setColour (palette::outline);
+    fillFrame (g, face, 2);
+    g.setColour (palette::well);
     g.fillRect (plot);
 
     // Lanes of an earlier, larger paint are no longer on screen.
@@ -320,18 +345,31 @@ void ScopeComponent::drawLane (juce::Graphics& g, juce::Rectangle<int> lane, int
     g.setColour (palette::divider);
     g.drawHorizontalLine (area.getY() + area.getHeight() / 2, (float) lane.getX(), (float) lane.getRight());
 
+    // At one device pixel per pixel the traces go into the lane's layer, in the order they
+    // lie over each other, two rows deeper than the area so that a line along the bottom
+    // keeps its lower half; at any other scale they are paths, which the renderer draws at
+    // the device's resolution.
+    TraceLayer* layer = nullptr;
+    if (g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f)
+    {
+        layer = &layers[(size_t) band];
+        layer->begin (area.getWidth(), area.getHeight() + 2);
+    }
     const auto& values = laneValues[(size_t) band];
     const auto muted = palette::inputTrace;
-    drawTrace (g, area, values.in, muted.withAlpha (0.75f), muted.darker (0.5f).withAlpha (0.55f),
+    drawTrace (g, layer, area, values.in, muted.withAlpha (0.75f), muted.darker (0.5f).withAlpha (0.55f),
                muted.brighter (0.3f).withAlpha (0.6f));
-    drawTrace (g, area, values.out, c.withAlpha (selected ? 0.2f : 0.12f), c.withAlpha (0.0f),
+    drawTrace (g, layer, area, values.out, c.withAlpha (selected ? 0.2f : 0.12f), c.withAlpha (0.0f),
                c.withAlpha (selected ? 0.7f : 0.4f));
-    drawGainLine (g, area, values.gain, selected);
+    drawGainLine (g, layer, area, values.gain, selected);
+    if (layer != nullptr)
+        layer->drawAt (g, area.getX(), area.getY());
+
     drawLegend (g, lane, band, c, first);
 }
 
-void ScopeComponent::drawTrace (juce::Graphics& g, juce::Rectangle<int> area, const std::vector<float>& values,
-                                juce::Colour fillBottom, juce::Colour fillTop, juce::Colour line)
+void ScopeComponent::drawTrace (juce::Graphics& g, TraceLayer* layer, juce::Rectangle<int> area,
+                                const std::vector<float>& values, juce::Colour fillBottom, juce::Colour fillTop, juce::Colour line)
 {
     const int m = (drawCount + 1) / 2;
     const float scale = (float) area.getHeight() - 2.0f;
@@ -341,21 +379,33 @@ void ScopeComponent::drawTrace (juce::Graphics& g, juce::Rectangle<int> area, co
     if (*std::max_element (values.begin(), values.begin() + drawCount) <= 0.0f)
         return;
 
-    const float bottom = (float) area.getBottom();
-    const float x0 = (float) (area.getRight() - drawCount);
+    // In the layer's coordinates (the area's top left at 0, 0), or the component's.
+    const auto origin = layer != nullptr ? juce::Point<int>() : area.getPosition();
+    const float bottom = (float) (origin.y + area.getHeight());
+    const int x0 = origin.x + area.getWidth() - drawCount;
     for (int i = 0; i < m; ++i)
     {
         const float v = values[(size_t) std::min (2 * i, drawCount - 1)];
         const float y = v > 0.0f ? bottom - std::max (v * scale, 0.6f) : bottom;
-        tracePoints[(size_t) i] = { x0 + 2.0f * (float) i, y };
+        tracePoints[(size_t) i] = { (float) (x0 + 2 * i), y };
+    }
+
+    if (layer != nullptr)
+    {
+        sampleSmoothTrace (tracePoints.data(), m, curveSamples.data());
+        const int columns = 2 * (m - 1);
+        layer->fillBelow (curveSamples.data(), x0, columns, bottom, fillBottom, fillTop, bottom - scale);
+        if (! line.isTransparent())
+            layer->line (curveSamples.data(), x0, columns, 1.0f, line);
+        return;
     }
 
     tracePath.clear();
     buildSmoothTracePath (tracePath, tracePoints.data(), m);
     fillPath.clear();
     buildSmoothTracePath (fillPath, tracePoints.data(), m);
-    fillPath.lineTo (x0 + 2.0f * (float) (m - 1), bottom);
-    fillPath.lineTo (x0, bottom);
+    fillPath.lineTo ((float) (x0 + 2 * (m - 1)), bottom);
+    fillPath.lineTo ((float) x0, bottom);
     fillPath.closeSubPath();
 
     if (fillBottom == fillTop)
@@ -387,31 +437,78 @@ void ScopeComponent::strokeTrace (juce::Graphics& g, float thickness)
     g.fillPath (strokePath);
 }
 
-void ScopeComponent::drawGainLine (juce::Graphics& g, juce::Rectangle<int> area, const std::vector<float>& gain, bool selected)
+void ScopeComponent::drawGainLine (juce::Graphics& g, TraceLayer* layer, juce::Rectangle<int> area,
+                                   const std::vector<float>& gain, bool selected)
 {
     const int m = (drawCount + 1) / 2;
     if (m < 2)
         return;
 
-    const float bottom = (float) area.getBottom();
-    const float top = (float) area.getY() + 1.0f;
+    const auto origin = layer != nullptr ? juce::Point<int>() : area.getPosition();
+    const float bottom = (float) (origin.y + area.getHeight());
+    const float top = (float) origin.y + 1.0f;
     const float span = (float) area.getHeight() - 1.0f;
-    const float x0 = (float) (area.getRight() - drawCount);
+    const int x0 = origin.x + area.getWidth() - drawCount;
     for (int i = 0; i < m; ++i)
-        tracePoints[(size_t) i] = { x0 + 2.0f * (float) i, bottom - gain[(size_t) std::min (2 * i, drawCount - 1)] * span };
+        tracePoints[(size_t) i] = { (float) (x0 + 2 * i), bottom - gain[(size_t) std::min (2 * i, drawCount - 1)] * span };
+
+    // The region between the line and the top, then the line.
+    const auto fill = palette::wellText.withAlpha (0.09f);
+    const auto line = palette::wellText.withAlpha (selected ? 0.75f : 0.45f);
+    if (layer != nullptr)
+    {
+        sampleSmoothTrace (tracePoints.data(), m, curveSamples.data());
+        const int columns = 2 * (m - 1);
+        layer->fillAbove (curveSamples.data(), x0, columns, top, fill);
+        layer->line (curveSamples.data(), x0, columns, 1.3f, line);
+        return;
+    }
 
     tracePath.clear();
     buildSmoothTracePath (tracePath, tracePoints.data(), m);
     fillPath.clear();
     buildSmoothTracePath (fillPath, tracePoints.data(), m);
-    fillPath.lineTo (x0 + 2.0f * (float) (m - 1), top);
-    fillPath.lineTo (x0, top);
+    fillPath.lineTo ((float) (x0 + 2 * (m - 1)), top);
+    fillPath.lineTo ((float) x0, top);
     fillPath.closeSubPath();
 
-    g.setColour (palette::wellText.withAlpha (0.09f));
+    g.setColour (fill);
     g.fillPath (fillPath);
-    g.setColour (palette::wellText.withAlpha (selected ? 0.75f : 0.45f));
+    g.setColour (line);
     strokeTrace (g, 1.3f);
+}
+
+void ScopeComponent::sampleSmoothTrace (const juce::Point<float>* p, int count, float* y) noexcept
+{
+    const auto quad = [] (float from, float control, float to, float t) {
+        const float u = 1.0f - t;
+        return u * u * from + 2.0f * t * u * control + t * t * to;
+    };
+    if (count == 2)
+    {
+        for (int s = 0; s <= 4; ++s)
+            y[s] = p[0].y + (p[1].y - p[0].y) * (float) s / 4.0f;
+        return;
+    }
+
+    // The first segment runs from point 0 to the midpoint of points 1 and 2, three columns,
+    // along which x moves as 4t - t^2.
+    const float firstEnd = (p[1].y + p[2].y) * 0.5f;
+    for (int s = 0; s <= 6; ++s)
+        y[s] = quad (p[0].y, p[1].y, firstEnd, 2.0f - std::sqrt (4.0f - (float) s * 0.5f));
+
+    // The others from midpoint to midpoint, two columns each, x moving evenly with t.
+    for (int i = 2; i <= count - 2; ++i)
+    {
+        const float from = (p[i - 1].y + p[i].y) * 0.5f, to = (p[i].y + p[i + 1].y) * 0.5f;
+        for (int k = 1; k <= 4; ++k)
+            y[4 * i - 2 + k] = quad (from, p[i].y, to, (float) k / 4.0f);
+    }
+
+    // Then straight on to the last point, one column.
+    const int last = count - 1;
+    y[4 * last - 1] = (y[4 * last - 2] + p[last].y) * 0.5f;
+    y[4 * last] = p[last].y;
 }
 
 void ScopeComponent::drawTimeGrid (juce::Graphics& g, juce::Rectangle<int> area)

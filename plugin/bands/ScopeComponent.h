@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ScopeHistory.h"
+#include "TraceLayer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -63,6 +64,9 @@ public:
     // A new sub-path through the points: quadratic segments between the midpoints of
     // neighbours, a straight line to the last. Count must be 2 or more.
     static void buildSmoothTracePath (juce::Path& path, const juce::Point<float>* points, int count);
+    // The same curve's y at every half column from the first point, for points 2 px apart:
+    // 4 (count - 1) + 1 values.
+    static void sampleSmoothTrace (const juce::Point<float>* points, int count, float* y) noexcept;
     // Seconds as the label shows them: one decimal and " s".
     static juce::String formatTimeSpan (double seconds);
 
@@ -82,10 +86,12 @@ private:
     static size_t index (int band) noexcept { return band == 0 || band == 2 ? (size_t) band : 1; }
 
     void drawLane (juce::Graphics& g, juce::Rectangle<int> lane, int band, bool first);
-    void drawTrace (juce::Graphics& g, juce::Rectangle<int> area, const std::vector<float>& values,
+    // Into the layer when there is one, else as paths.
+    void drawTrace (juce::Graphics& g, TraceLayer* layer, juce::Rectangle<int> area, const std::vector<float>& values,
                     juce::Colour fillBottom, juce::Colour fillTop, juce::Colour line);
+    void drawGainLine (juce::Graphics& g, TraceLayer* layer, juce::Rectangle<int> area, const std::vector<float>& gain,
+                       bool selected);
     void strokeTrace (juce::Graphics& g, float thickness);
-    void drawGainLine (juce::Graphics& g, juce::Rectangle<int> area, const std::vector<float>& gain, bool selected);
     void drawTimeGrid (juce::Graphics& g, juce::Rectangle<int> area);
     void drawTriggerMarkers (juce::Graphics& g, juce::Rectangle<int> area, int band);
     void drawLegend (juce::Graphics& g, juce::Rectangle<int> lane, int band, juce::Colour bandColour, bool first);
@@ -114,6 +120,8 @@ private:
     juce::String timeSpanText;
     double timeSpanSeconds = -1.0;
     float timeSpanWidth = 0.0f;
+    std::vector<float> curveSamples;
+    std::array<TraceLayer, 3> layers;
     juce::Path tracePath, fillPath, strokePath;
     juce::ColourGradient gradient;
 

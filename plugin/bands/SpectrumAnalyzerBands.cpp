@@ -580,10 +580,21 @@ void SpectrumAnalyzerComponent::drawListenButton (juce::Graphics& g, int band)
         icon = hovered ? contrast (colour) : contrast (colour.interpolatedWith (panelColour, 0.25f));
     }
 
-    const float bw = std::max (button.getWidth() - 2.0f, 0.0f), bh = std::max (button.getHeight() - 2.0f, 0.0f);
-    const float s = std::min (bh, bw) / 24.0f;
-    const auto transform = juce::AffineTransform::scale (s).translated ((bw - 24.0f * s) / 2.0f + button.getX() + 1.0f,
-                                                                        (bh - 24.0f * s) / 2.0f + button.getY() + 1.0f);
+    // Every listen button has the same size: its two outlines are made once.
     g.setColour (icon);
-    strokeKept (g, headphones, on ? 1.8f : 1.4f, transform);
+    g.fillPath (listenIcon (on), juce::AffineTransform::translation (button.getX(), button.getY()));
+}
+
+const juce::Path& SpectrumAnalyzerComponent::listenIcon (bool on)
+{
+    auto& icon = listenIcons[on ? 1 : 0];
+    if (icon.isEmpty())
+    {
+        // The headphones fitted into the button less 1 px on every side, and centred there.
+        const float inner = std::max (buttonSize - 2.0f, 0.0f), s = inner / 24.0f;
+        const auto fit = juce::AffineTransform::scale (s).translated ((inner - 24.0f * s) / 2.0f + 1.0f, (inner - 24.0f * s) / 2.0f + 1.0f);
+        juce::PathStrokeType (on ? 1.8f : 1.4f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded)
+            .createStrokedPath (icon, headphones, fit);
+    }
+    return icon;
 }

@@ -3,6 +3,7 @@
 #include "SpectrumAnalyzerComponent.h"
 
 #include "IconPaths.h"
+#include "TraceLayer.h"
 #include "PemoSkivLookAndFeel.h"
 #include "SkivPalette.h"
 
@@ -31,6 +32,7 @@ SpectrumAnalyzerComponent::SpectrumAnalyzerComponent (juce::AbstractFifo& f, con
     // Two sub-paths of 256 points each.
     spectrumPath.preallocateSpace (2 * numDisplayPoints * 3 + 8);
     outline.preallocateSpace (2 * numDisplayPoints * 24 + 64);
+    setOpaque (true);
     setWantsKeyboardFocus (true);
     startTimerHz (30);
 }
@@ -43,7 +45,8 @@ SpectrumAnalyzerComponent::~SpectrumAnalyzerComponent()
 
 void SpectrumAnalyzerComponent::resized()
 {
-    // The owner places the component; nothing depends on its size until it paints.
+    // The owner places the component; the spectrum's samples follow its width.
+    spectrumSamples.assign ((size_t) std::max (2 * getWidth() + 1, 1), 0.0f);
 }
 
 //==============================================================================
@@ -151,26 +154,60 @@ void SpectrumAnalyzerComponent::paint (juce::Graphics& g)
     const float w = (float) getWidth(), h = (float) getHeight();
     const auto lineColour = PemoSkivLookAndFeel::ensureContrast (accentColour, panelColour, 3.0f);
 
+    // The well under it, painted here: then a new window repaints the analyser alone.
+    g.fillAll (panelColour);
+
     g.setColour (accentColour.withAlpha (0.15f));
     g.fillRect (0.0f, (float) juce::roundToInt (h * 0.5f), w, 1.0f);
 
-    // The spectrum mirrored about the midline, as two open lines.
-    spectrumPath.clear();
+    // The spectrum mirrored about the midline, as two open lines. At one device pixel per
+    // pixel each column takes the line's span in it, as the scope's traces do (a stroke's
+    // outline of the jagged spectrum costs twice as much); at any other scale the lines are a
+    // path.
     const float step = w / (float) (numDisplayPoints - 1);
-    for (int side = 0; side < 2; ++side)
+    const int width = getWidth();
+    if (g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f && width > 0
+        && (int) spectrumSamples.size() >= 2 * width + 1)
     {
-        const float sign = side == 0 ? -1.0f : 1.0f;
-        for (int j = 0; j < numDisplayPoints; ++j)
+        g.setColour (lineColour);
+        for (int side = 0; side < 2; ++side)
         {
-            const juce::Point<float> point ((float) j * step, h * 0.5f + sign * h * displayLevels[(size_t) j] * 0.5f);
-            if (j == 0)
-                spectrumPath.startNewSubPath (point);
-            else
-                spectrumPath.lineTo (point);
+            const float sign = side == 0 ? -1.0f : 1.0f;
+            // The line's y every half column, between the display points on either side.
+            for (int s = 0; s <= 2 * width; ++s)
+            {
+                const float j = std::min ((float) s * 0.5f / step, (float) (numDisplayPoints - 1));
+                const int below = std::min ((int) j, numDisplayPoints - 2);
+                const float t = j - (float) below;
+                const float level = displayLevels[(size_t) below] + (displayLevels[(size_t) below + 1] - displayLevels[(size_t) below]) * t;
+                spectrumSamples[(size_t) s] = h * 0.5f + sign * h * level * 0.5f;
+            }
+            for (int k = 0; k < width; ++k)
+            {
+                const auto span = TraceLayer::lineSpan (spectrumSamples[(size_t) (2 * k)], spectrumSamples[(size_t) (2 * k + 1)],
+                                                        spectrumSamples[(size_t) (2 * k + 2)], 1.0f);
+                g.fillRect (juce::Rectangle<float> ((float) k, span.getStart(), 1.0f, span.getLength()));
+            }
         }
     }
-    g.setColour (lineColour);
-    strokeKept (g, spectrumPath, 1.0f);
+    else
+    {
+        spectrumPath.clear();
+        for (int side = 0; side < 2; ++side)
+        {
+            const float sign = side == 0 ? -1.0f : 1.0f;
+            for (int j = 0; j < numDisplayPoints; ++j)
+            {
+                const juce::Point<float> point ((float) j * step, h * 0.5f + sign * h * displayLevels[(size_t) j] * 0.5f);
+                if (j == 0)
+                    spectrumPath.startNewSubPath (point);
+                else
+                    spectrumPath.lineTo (point);
+            }
+        }
+        g.setColour (lineColour);
+        strokeKept (g, spectrumPath, 1.0f);
+    }
 
     if (parameters != nullptr)
         paintBands (g);

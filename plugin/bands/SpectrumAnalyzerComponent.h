@@ -6,11 +6,14 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 // The spectrum of the plug-in's output above the curve editor, with the bands and their
 // crossovers on top. The audio thread writes output channel 0 into the processor's analyser
 // FIFO; this component is the FIFO's only reader and drains it on its own 30 Hz timer into
 // consecutive, non-overlapping 1024-sample windows, each of which replaces the picture.
+//
+// It is opaque: it fills itself with the panel colour, the colour of the well it sits in.
 //
 // The band layer (with a parameter tree set): band regions, the crossover lines and their
 // frequency labels, a caption per band, remove and listen buttons. A drag near a crossover
@@ -154,6 +157,8 @@ private:
     void drawListenButton (juce::Graphics& g, int band);
     static float labelWidth (const juce::String& text);
     void strokeKept (juce::Graphics& g, const juce::Path& path, float thickness, const juce::AffineTransform& transform = {});
+    // The outline of the headphones in a listen button at (0, 0), off and on.
+    const juce::Path& listenIcon (bool on);
 
     juce::AbstractFifo& fifo;
     const float* samples;
@@ -180,7 +185,9 @@ private:
     // Kept from paint to paint so that a frame builds nothing new.
     juce::Font labelFont, captionFont;
     juce::Path spectrumPath;
+    std::vector<float> spectrumSamples;
     juce::Path headphones;
+    std::array<juce::Path, 2> listenIcons;
     // Outlines of strokes and crosses, filled as drawn.
     juce::Path outline;
     juce::ColourGradient gradient;

@@ -1,7 +1,8 @@
 // What the scope and the spectrum analyser ask of the heap while noise plays through a real
 // processor: their own per-frame work (reading the history, display values, running filters,
-// draining the FIFO, the transform) nothing at all; a whole paint only what JUCE's gradient
-// fills and stroke outlines take inside the framework, the same few every frame.
+// draining the FIFO, the transform) nothing at all; a whole paint of the scope at one device
+// pixel per pixel nothing either, and otherwise only what JUCE's gradient fills and stroke
+// outlines take inside the framework, the same few every frame.
 #include "AllocationCounter.h"
 #include "ScopeComponent.h"
 #include "ScopeTestSupport.h"
@@ -15,13 +16,15 @@
 namespace
 {
 // Draws nothing: a paint into it costs only the component's own work and juce::Graphics's,
-// not a renderer's.
+// not a renderer's. It tells the device scale it was given.
 struct NullContext final : juce::LowLevelGraphicsContext
 {
+    explicit NullContext (float deviceScale) : scale (deviceScale) {}
+
     bool isVectorDevice() const override { return false; }
     void setOrigin (juce::Point<int>) override {}
     void addTransform (const juce::AffineTransform&) override {}
-    float getPhysicalPixelScaleFactor() override { return 1.0f; }
+    float getPhysicalPixelScaleFactor() override { return scale; }
     bool clipToRectangle (const juce::Rectangle<int>&) override { return true; }
     bool clipToRectangleList (const juce::RectangleList<int>&) override { return true; }
     void excludeClipRectangle (const juce::Rectangle<int>&) override {}
@@ -41,29 +44,30 @@ struct NullContext final : juce::LowLevelGraphicsContext
     void fillRect (const juce::Rectangle<float>&) override {}
     void fillRectList (const juce::RectangleList<float>&) override {}
     void fillPath (const juce::Path&, const juce::AffineTransform&) override { ++paths; }
-    void drawImage (const juce::Image&, const juce::AffineTransform&) override {}
+    void drawImage (const juce::Image&, const juce::AffineTransform&) override { ++images; }
     void drawLine (const juce::Line<float>&) override {}
     void setFont (const juce::Font& f) override { font = f; }
     const juce::Font& getFont() override { return font; }
     void drawGlyph (int, const juce::AffineTransform&) override {}
 
+    float scale;
     juce::Font font;
-    int gradientFills = 0, paths = 0;
+    int gradientFills = 0, paths = 0, images = 0;
 };
 
 struct PaintCost
 {
     std::size_t allocations;
-    int gradientFills, paths;
+    int gradientFills, paths, images;
 };
 
-PaintCost paintIntoNothing (juce::Component& component)
+PaintCost paintIntoNothing (juce::Component& component, float deviceScale = 1.0f)
 {
-    NullContext context;
+    NullContext context (deviceScale);
     juce::Graphics g (context);
     const pemo::test::ScopedAllocationCounter counter;
     component.paint (g);
-    return { counter.count(), context.gradientFills, context.paths };
+    return { counter.count(), context.gradientFills, context.paths, context.images };
 }
 
 // What juce::Graphics and JUCE's stroker allocate for one paint: two blocks for each gradient
@@ -111,12 +115,18 @@ TEST (AnalyserAllocation, ScopeFrames)
             scope.refreshHistory();
             ownWork += counter.count();
         }
+        // One pixel per device pixel: the traces go into the lanes' layers, three images.
         const auto cost = paintIntoNothing (scope);
-        EXPECT_GT (cost.paths, 9) << "three lanes of traces";
-        EXPECT_LE (cost.allocations, frameworkShare (cost)) << "frame " << frame;
-        EXPECT_EQ (cost.allocations, steady.value_or (cost.allocations)) << "frame " << frame;
-        steady = cost.allocations;
+        EXPECT_EQ (cost.images, 3);
+        EXPECT_EQ (cost.allocations, 0u) << "frame " << frame;
         EXPECT_EQ (scope.getDrawCount(), 328);
+
+        // Any other scale: paths, which JUCE's fills and strokes take their scratch for.
+        const auto scaled = paintIntoNothing (scope, 2.0f);
+        EXPECT_GT (scaled.paths, 9) << "three lanes of traces";
+        EXPECT_LE (scaled.allocations, frameworkShare (scaled)) << "frame " << frame;
+        EXPECT_EQ (scaled.allocations, steady.value_or (scaled.allocations)) << "frame " << frame;
+        steady = scaled.allocations;
     }
     EXPECT_EQ (ownWork, 0u) << "reading the history, display values and running filters";
 

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <set>
 
 namespace p = skiv::palette;
 using skiv::test::EntryLevels;
@@ -465,4 +466,102 @@ TEST (Scope, StatesSheet)
         add ("no band", 300, {}, {}, { true, true, true }, 1);
         pemo::test::saveScreenshot (sheet.render(), "scope-states");
     }
+}
+
+TEST (Scope, ColumnsFollowTheSmoothCurve)
+{
+    // The curve sampled every half column is the path's: quadratic pieces from midpoint to
+    // midpoint, the first from point 0, a straight piece to the last point.
+    juce::Random random (5);
+    for (const int m : { 2, 3, 4, 12, 165 })
+    {
+        SCOPED_TRACE (m);
+        std::vector<juce::Point<float>> points ((size_t) m);
+        for (int i = 0; i < m; ++i)
+            points[(size_t) i] = { (float) (7 + 2 * i), random.nextFloat() * 80.0f };
+        std::vector<float> samples ((size_t) (4 * (m - 1) + 1));
+        ScopeComponent::sampleSmoothTrace (points.data(), m, samples.data());
+
+        juce::Path path;
+        ScopeComponent::buildSmoothTracePath (path, points.data(), m);
+        std::vector<juce::Line<float>> pieces;
+        for (juce::PathFlatteningIterator it (path, {}, 0.001f); it.next();)
+            pieces.push_back ({ it.x1, it.y1, it.x2, it.y2 });
+        for (size_t s = 0; s < samples.size(); ++s)
+        {
+            const float x = 7.0f + (float) s * 0.5f;
+            const auto piece = std::find_if (pieces.begin(), pieces.end(), [x] (const juce::Line<float>& l) {
+                return l.getStartX() <= x && x <= l.getEndX() && l.getEndX() > l.getStartX();
+            });
+            ASSERT_NE (piece, pieces.end()) << x;
+            const float y = piece->getStartY() + (piece->getEndY() - piece->getStartY()) * (x - piece->getStartX())
+                                                     / (piece->getEndX() - piece->getStartX());
+            EXPECT_NEAR (samples[s], y, 0.02f) << "at x " << x;
+        }
+    }
+}
+
+TEST (Scope, LayersDrawWhatPathsDraw)
+{
+    // At one device pixel per pixel the traces are drawn column by column into layers; at any
+    // other scale as paths. A scale a hair off 1 draws the paths at the same pixels: the two
+    // pictures of lanes of noise agree but for the edges of steep lines. (Bars of whole pixels,
+    // the separators and the second bars, come out a pixel wider at such a scale: their
+    // columns are left out.)
+    PemoSkivProcessor processor;
+    skiv::theme::setBandColours ({});
+    skiv::test::setParameter (processor, "band_low_active", 1.0f);
+    skiv::test::setParameter (processor, "band_high_active", 1.0f);
+    skiv::test::AudioPlayer player (processor, 48000.0, 512);
+    player.playNoise (5.0);
+
+    ScopeComponent scope (processor.getEngine().scopeHistory());
+    scope.setSize (996, scopeHeight);
+    const bool active[3] = { true, true, true }, transient[3] = {}, enabled[3] = { true, true, true };
+    scope.setBandStates (active, transient, enabled);
+    const auto paintAt = [&] (float scale) {
+        juce::Image image (juce::Image::ARGB, scope.getWidth(), scope.getHeight(), true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        scope.paintEntireComponent (g, true);
+        return image;
+    };
+    const auto layers = paintAt (1.0f), paths = paintAt (1.00001f);
+    ASSERT_EQ (scope.getDrawCount(), 328);
+
+    std::set<int> bars;
+    for (int band = 0; band < 3; ++band)
+    {
+        const auto lane = scope.laneBounds (band);
+        for (int x = lane.getX() - 1; x <= lane.getX() + 1; ++x)
+            bars.insert (x);
+        for (int x = lane.getRight() - 250; x > lane.getRight() - 328; x -= 250)
+            for (int d = -1; d <= 1; ++d)
+                bars.insert (x + d);
+    }
+
+    double total = 0.0;
+    int far = 0, pixels = 0;
+    const auto plot = scope.plotArea();
+    for (int y = plot.getY(); y < plot.getBottom(); ++y)
+        for (int x = plot.getX(); x < plot.getRight(); ++x)
+        {
+            if (bars.count (x) != 0)
+                continue;
+            const auto a = layers.getPixelAt (x, y), b = paths.getPixelAt (x, y);
+            const int d = std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                                      std::abs (a.getBlue() - b.getBlue()) });
+            total += d;
+            far += d > 24 ? 1 : 0;
+            ++pixels;
+        }
+    EXPECT_LT (total / pixels, 2.0) << "mean difference of a channel";
+    EXPECT_LT (far, pixels / 100) << "pixels more than 24 levels apart";
+
+    pemo::test::ContactSheet sheet (1040, p::background, p::text);
+    sheet.add (paths.getClippedImage ({ 0, 0, 400, 100 }).rescaled (1000, 250, juce::Graphics::lowResamplingQuality),
+               "paths (any scale but 1), 2.5 times");
+    sheet.add (layers.getClippedImage ({ 0, 0, 400, 100 }).rescaled (1000, 250, juce::Graphics::lowResamplingQuality),
+               "columns in layers (scale 1), 2.5 times");
+    pemo::test::saveScreenshot (sheet.render(), "scope-layers-and-paths");
 }

@@ -176,12 +176,12 @@ TEST (SpectrumAnalyzer, FrequencyAxis)
 
 TEST (SpectrumAnalyzer, CurveBetweenMidlineAndEdges)
 {
-    // Without a parameter tree only the spectrum is drawn.
+    // Without a parameter tree only the spectrum is drawn, on the panel colour.
     const auto rowsWithInk = [] (const juce::Image& image) {
         std::vector<int> rows;
         for (int y = 0; y < image.getHeight(); ++y)
             for (int x = 0; x < image.getWidth(); ++x)
-                if (image.getPixelAt (x, y).getAlpha() != 0)
+                if (image.getPixelAt (x, y) != p::well)
                 {
                     rows.push_back (y);
                     break;
@@ -247,4 +247,36 @@ TEST (SpectrumAnalyzer, RepaintsWhenAWindowChangesThePicture)
     EXPECT_EQ (analyser.getFramesAnalysed(), 4u);
     player.playSilence (2048);
     EXPECT_EQ (tick(), 1) << "silence again";
+}
+
+TEST (SpectrumAnalyzer, ColumnsDrawWhatThePathDraws)
+{
+    // At one device pixel per pixel the spectrum is drawn column by column, at any other scale
+    // as a path; a scale a hair off 1 draws the path at the same pixels.
+    AnalyserRig rig;
+    rig.analyser.setSize (980, 62);
+    rig.player->playNoise (0.2, 0.25f);
+    rig.analyser.timerCallback();
+    const auto paintAt = [&] (float scale) {
+        juce::Image image (juce::Image::ARGB, rig.analyser.getWidth(), rig.analyser.getHeight(), true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        rig.analyser.paintEntireComponent (g, true);
+        return image;
+    };
+    const auto columns = paintAt (1.0f), path = paintAt (1.00001f);
+    double total = 0.0;
+    int far = 0;
+    for (int y = 0; y < columns.getHeight(); ++y)
+        for (int x = 0; x < columns.getWidth(); ++x)
+        {
+            const auto a = columns.getPixelAt (x, y), b = path.getPixelAt (x, y);
+            const int d = std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                                      std::abs (a.getBlue() - b.getBlue()) });
+            total += d;
+            far += d > 48 ? 1 : 0;
+        }
+    const int pixels = columns.getWidth() * columns.getHeight();
+    EXPECT_LT (total / pixels, 3.0) << "mean difference of a channel";
+    EXPECT_LT (far, pixels / 100) << "pixels more than 48 levels apart";
 }
