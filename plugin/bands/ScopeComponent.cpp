@@ -255,29 +255,29 @@ void ScopeComponent::paint (juce::Graphics& g)
     fillFrame (g, face.reduced (2), 2);
     g.setColour (palette::outline);
     fillFrame (g, face, 2);
-    g.setColour (palette::well);
-    g.fillRect (plot);
 
     // Lanes of an earlier, larger paint are no longer on screen.
     lanes = {};
-    // Legends and the label of a very narrow plot stay off the frame.
-    g.reduceClipRegion (plot);
     const int plotWidth = plot.getWidth();
-    if (plotWidth <= 0 || history.empty())
-    {
-        drawCount = 0;
-        return;
-    }
-
     int active = 0;
     for (bool on : bandActive)
         active += on ? 1 : 0;
     const int laneWidth = plotWidth / std::max (active, 1);
-    drawCount = std::min (laneWidth, (int) history.size());
-    if (drawCount < 2)
-        return;
+    drawCount = plotWidth > 0 ? std::min (laneWidth, (int) history.size()) : 0;
+    if (drawCount >= 2)
+        refreshHistory();
 
-    refreshHistory();
+    // At one device pixel per pixel each lane is drawn whole into a layer of its own (its
+    // plot, bars, lines and traces) and blitted once; at any other scale it is drawn with the
+    // renderer's rectangles and paths, at the device's resolution.
+    const bool inLayers = drawCount >= 2 && active > 0 && g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f;
+    if (! inLayers)
+    {
+        g.setColour (palette::well);
+        g.fillRect (plot);
+    }
+    // Legends and the label of a very narrow plot stay off the frame.
+    g.reduceClipRegion (plot);
     if (drawCount < 2)
         return;
 
@@ -290,12 +290,19 @@ void ScopeComponent::paint (juce::Graphics& g)
             continue;
         const auto lane = --left > 0 ? rest.removeFromLeft (laneWidth) : rest;
         lanes[(size_t) band] = lane;
-        if (! first)
+        if (inLayers)
         {
-            g.setColour (palette::divider);
-            g.drawVerticalLine (lane.getX(), (float) plot.getY(), (float) plot.getBottom());
+            drawLaneInLayer (g, lane, band, first);
         }
-        drawLane (g, lane, band, first);
+        else
+        {
+            if (! first)
+            {
+                g.setColour (palette::divider);
+                g.drawVerticalLine (lane.getX(), (float) plot.getY(), (float) plot.getBottom());
+            }
+            drawLane (g, lane, band, first);
+        }
         if (bandTransient[(size_t) band])
             drawTriggerMarkers (g, lane.withTrimmedBottom (std::min (4, lane.getHeight())), band);
         first = false;
@@ -345,16 +352,49 @@ void ScopeComponent::drawLane (juce::Graphics& g, juce::Rectangle<int> lane, int
     g.setColour (palette::divider);
     g.drawHorizontalLine (area.getY() + area.getHeight() / 2, (float) lane.getX(), (float) lane.getRight());
 
-    // At one device pixel per pixel the traces go into the lane's layer, in the order they
-    // lie over each other, two rows deeper than the area so that a line along the bottom
-    // keeps its lower half; at any other scale they are paths, which the renderer draws at
-    // the device's resolution.
-    TraceLayer* layer = nullptr;
-    if (g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f)
-    {
-        layer = &layers[(size_t) band];
-        layer->begin (area.getWidth(), area.getHeight() + 2);
-    }
+    drawTraces (g, nullptr, area, band, c, selected);
+    drawLegend (g, lane, band, c, first);
+}
+
+void ScopeComponent::drawLaneInLayer (juce::Graphics& g, juce::Rectangle<int> lane, int band, bool first)
+{
+    // What drawLane paints, in the same order, into the lane's layer: the plot with the
+    // selected band's tint and bar, the separator before every lane but the first, the second
+    // bars, the centre line, then the traces. Colours laid over a uniform area are laid over
+    // one pixel of it once.
+    const bool selected = band == selectedBand;
+    auto c = bandColourOf (band);
+    if (! bandEnabled[(size_t) band])
+        c = c.withSaturation (0.12f);
+
+    auto& layer = layers[(size_t) band];
+    const int w = lane.getWidth(), h = lane.getHeight();
+    const juce::Rectangle<int> area (0, 0, w, std::max (h - 4, 0));
+    layer.begin (w, h, false);
+
+    const auto over = [] (juce::PixelARGB under, juce::Colour colour) {
+        under.blend (colour.getPixelARGB());
+        return under;
+    };
+    const auto tint = c.withAlpha (0.1f), bar = onPlot (c, 3.0f).withAlpha (0.9f);
+    const auto plotPixel = selected ? over (palette::well.getPixelARGB(), tint) : palette::well.getPixelARGB();
+    layer.fill ({ 0, 0, w, h }, plotPixel);
+    if (! first)
+        layer.fill ({ 0, 0, 1, h }, selected ? over (palette::divider.getPixelARGB(), tint) : palette::divider.getPixelARGB());
+    if (selected)
+        layer.blend ({ 0, h - 4, w, 4 }, bar.getPixelARGB());
+
+    forEachSecondBar (area, [&] (int x) { layer.blend ({ x, 0, 1, area.getHeight() }, palette::divider.withAlpha (0.55f).getPixelARGB()); });
+    layer.fill ({ 0, area.getHeight() / 2, w, 1 }, palette::divider.getPixelARGB());
+
+    drawTraces (g, &layer, area, band, c, selected);
+    layer.drawAt (g, lane.getX(), lane.getY());
+    drawLegend (g, lane, band, c, first);
+}
+
+void ScopeComponent::drawTraces (juce::Graphics& g, TraceLayer* layer, juce::Rectangle<int> area, int band, juce::Colour c,
+                                 bool selected)
+{
     const auto& values = laneValues[(size_t) band];
     const auto muted = palette::inputTrace;
     drawTrace (g, layer, area, values.in, muted.withAlpha (0.75f), muted.darker (0.5f).withAlpha (0.55f),
@@ -362,10 +402,6 @@ void ScopeComponent::drawLane (juce::Graphics& g, juce::Rectangle<int> lane, int
     drawTrace (g, layer, area, values.out, c.withAlpha (selected ? 0.2f : 0.12f), c.withAlpha (0.0f),
                c.withAlpha (selected ? 0.7f : 0.4f));
     drawGainLine (g, layer, area, values.gain, selected);
-    if (layer != nullptr)
-        layer->drawAt (g, area.getX(), area.getY());
-
-    drawLegend (g, lane, band, c, first);
 }
 
 void ScopeComponent::drawTrace (juce::Graphics& g, TraceLayer* layer, juce::Rectangle<int> area,
@@ -379,10 +415,9 @@ void ScopeComponent::drawTrace (juce::Graphics& g, TraceLayer* layer, juce::Rect
     if (*std::max_element (values.begin(), values.begin() + drawCount) <= 0.0f)
         return;
 
-    // In the layer's coordinates (the area's top left at 0, 0), or the component's.
-    const auto origin = layer != nullptr ? juce::Point<int>() : area.getPosition();
-    const float bottom = (float) (origin.y + area.getHeight());
-    const int x0 = origin.x + area.getWidth() - drawCount;
+    // The area is in the layer's coordinates when there is a layer, else the component's.
+    const float bottom = (float) area.getBottom();
+    const int x0 = area.getRight() - drawCount;
     for (int i = 0; i < m; ++i)
     {
         const float v = values[(size_t) std::min (2 * i, drawCount - 1)];
@@ -444,11 +479,10 @@ void ScopeComponent::drawGainLine (juce::Graphics& g, TraceLayer* layer, juce::R
     if (m < 2)
         return;
 
-    const auto origin = layer != nullptr ? juce::Point<int>() : area.getPosition();
-    const float bottom = (float) (origin.y + area.getHeight());
-    const float top = (float) origin.y + 1.0f;
+    const float bottom = (float) area.getBottom();
+    const float top = (float) area.getY() + 1.0f;
     const float span = (float) area.getHeight() - 1.0f;
-    const int x0 = origin.x + area.getWidth() - drawCount;
+    const int x0 = area.getRight() - drawCount;
     for (int i = 0; i < m; ++i)
         tracePoints[(size_t) i] = { (float) (x0 + 2 * i), bottom - gain[(size_t) std::min (2 * i, drawCount - 1)] * span };
 
@@ -513,6 +547,13 @@ void ScopeComponent::sampleSmoothTrace (const juce::Point<float>* p, int count, 
 
 void ScopeComponent::drawTimeGrid (juce::Graphics& g, juce::Rectangle<int> area)
 {
+    g.setColour (palette::divider.withAlpha (0.55f));
+    forEachSecondBar (area, [&] (int x) { g.fillRect (x, area.getY(), 1, area.getHeight()); });
+}
+
+template <typename Bar>
+void ScopeComponent::forEachSecondBar (juce::Rectangle<int> area, Bar&& bar) const
+{
     const double s = secondsPerEntry();
     if (s <= 0.0 || 1.0 / s < 8.0)
         return;
@@ -520,9 +561,8 @@ void ScopeComponent::drawTimeGrid (juce::Graphics& g, juce::Rectangle<int> area)
     // One bar per second back from the newest entry, each on the nearest whole column.
     const double columnsPerSecond = 1.0 / s;
     const double right = area.getRight(), oldest = right - drawCount;
-    g.setColour (palette::divider.withAlpha (0.55f));
     for (double x = right - columnsPerSecond; x > oldest; x -= columnsPerSecond)
-        g.fillRect (juce::roundToInt (x), area.getY(), 1, area.getHeight());
+        bar (juce::roundToInt (x));
 }
 
 void ScopeComponent::drawTriggerMarkers (juce::Graphics& g, juce::Rectangle<int> area, int band)

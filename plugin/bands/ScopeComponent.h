@@ -86,6 +86,8 @@ private:
     static size_t index (int band) noexcept { return band == 0 || band == 2 ? (size_t) band : 1; }
 
     void drawLane (juce::Graphics& g, juce::Rectangle<int> lane, int band, bool first);
+    void drawLaneInLayer (juce::Graphics& g, juce::Rectangle<int> lane, int band, bool first);
+    void drawTraces (juce::Graphics& g, TraceLayer* layer, juce::Rectangle<int> area, int band, juce::Colour c, bool selected);
     // Into the layer when there is one, else as paths.
     void drawTrace (juce::Graphics& g, TraceLayer* layer, juce::Rectangle<int> area, const std::vector<float>& values,
                     juce::Colour fillBottom, juce::Colour fillTop, juce::Colour line);
@@ -93,6 +95,9 @@ private:
                        bool selected);
     void strokeTrace (juce::Graphics& g, float thickness);
     void drawTimeGrid (juce::Graphics& g, juce::Rectangle<int> area);
+    // Calls bar (x) for the column of every one-second bar of the area.
+    template <typename Bar>
+    void forEachSecondBar (juce::Rectangle<int> area, Bar&& bar) const;
     void drawTriggerMarkers (juce::Graphics& g, juce::Rectangle<int> area, int band);
     void drawLegend (juce::Graphics& g, juce::Rectangle<int> lane, int band, juce::Colour bandColour, bool first);
     void drawTimeSpanLabel (juce::Graphics& g, juce::Rectangle<int> plot);

@@ -26,8 +26,7 @@ SpectrumAnalyzerComponent::SpectrumAnalyzerComponent (juce::AbstractFifo& f, con
       capacity (size),
       labelFont (PemoSkivLookAndFeel::makeUiFont (9.0f, true)),
       captionFont (PemoSkivLookAndFeel::makeUiFont (10.0f, true)),
-      headphones (skiv::makeIconPath (skiv::headphonesIcon)),
-      gradient (juce::Colours::black, 0.0f, 0.0f, juce::Colours::black, 0.0f, 1.0f, false)
+      headphones (skiv::makeIconPath (skiv::headphonesIcon))
 {
     // Two sub-paths of 256 points each.
     spectrumPath.preallocateSpace (2 * numDisplayPoints * 3 + 8);

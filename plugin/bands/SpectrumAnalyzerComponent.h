@@ -190,7 +190,6 @@ private:
     std::array<juce::Path, 2> listenIcons;
     // Outlines of strokes and crosses, filled as drawn.
     juce::Path outline;
-    juce::ColourGradient gradient;
     std::array<float, 2> shownCrossover { -1.0f, -1.0f };
     std::array<juce::String, 2> shownCrossoverText;
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-void TraceLayer::begin (int width, int height)
+void TraceLayer::begin (int width, int height, bool clear)
 {
     width = std::max (width, 1);
     height = std::max (height, 1);
@@ -16,10 +16,32 @@ void TraceLayer::begin (int width, int height)
         fullFrom.assign ((size_t) width, 0);
         return;
     }
+    if (! clear)
+        return;
     // Line by line: Image::clear would make a renderer for it.
     const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
     for (int y = 0; y < pixels.height; ++y)
         std::fill_n (pixels.getLinePointer (y), (size_t) pixels.width * (size_t) pixels.pixelStride, (juce::uint8) 0);
+}
+
+void TraceLayer::fill (juce::Rectangle<int> area, juce::PixelARGB colour)
+{
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
+    area = area.getIntersection ({ pixels.width, pixels.height });
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        std::fill_n (reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (area.getX(), y)), (size_t) area.getWidth(), colour);
+}
+
+void TraceLayer::blend (juce::Rectangle<int> area, juce::PixelARGB colour)
+{
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
+    area = area.getIntersection ({ pixels.width, pixels.height });
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+    {
+        auto* line = reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (area.getX(), y));
+        for (int x = 0; x < area.getWidth(); ++x)
+            line[x].blend (colour);
+    }
 }
 
 void TraceLayer::blendSpan (juce::Image::BitmapData& pixels, int x, float top, float bottom, juce::PixelARGB colour,
@@ -74,19 +96,33 @@ void TraceLayer::fillBelow (const float* halfColumnY, int first, int count, floa
     }
 
     // Then row by row, as the pixels lie in memory. A row of the gradient that has faded out
-    // changes nothing.
+    // changes nothing. Most pixels of a row have the same colour under them (the plot, or the
+    // area of an earlier fill): the last blend is kept and reused while they do.
     for (int y = 0; y <= lastRow; ++y)
     {
         const auto colour = rowColours[(size_t) y];
         if (colour.getNativeARGB() == 0)
             continue;
         auto* line = reinterpret_cast<juce::PixelARGB*> (pixels.getLinePointer (y));
+        juce::uint32 lastUnder = 0;
+        juce::PixelARGB lastResult (0, 0, 0, 0);
+        lastResult.blend (colour);
         for (int x = left; x < right; ++x)
         {
             if (y >= fullFrom[(size_t) x])
-                line[x].blend (colour);
+            {
+                if (line[x].getNativeARGB() != lastUnder)
+                {
+                    lastUnder = line[x].getNativeARGB();
+                    lastResult = line[x];
+                    lastResult.blend (colour);
+                }
+                line[x] = lastResult;
+            }
             else if (y == partialRows[(size_t) x])
+            {
                 line[x].blend (colour, (juce::uint32) partialLevels[(size_t) x]);
+            }
         }
     }
 }

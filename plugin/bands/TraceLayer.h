@@ -17,8 +17,14 @@
 class TraceLayer
 {
 public:
-    // Makes the layer this size (only when it is not) and clears it.
-    void begin (int width, int height);
+    // Makes the layer this size (only when it is not) and clears it, unless the caller is
+    // about to cover every pixel.
+    void begin (int width, int height, bool clear = true);
+
+    // Sets the pixels of the area to the colour, or blends the colour over them, as a
+    // renderer's solid fill of whole pixels does.
+    void fill (juce::Rectangle<int> area, juce::PixelARGB colour);
+    void blend (juce::Rectangle<int> area, juce::PixelARGB colour);
     int getWidth() const noexcept { return image.isValid() ? image.getWidth() : 0; }
     int getHeight() const noexcept { return image.isValid() ? image.getHeight() : 0; }
 
