@@ -462,7 +462,7 @@ void SpectrumAnalyzerComponent::paintBands (juce::Graphics& g)
     if (highOn)
         drawCrossoverLine (g, xHigh, hoverHandle == 2 || dragHandle == 2, lineColour);
 
-    drawFrequencyLabels (g, lowOn, highOn, xLow, xHigh);
+    drawFrequencyLabels (g);
 
     if (lowOn)
         drawBandLabel (g, 0, 0.0f, xLow);
@@ -501,11 +501,11 @@ const juce::String& SpectrumAnalyzerComponent::crossoverText (int which)
     return shownCrossoverText[(size_t) which];
 }
 
-void SpectrumAnalyzerComponent::drawFrequencyLabels (juce::Graphics& g, bool lowOn, bool highOn, float xLow, float xHigh)
+std::array<juce::Rectangle<float>, 2> SpectrumAnalyzerComponent::frequencyLabelBounds()
 {
-    const auto& lowText = crossoverText (0);
-    const auto& highText = crossoverText (1);
-    const float lowWidth = labelWidth (lowText), highWidth = labelWidth (highText);
+    const bool lowOn = outerBandOn (0), highOn = outerBandOn (2);
+    const float xLow = frequencyToX (crossoverHz (0)), xHigh = frequencyToX (crossoverHz (1));
+    const float lowWidth = labelWidth (crossoverText (0)), highWidth = labelWidth (crossoverText (1));
     float lowX = xLow - lowWidth / 2.0f, highX = xHigh - highWidth / 2.0f;
 
     // Labels that would overlap sit side by side, 3 px apart around the lines' midpoint.
@@ -515,22 +515,30 @@ void SpectrumAnalyzerComponent::drawFrequencyLabels (juce::Graphics& g, bool low
         lowX = m - 1.5f - lowWidth;
         highX = m + 1.5f;
     }
-    if (lowOn)
-        drawFrequencyLabel (g, lowText, lowX);
-    if (highOn)
-        drawFrequencyLabel (g, highText, highX);
+
+    // Inside the component, vertically centred.
+    const auto box = [this] (float x, float width) {
+        const float height = 11.0f;
+        return juce::Rectangle<float> (std::clamp (x, 0.0f, std::max ((float) getWidth() - width, 0.0f)),
+                                       ((float) getHeight() - height) * 0.5f, width, height);
+    };
+    return { lowOn ? box (lowX, lowWidth) : juce::Rectangle<float>(), highOn ? box (highX, highWidth) : juce::Rectangle<float>() };
 }
 
-void SpectrumAnalyzerComponent::drawFrequencyLabel (juce::Graphics& g, const juce::String& text, float x)
+void SpectrumAnalyzerComponent::drawFrequencyLabels (juce::Graphics& g)
 {
-    const float width = labelWidth (text), height = 11.0f;
-    const juce::Rectangle<float> box (std::clamp (x, 0.0f, std::max ((float) getWidth() - width, 0.0f)),
-                                      ((float) getHeight() - height) * 0.5f, width, height);
-    g.setColour (panelColour);
-    g.fillRect (box);
-    g.setFont (labelFont);
-    g.setColour (PemoSkivLookAndFeel::ensureContrast (accentColour, panelColour, 4.5f));
-    g.drawText (text, box, juce::Justification::centred, false);
+    const auto boxes = frequencyLabelBounds();
+    for (int which = 0; which < 2; ++which)
+    {
+        const auto& box = boxes[(size_t) which];
+        if (box.isEmpty())
+            continue;
+        g.setColour (panelColour);
+        g.fillRect (box);
+        g.setFont (labelFont);
+        g.setColour (PemoSkivLookAndFeel::ensureContrast (accentColour, panelColour, 4.5f));
+        g.drawText (crossoverText (which), box, juce::Justification::centred, false);
+    }
 }
 
 void SpectrumAnalyzerComponent::drawBandLabel (juce::Graphics& g, int band, float a, float b)

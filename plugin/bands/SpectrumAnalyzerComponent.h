@@ -101,6 +101,10 @@ public:
 
     // The label of the low (0) or high (1) crossover: its value as the parameter holds it.
     const juce::String& crossoverText (int which);
+    // Where the two labels are drawn (empty for a crossover not shown): centred on their
+    // lines, side by side around the lines' midpoint where they would overlap, inside the
+    // component.
+    std::array<juce::Rectangle<float>, 2> frequencyLabelBounds();
     // "250 Hz", "1000 Hz" for 999.6, "1 kHz", "1.5 kHz", "12 kHz".
     static juce::String formatFrequency (float hz);
     // The caption of a band in space pixels: its letter, with "[n]" and " OFF" where they fit.
@@ -150,8 +154,7 @@ private:
 
     void paintBands (juce::Graphics& g);
     void drawCrossoverLine (juce::Graphics& g, float x, bool highlighted, juce::Colour lineColour);
-    void drawFrequencyLabels (juce::Graphics& g, bool lowOn, bool highOn, float xLow, float xHigh);
-    void drawFrequencyLabel (juce::Graphics& g, const juce::String& text, float x);
+    void drawFrequencyLabels (juce::Graphics& g);
     void drawBandLabel (juce::Graphics& g, int band, float a, float b);
     void drawRemoveButton (juce::Graphics& g, int band);
     void drawListenButton (juce::Graphics& g, int band);

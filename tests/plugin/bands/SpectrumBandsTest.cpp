@@ -401,3 +401,69 @@ TEST (SpectrumBands, StatesSheet)
     });
     pemo::test::saveScreenshot (sheet.render(), "spectrum-states");
 }
+
+TEST (SpectrumBands, FrequencyLabels)
+{
+    BandsRig rig;
+    auto& a = rig.analyser;
+    // One band: no crossover, no label.
+    for (const auto& box : a.frequencyLabelBounds())
+        EXPECT_TRUE (box.isEmpty());
+
+    struct Row
+    {
+        const char* what;
+        float low, high;
+        bool lowOn, highOn;
+    };
+    const Row rows[] = {
+        { "apart: centred on their lines", 250.0f, 2500.0f, true, true },
+        { "close: side by side, 3 px apart around the midpoint", 1000.0f, 1100.0f, true, true },
+        { "the low one at the left edge", 20.0f, 2500.0f, true, true },
+        { "the high one at the right edge", 250.0f, 20000.0f, true, true },
+        { "the high one alone", 250.0f, 2500.0f, false, true },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        rig.set ("crossover_low", row.low);
+        rig.set ("crossover_high", row.high);
+        rig.set ("band_low_active", row.lowOn ? 1.0f : 0.0f);
+        rig.set ("band_high_active", row.highOn ? 1.0f : 0.0f);
+        const auto boxes = a.frequencyLabelBounds();
+        const float xLow = a.frequencyToX (valueOf (rig.processor, "crossover_low"));
+        const float xHigh = a.frequencyToX (valueOf (rig.processor, "crossover_high"));
+        const float lowWidth = (float) a.crossoverText (0).length() * 5.5f + 6.0f;
+        const float highWidth = (float) a.crossoverText (1).length() * 5.5f + 6.0f;
+
+        EXPECT_EQ (boxes[0].isEmpty(), ! row.lowOn);
+        EXPECT_EQ (boxes[1].isEmpty(), ! row.highOn);
+        for (const auto& box : boxes)
+            if (! box.isEmpty())
+            {
+                EXPECT_FLOAT_EQ (box.getHeight(), 11.0f);
+                EXPECT_FLOAT_EQ (box.getY(), (62.0f - 11.0f) / 2.0f);
+                EXPECT_GE (box.getX(), 0.0f) << "inside the component";
+                EXPECT_LE (box.getRight(), (float) width + 1.0e-3f);
+            }
+        if (row.lowOn)
+            EXPECT_FLOAT_EQ (boxes[0].getWidth(), lowWidth);
+        if (row.highOn)
+            EXPECT_FLOAT_EQ (boxes[1].getWidth(), highWidth);
+
+        if (juce::String (row.what).startsWith ("close"))
+        {
+            const float m = (xLow + xHigh) / 2.0f;
+            EXPECT_NEAR (boxes[0].getRight(), m - 1.5f, 1.0e-3f);
+            EXPECT_NEAR (boxes[1].getX(), m + 1.5f, 1.0e-3f);
+            EXPECT_NEAR (boxes[1].getX() - boxes[0].getRight(), 3.0f, 1.0e-3f);
+        }
+        else if (juce::String (row.what).startsWith ("apart") || juce::String (row.what).contains ("alone"))
+        {
+            if (row.lowOn)
+                EXPECT_NEAR (boxes[0].getCentreX(), xLow, 1.0e-3f);
+            EXPECT_NEAR (boxes[1].getCentreX(), xHigh, 1.0e-3f);
+        }
+    }
+    EXPECT_EQ (a.crossoverText (1), "2.5 kHz");
+}
