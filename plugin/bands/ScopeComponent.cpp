@@ -24,7 +24,6 @@ juce::Colour bandColourOf (int band)
     return band == 0 ? palette::bandLow : band == 2 ? palette::bandHigh : palette::bandMid;
 }
 
-// The values the scope draws of an entry; the detector values it does not draw may differ.
 // A frame of the thickness inside the rectangle, as four bars: Graphics::drawRect makes a
 // rectangle list for it.
 void fillFrame (juce::Graphics& g, juce::Rectangle<int> r, int thickness)
@@ -43,6 +42,7 @@ void fillFrame (juce::Graphics& g, juce::Rectangle<int> r, int thickness)
     g.fillRect (r.getRight() - t, r.getY() + t, t, r.getHeight() - 2 * t);
 }
 
+// The values the scope draws of an entry; the detector values it does not draw may differ.
 bool sameOnScreen (const ScopeFrame& a, const ScopeFrame& b) noexcept
 {
     for (size_t k = 0; k < 3; ++k)
@@ -203,6 +203,8 @@ double ScopeComponent::secondsPerEntry() const noexcept
 void ScopeComponent::refreshHistory()
 {
     const int wanted = std::min (drawCount, (int) history.size());
+    // Taken before the read: entries written meanwhile count as new at the next tick.
+    const int writeIndex = tap->getWriteIndex();
     // The history may hold fewer entries than the lanes are wide: only those are drawn.
     drawCount = std::max (tap->read (history.data(), wanted), 0);
     const int n = drawCount;
@@ -225,7 +227,7 @@ void ScopeComponent::refreshHistory()
         }
     }
 
-    paintedWriteIndex = tap->getWriteIndex();
+    paintedWriteIndex = writeIndex;
     paintedUniform = true;
     if (n > 0)
     {

@@ -15,8 +15,8 @@
 // band. It has no timer: the editor's tick hands it the bands' flags, and every paint reads the
 // newest entries of the engine's scope history, one entry per pixel column.
 //
-// Everything a paint fills is sized in resized, so painting allocates nothing of its own per
-// frame. Message thread.
+// Everything a paint fills is sized in resized (a lane's layer when the lanes change), so
+// painting allocates nothing of its own per frame. Message thread.
 class ScopeComponent : public juce::Component
 {
 public:

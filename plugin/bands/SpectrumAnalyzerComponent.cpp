@@ -104,7 +104,8 @@ void SpectrumAnalyzerComponent::analyseFrame()
             displayBins[(size_t) j] = binOfDisplayPoint (j);
     }
 
-    // A full-scale sine through the normalised window peaks at about 20 log10 (fftSize / 2).
+    // The reference is 20 log10 (fftSize): a full-scale sine through the normalised window
+    // peaks at its bin 6 dB under it.
     const float reference = std::max (20.0f * std::log10 ((float) fftSize), floorDb);
     for (size_t j = 0; j < displayLevels.size(); ++j)
     {

@@ -60,7 +60,8 @@ public:
     // Windows analysed since construction.
     std::uint64_t getFramesAnalysed() const noexcept { return framesAnalysed; }
     // The latest window's spectrum, 20 Hz to the top frequency on a log axis, each point in
-    // 0..1: -80 dB below a full-scale sine's bin and lower 0, the full-scale level 1.
+    // 0..1: 1 at a bin's magnitude of 1024 (a sine of amplitude 2 through the normalised
+    // window; a full-scale sine shows 6 dB lower), 0 at 80 dB under that and below.
     const std::array<float, numDisplayPoints>& getDisplayLevels() const noexcept { return displayLevels; }
     // The FFT bin that display point j reads at the current sample rate.
     int binOfDisplayPoint (int j) const noexcept;
