@@ -447,9 +447,13 @@ TEST (SpectrumBands, FrequencyLabels)
                 EXPECT_LE (box.getRight(), (float) width + 1.0e-3f);
             }
         if (row.lowOn)
+        {
             EXPECT_FLOAT_EQ (boxes[0].getWidth(), lowWidth);
+        }
         if (row.highOn)
+        {
             EXPECT_FLOAT_EQ (boxes[1].getWidth(), highWidth);
+        }
 
         if (juce::String (row.what).startsWith ("close"))
         {
@@ -461,7 +465,9 @@ TEST (SpectrumBands, FrequencyLabels)
         else if (juce::String (row.what).startsWith ("apart") || juce::String (row.what).contains ("alone"))
         {
             if (row.lowOn)
+            {
                 EXPECT_NEAR (boxes[0].getCentreX(), xLow, 1.0e-3f);
+            }
             EXPECT_NEAR (boxes[1].getCentreX(), xHigh, 1.0e-3f);
         }
     }
