@@ -341,17 +341,9 @@ void BandControlRow::paint (juce::Graphics& g)
     const auto panel = detectorPanel;
     if (panel.getWidth() > 0 && panel.getHeight() > 0)
     {
-        const juce::Rectangle<float> card ((float) panel.getX() + 2.0f, (float) panel.getY() + 1.0f,
-                                           (float) std::max (0, panel.getWidth() - 6), (float) std::max (0, panel.getHeight() - 4));
-        g.setColour (palette::shadow);
-        g.fillRect (card.translated (2.0f, 2.0f));
-        g.setColour (palette::card);
-        g.fillRect (card);
-        g.setColour (palette::outline);
-        g.drawRect (card, 2.0f);
-        g.setColour (palette::well);
-        g.fillRect (juce::Rectangle<float> (card.getX() + 2.0f, card.getY() + 2.0f, std::max (0.0f, card.getWidth() - 4.0f),
-                                            std::max (0.0f, card.getHeight() - 4.0f)));
+        // The card sits 2 px in from the left and 1 px down, its shadow 2 px off, its well 2 px in.
+        Laf::drawCardWithWell (g, panel.toFloat().withTrimmedLeft (2.0f).withTrimmedTop (1.0f).withTrimmedRight (2.0f).withTrimmedBottom (1.0f),
+                               2.0f, 0.0f);
     }
 
     if (shortcutHintArea.getWidth() > 0 && shortcutHintArea.getHeight() > 0)

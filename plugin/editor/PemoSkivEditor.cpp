@@ -235,22 +235,11 @@ void PemoSkivEditor::paint (juce::Graphics& g)
 
 void PemoSkivEditor::paintContent (juce::Graphics& g)
 {
-    const auto area = curveArea.toFloat();
-    const float w = std::max (area.getWidth() - 4.0f, 0.0f);
-    const float h = std::max (area.getHeight() - 4.0f, 0.0f);
-    const juce::Rectangle<float> face (area.getX(), area.getY(), w, h);
-
     g.fillAll (palette::background);
-    g.setColour (palette::shadow);
-    g.fillRect (face.translated (4.0f, 4.0f));
-    g.setColour (palette::card);
-    g.fillRect (face);
-    g.setColour (palette::outline);
-    g.drawRect (face, 2.0f);
-    g.setColour (palette::well);
-    g.fillRect (face.getX() + 4.0f, face.getY() + 4.0f, std::max (w - 8.0f, 0.0f), std::max (h - 8.0f, 0.0f));
+    const auto well = PemoSkivLookAndFeel::drawCardWithWell (g, curveArea.toFloat(), 4.0f, 2.0f);
+    // The line between the spectrum and the curve editor, across the well.
     g.setColour (palette::outline.withAlpha (0.35f));
-    g.fillRect (face.getX() + 4.0f, (float) spectrumAnalyzer.getBottom(), std::max (w - 8.0f, 0.0f), 1.0f);
+    g.fillRect (well.getX(), (float) spectrumAnalyzer.getBottom(), well.getWidth(), 1.0f);
 }
 
 //==============================================================================
