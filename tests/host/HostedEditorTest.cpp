@@ -10,6 +10,7 @@
 #include "PresetLibrary.h"
 #include "RecordingPresetHost.h"
 #include "ScreenPointer.h"
+#include "SharedPresets.h"
 #include "SkivHeaderBar.h"
 #include "SkivSettings.h"
 #include "TemporaryHome.h"
@@ -211,16 +212,8 @@ TEST (HostedEditor, ThePresetArrowsStepThroughARealLibrary)
     // plug-in's preset folder and its index, as another instance would have saved them.
     const std::vector<std::pair<std::string, float>> presets { { "Alpha", 0.15f }, { "Bravo", 0.55f }, { "Charlie", 0.85f } };
     {
-        const auto data = home.path() + "/Pemo Synthesizer/pemo-skiv";
-        pemo::db::LibraryConfig config;
-        config.product = "pemo-skiv";
-        config.pluginVersion = "2026.10.120";
-        config.dbPath = data + "/pemo.db";
-        config.userFolder = data + "/presets";
-        config.factoryFolder = data + "/presets/Factory";
-        config.extensions = { ".pmskivpreset" };
         pemo::ui::presets::JuceFileSystem files;
-        pemo::db::PresetLibrary library (config, files);
+        pemo::db::PresetLibrary library (skiv::SharedPresets::makeConfig(), files);
         ASSERT_TRUE (library.open());
         for (const auto& [name, depth] : presets)
         {

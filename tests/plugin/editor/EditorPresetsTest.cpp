@@ -21,7 +21,7 @@ namespace
 constexpr int low = 0, mid = 1, high = 2;
 
 // A preset of its own state: the mid band's depth and the band it was saved with selected.
-struct PresetSpec
+struct PresetToSave
 {
     std::string name, author;
     float depth;
@@ -30,7 +30,7 @@ struct PresetSpec
 
 // Saves presets through the process's shared library from a processor of their own, the way
 // another instance would.
-std::map<std::string, std::string> savePresets (const std::vector<PresetSpec>& specs)
+std::map<std::string, std::string> savePresets (const std::vector<PresetToSave>& presets)
 {
     std::map<std::string, std::string> paths;
     PemoSkivProcessor maker;
@@ -40,24 +40,24 @@ std::map<std::string, std::string> savePresets (const std::vector<PresetSpec>& s
         ADD_FAILURE() << "no preset library";
         return paths;
     }
-    for (const auto& spec : specs)
+    for (const auto& preset : presets)
     {
         setNormalised (maker, "band_low_active", 1.0f);
         setNormalised (maker, "band_high_active", 1.0f);
-        setNormalised (maker, "skiv_depth_mid", spec.depth);
-        maker.setSelectedBand (spec.band);
+        setNormalised (maker, "skiv_depth_mid", preset.depth);
+        maker.setSelectedBand (preset.band);
         juce::MemoryBlock state;
         maker.getStateInformation (state);
 
         pemo::db::PresetFile file;
         file.product = "pemo-skiv";
-        file.name = spec.name;
-        file.author = spec.author;
+        file.name = preset.name;
+        file.author = preset.author;
         file.data.assign (static_cast<const std::uint8_t*> (state.getData()),
                           static_cast<const std::uint8_t*> (state.getData()) + state.getSize());
         const auto saved = shared->library.saveUserPreset (file, true);
         EXPECT_TRUE (saved.succeeded) << saved.error;
-        paths[spec.name] = saved.path;
+        paths[preset.name] = saved.path;
     }
     return paths;
 }
@@ -80,7 +80,7 @@ bool waitFor (PemoSkivEditor& editor, const std::function<bool()>& condition, in
 // The editor with its current preset shown in the bar, the processor's host remembering it.
 struct PresetEditorRig
 {
-    explicit PresetEditorRig (const std::vector<PresetSpec>& specs = {}) : paths (savePresets (specs)) {}
+    explicit PresetEditorRig (const std::vector<PresetToSave>& presets = {}) : paths (savePresets (presets)) {}
 
     pemo::db::PresetLibrary& library() { return rig.processor.getSharedPresets()->library; }
     pemo::ui::presets::PresetBar& bar() { return rig.editor->getHeaderBar().presetBar; }
