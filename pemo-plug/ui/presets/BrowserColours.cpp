@@ -1,5 +1,6 @@
 #include "BrowserColours.h"
 
+#include "ComponentColours.h"
 #include "NeoContrast.h"
 #include "NeoFonts.h"
 #include "NeoPalette.h"
@@ -9,15 +10,6 @@ namespace pemo::ui::presets
 namespace
 {
 using Ids = BrowserColours;
-
-std::optional<juce::Colour> ownColour (const juce::Component& component, int colourId)
-{
-    if (component.isColourSpecified (colourId))
-        return component.findColour (colourId, false);
-    if (auto& lookAndFeel = component.getLookAndFeel(); lookAndFeel.isColourSpecified (colourId))
-        return lookAndFeel.findColour (colourId);
-    return std::nullopt;
-}
 } // namespace
 
 int browserFallbackColourId (int colourId) noexcept
@@ -37,12 +29,7 @@ int browserFallbackColourId (int colourId) noexcept
 
 juce::Colour colourFor (const juce::Component& component, int colourId)
 {
-    if (auto own = ownColour (component, colourId))
-        return *own;
-    const auto kitId = browserFallbackColourId (colourId);
-    if (auto kit = ownColour (component, kitId))
-        return *kit;
-    return pemo::ui::neoColour (kitId);
+    return pemo::ui::componentColour (component, colourId, browserFallbackColourId (colourId));
 }
 
 BrowserColourSet defaultBrowserColours()
