@@ -1,5 +1,6 @@
 # Third-party libraries from the system. Debian's static SQLite and mbedTLS archives are not
-# position-independent, so the shared libraries are linked.
+# position-independent, so the shared libraries are linked. The Windows build links the static
+# archives that scripts/windows-deps cross-builds.
 
 # picojson is a single header.
 find_path(PICOJSON_INCLUDE_DIR picojson.h REQUIRED)
@@ -17,3 +18,9 @@ add_library(pemo_mbedtls INTERFACE)
 target_include_directories(pemo_mbedtls SYSTEM INTERFACE "${MBEDTLS_INCLUDE_DIR}")
 target_link_libraries(pemo_mbedtls INTERFACE
     "${MBEDTLS_LIBRARY}" "${MBEDX509_LIBRARY}" "${MBEDCRYPTO_LIBRARY}")
+if(WIN32)
+    # The Windows build of mbedTLS uses the alternate threading layer, whose mutex type lives in
+    # the project (pemo-plug/net/mbedtls-windows), and Winsock and CryptoAPI underneath.
+    target_include_directories(pemo_mbedtls SYSTEM INTERFACE "${CMAKE_CURRENT_LIST_DIR}/../pemo-plug/net/mbedtls-windows")
+    target_link_libraries(pemo_mbedtls INTERFACE ws2_32 advapi32 bcrypt)
+endif()

@@ -26,6 +26,17 @@ set(PEMO_JUCE_GUI_MODULES
     juce_audio_basics juce_audio_formats juce_audio_devices juce_audio_processors juce_audio_utils
     juce_dsp)
 
+# The PNG and JPEG libraries JUCE's image loaders call (Debian's JUCE carries none of their code):
+# the system's on Linux, the cross-built static ones (and MinGW's zlib) on Windows.
+add_library(pemo_juce_image_codecs INTERFACE)
+if(WIN32)
+    find_package(PNG REQUIRED)
+    find_package(JPEG REQUIRED)
+    target_link_libraries(pemo_juce_image_codecs INTERFACE PNG::PNG JPEG::JPEG)
+else()
+    target_link_libraries(pemo_juce_image_codecs INTERFACE juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+endif()
+
 # Flags for every target that includes JUCE headers.
 add_library(pemo_juce_flags INTERFACE)
 target_compile_definitions(pemo_juce_flags INTERFACE ${PEMO_JUCE_CONFIG})
@@ -41,7 +52,7 @@ function(_pemo_juce_headers name)
     endforeach()
     target_compile_definitions(${name} INTERFACE
         JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1
-        LINUX=1
+        $<$<PLATFORM_ID:Linux>:LINUX=1>
         $<IF:$<CONFIG:Debug>,DEBUG=1 _DEBUG=1,NDEBUG=1 _NDEBUG=1>
         ${available})
     target_link_libraries(${name} INTERFACE pemo_juce_flags)
@@ -64,8 +75,7 @@ function(pemo_juce_bundle name)
         PUBLIC pemo_juce_flags)
     target_compile_definitions(${name} PUBLIC ${ARG_DEFINITIONS})
     if(juce_graphics IN_LIST ARG_MODULES)
-        # The image codecs come from the system (Debian's JUCE carries none).
-        target_link_libraries(${name} PUBLIC juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+        target_link_libraries(${name} PUBLIC pemo_juce_image_codecs)
     endif()
     # Module sources trip warnings that are not ours to fix.
     target_compile_options(${name} PRIVATE -w)

@@ -1,6 +1,7 @@
 #include "Https.h"
 
 #include "HttpResponse.h"
+#include "MbedTlsThreading.h"
 #include "SocketTransport.h"
 #include "TcpConnect.h"
 #include "TrustAnchors.h"
@@ -25,6 +26,9 @@ namespace pemo::net
 namespace
 {
 constexpr std::uint32_t receiveTimeoutMs = 250;
+
+// mbedTLS gets the platform's locks when the module loads, before any request can run.
+[[maybe_unused]] const bool threadingInstalled = (installMbedTlsThreading(), true);
 
 bool initialisePsaCrypto()
 {

@@ -10,7 +10,8 @@ namespace pemo::net
 {
 // The TLS layer's view of the connected non-blocking socket. mbedTLS's own callbacks use
 // select(), which fails for descriptors >= 1024, and write(), which raises SIGPIPE in the host
-// when the peer resets; these use poll() and MSG_NOSIGNAL instead.
+// when the peer resets; these wait through SocketSystem.h (poll() on POSIX; select() on Winsock,
+// whose sets hold handles, not descriptor numbers) and send without raising signals.
 //
 // Both callbacks give up early, as a time-out, once the deadline has passed or the request is
 // cancelled, so that a server that trickles bytes cannot hold a TLS call past the deadline.

@@ -4,8 +4,8 @@
 
 #include <mbedtls/net_sockets.h>
 
-#include <sys/socket.h>
-
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,13 +21,15 @@ enum ConnectResult : int
     connectAborted = 4
 };
 
+// One address as the resolver gave it. The address bytes are a sockaddr of the family (room for
+// a sockaddr_storage, on POSIX and Winsock alike).
 struct ResolvedAddress
 {
     int family = 0;
     int socketType = 0;
     int protocol = 0;
-    sockaddr_storage address {};
-    socklen_t length = 0;
+    alignas (8) std::array<unsigned char, 128> address {};
+    std::uint32_t length = 0;
 };
 
 struct Resolution

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -14,7 +15,8 @@ namespace
 // the NUL is part of it.
 std::optional<std::string> readForParsing (const std::string& path)
 {
-    std::ifstream file (path, std::ios::binary);
+    // The path is UTF-8; on Windows a narrow name would be read in the host's code page.
+    std::ifstream file (std::filesystem::path (std::u8string (path.begin(), path.end())), std::ios::binary);
     if (! file)
         return std::nullopt;
 
@@ -39,7 +41,7 @@ bool holdsCertificate (const mbedtls_x509_crt& chain)
 
 std::string loadTrustAnchors (mbedtls_x509_crt& chain, const TlsConfig& config)
 {
-    return config.caBundlePath.empty() ? loadSystemRootStore (chain) : loadCaBundle (chain, config);
+    return config.caBundlePath.empty() ? loadPlatformRootStore (chain) : loadCaBundle (chain, config);
 }
 
 std::string loadCaBundle (mbedtls_x509_crt& chain, const TlsConfig& config)

@@ -14,8 +14,14 @@ std::string findSystemCaBundle();
 // The loaders fill chain with the certificates a verified handshake trusts. Each returns an
 // empty text on success, otherwise the error meant for the user.
 
-// config.caBundlePath when it is set, otherwise the system's root certificates.
+// config.caBundlePath when it is set, otherwise the platform's root certificates
+// (loadPlatformRootStore).
 std::string loadTrustAnchors (mbedtls_x509_crt& chain, const TlsConfig& config);
+
+// The platform's root certificates, chosen by the build: on Linux the system CA bundle
+// (loadSystemRootStore), on Windows the current user's "ROOT" store (loadWindowsRootStore in
+// WindowsRootStore.h).
+std::string loadPlatformRootStore (mbedtls_x509_crt& chain);
 
 // A PEM bundle or one DER certificate. Strict: any certificate that does not parse fails the
 // whole bundle, since the caller named exactly what to trust.

@@ -4,8 +4,11 @@
 
 namespace skiv
 {
-// The user's application-data folder: $XDG_CONFIG_HOME when it is an absolute path, else
-// $HOME/.config. JUCE's own userApplicationDataDirectory ignores XDG_CONFIG_HOME, so every
-// folder the plug-in keeps files in derives from this one instead. Read afresh on each call.
+// The user's application-data folder, read afresh on each call; every folder the plug-in keeps
+// files in derives from it.
+//  - Linux: $XDG_CONFIG_HOME when it is an absolute path, else $HOME/.config (JUCE's own
+//    userApplicationDataDirectory ignores XDG_CONFIG_HOME).
+//  - Windows: the roaming application-data folder: %APPDATA% when it is an absolute path,
+//    else the one the shell knows (FOLDERID_RoamingAppData).
 juce::File userApplicationDataFolder();
 } // namespace skiv

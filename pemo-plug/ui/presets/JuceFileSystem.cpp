@@ -1,10 +1,9 @@
 #include "JuceFileSystem.h"
 
+#include "FileStatus.h"
 #include "ReplaceFile.h"
 
 #include <juce_core/juce_core.h>
-
-#include <sys/stat.h>
 
 namespace pemo::ui::presets
 {
@@ -13,11 +12,6 @@ namespace
 juce::File fileOf (const std::string& path)
 {
     return juce::File (juce::String::fromUTF8 (path.c_str(), static_cast<int> (path.size())));
-}
-
-std::int64_t millisecondsOf (const struct ::stat& info)
-{
-    return static_cast<std::int64_t> (info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000;
 }
 
 bool climbsOrIsAbsolute (const std::string& name)
@@ -51,17 +45,16 @@ std::vector<JuceFileSystem::Entry> JuceFileSystem::list (const std::string& dir)
         entry.path = child.getFullPathName().toStdString();
         entry.name = child.getFileName().toStdString();
 
-        // stat() follows links, as the listing does: a link to a folder is walked as a folder.
-        struct ::stat info {};
-        if (::stat (entry.path.c_str(), &info) == 0)
+        // The status follows links, as the listing does: a link to a folder is walked as a folder.
+        if (const auto status = statusOf (entry.path))
         {
-            entry.isDirectory = S_ISDIR (info.st_mode);
-            entry.device = static_cast<std::uint64_t> (info.st_dev);
-            entry.inode = static_cast<std::uint64_t> (info.st_ino);
+            entry.isDirectory = status->isDirectory;
+            entry.device = status->device;
+            entry.inode = status->inode;
             if (! entry.isDirectory)
             {
-                entry.mtime = millisecondsOf (info);
-                entry.size = static_cast<std::int64_t> (info.st_size);
+                entry.mtime = status->modifiedMilliseconds;
+                entry.size = status->size;
             }
         }
         entries.push_back (std::move (entry));
@@ -112,10 +105,10 @@ bool JuceFileSystem::createDirectories (const std::string& path)
 
 std::optional<JuceFileSystem::FileInfo> JuceFileSystem::stat (const std::string& path)
 {
-    struct ::stat info {};
-    if (path.empty() || ::stat (path.c_str(), &info) != 0 || ! S_ISREG (info.st_mode))
+    const auto status = path.empty() ? std::nullopt : statusOf (path);
+    if (! status || ! status->isRegular)
         return std::nullopt;
-    return FileInfo { millisecondsOf (info), static_cast<std::int64_t> (info.st_size) };
+    return FileInfo { status->modifiedMilliseconds, status->size };
 }
 
 std::string JuceFileSystem::join (const std::string& dir, const std::string& name)

@@ -5,9 +5,7 @@
 #include "NeoContrast.h"
 #include "NeoFonts.h"
 #include "NeoPalette.h"
-
-#include <locale.h>
-#include <wctype.h>
+#include "UpperCase.h"
 
 namespace pemo::ui::update
 {
@@ -55,21 +53,6 @@ juce::String boundedNotes (const std::string& body)
         }
     }
     return cut ? notes.trimEnd() + "\n" + ellipsis() : notes;
-}
-
-// Upper case for every script the C library knows, whatever the host's locale: JUCE's own
-// toUpperCase goes through towupper, which in the "C" locale a host may run in maps ASCII alone.
-juce::String upperCased (const juce::String& text)
-{
-    static const locale_t utf8Locale = newlocale (LC_CTYPE_MASK, "C.UTF-8", (locale_t) 0);
-    if (utf8Locale == (locale_t) 0)
-        return text.toUpperCase();
-
-    juce::String upper;
-    upper.preallocateBytes (text.getNumBytesAsUTF8());
-    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
-        upper += (juce::juce_wchar) towupper_l ((wint_t) *p, utf8Locale);
-    return upper;
 }
 
 // A button is offered only for an address the launcher will open.

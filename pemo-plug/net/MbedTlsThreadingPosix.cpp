@@ -1,0 +1,8 @@
+#include "MbedTlsThreading.h"
+
+namespace pemo::net
+{
+void installMbedTlsThreading()
+{
+}
+} // namespace pemo::net
