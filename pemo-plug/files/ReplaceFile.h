@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace pemo::files
@@ -13,4 +14,28 @@ namespace pemo::files
 // file keeps its permission bits; a new one gets 0666 less the umask. The parent folder must
 // exist.
 bool replaceFileAtomically (const std::string& path, const void* data, std::size_t size);
+
+enum class Creation
+{
+    created,
+    alreadyExists,                         // something was there: it is left as it was
+    failed,
+};
+
+// Writes a file that must not exist yet, as replaceFileAtomically writes (a temporary, checked
+// writes, a new file's permissions), but moved into place only when nothing is there: of any
+// number of writers of one new name, in this process or others, exactly one creates it and
+// the others get alreadyExists. Whatever stands at the path, a file, a folder or a link, is
+// never replaced. The parent folder must exist.
+Creation createFileExclusively (const std::string& path, const void* data, std::size_t size);
+
+// Removes the temporaries that the two writers above left beside the file when the process
+// died half way, those last changed at least olderThanMs milliseconds ago (0 removes them
+// all: only for a caller that holds a lock no other writer of the file does without). Returns
+// how many went.
+int removeLeftTemporaries (const std::string& path, std::int64_t olderThanMs);
+
+// The name of the file a temporary of the writers above stands in for, or empty when the
+// name is not one of their temporaries.
+std::string targetOfTemporary (const std::string& fileName);
 } // namespace pemo::files

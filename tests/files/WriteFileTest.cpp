@@ -1,0 +1,202 @@
+// Exclusive creation beside the atomic replacement: a new name is taken by exactly one of any
+// number of writers and nothing already there is ever replaced; and the temporaries of writers
+// that died are found and removed.
+#include "FileMode.h"
+#include "FileSizeLimit.h"
+#include "ReplaceFile.h"
+#include "TemporaryHome.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <barrier>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+using pemo::files::Creation;
+using pemo::files::createFileExclusively;
+namespace fs = std::filesystem;
+
+namespace
+{
+void writeText (const std::string& path, const std::string& text)
+{
+    std::ofstream (path, std::ios::binary) << text;
+}
+
+std::string readText (const std::string& path)
+{
+    std::ifstream in (path, std::ios::binary);
+    return { std::istreambuf_iterator<char> (in), std::istreambuf_iterator<char>() };
+}
+
+int entriesIn (const std::string& folder)
+{
+    return static_cast<int> (std::distance (fs::directory_iterator (folder), fs::directory_iterator()));
+}
+
+Creation create (const std::string& path, const std::string& text)
+{
+    return createFileExclusively (path, text.data(), text.size());
+}
+
+// Moves the file's modification time into the past.
+void makeOlder (const std::string& path, long seconds)
+{
+    struct ::stat info {};
+    ASSERT_EQ (::lstat (path.c_str(), &info), 0);
+    const timeval times[2] = { { info.st_atim.tv_sec, 0 }, { info.st_mtim.tv_sec - seconds, 0 } };
+    ASSERT_EQ (::lutimes (path.c_str(), times), 0);
+}
+
+struct Writes : ::testing::Test
+{
+    std::string folder = pemo::test::makeTemporaryFolder ("write");
+};
+} // namespace
+
+TEST_F (Writes, ANewNameIsCreatedOnceAndWhatIsThereStays)
+{
+    const auto path = folder + "/new.json";
+    {
+        const pemo::test::ScopedUmask mask (027);
+        EXPECT_EQ (create (path, "first"), Creation::created);
+    }
+    EXPECT_EQ (readText (path), "first");
+    EXPECT_EQ (pemo::test::permissionsOf (path), 0640);
+
+    EXPECT_EQ (create (path, "second"), Creation::alreadyExists);
+    EXPECT_EQ (readText (path), "first");
+
+    // A folder, a link to a file and a link that leads nowhere are all something that is there.
+    ASSERT_EQ (::mkdir ((folder + "/sub").c_str(), 0700), 0);
+    ASSERT_EQ (::symlink (path.c_str(), (folder + "/link").c_str()), 0);
+    ASSERT_EQ (::symlink ((folder + "/nowhere").c_str(), (folder + "/dangling").c_str()), 0);
+    EXPECT_EQ (create (folder + "/sub", "x"), Creation::alreadyExists);
+    EXPECT_EQ (create (folder + "/link", "x"), Creation::alreadyExists);
+    EXPECT_EQ (create (folder + "/dangling", "x"), Creation::alreadyExists);
+    EXPECT_TRUE (fs::is_directory (folder + "/sub"));
+    EXPECT_EQ (readText (path), "first");
+    EXPECT_FALSE (fs::exists (folder + "/nowhere"));
+
+    EXPECT_EQ (create (folder + "/missing/x.json", "x"), Creation::failed);
+    EXPECT_EQ (create (folder + "/", "x"), Creation::failed);
+    EXPECT_EQ (create ("", "x"), Creation::failed);
+    EXPECT_EQ (create (folder + "/empty", ""), Creation::created);
+    EXPECT_EQ (fs::file_size (folder + "/empty"), 0u);
+    EXPECT_EQ (entriesIn (folder), 5) << "no temporary left behind";
+}
+
+TEST_F (Writes, AFailedCreationLeavesNothing)
+{
+    {
+        // A full disk: the temporary comes up short, and no file of the name appears.
+        pemo::test::ScopedFileSizeLimit limit (1024);
+        const std::string big (4096, 'x');
+        EXPECT_EQ (create (folder + "/big.json", big), Creation::failed);
+    }
+    EXPECT_EQ (entriesIn (folder), 0);
+}
+
+TEST_F (Writes, OfManyWritersOfOneNewNameExactlyOneCreatesIt)
+{
+    constexpr int writers = 8;
+    constexpr int rounds = 50;
+    std::barrier start (writers);
+    std::vector<std::vector<Creation>> outcomes (writers, std::vector<Creation> (rounds));
+    std::vector<std::thread> threads;
+    for (int w = 0; w < writers; ++w)
+        threads.emplace_back ([&, w]
+        {
+            for (int round = 0; round < rounds; ++round)
+            {
+                start.arrive_and_wait();
+                outcomes[w][round] = create (folder + "/race " + std::to_string (round), "writer " + std::to_string (w));
+            }
+        });
+    for (auto& thread : threads)
+        thread.join();
+
+    for (int round = 0; round < rounds; ++round)
+    {
+        int created = 0, refused = 0, winner = -1;
+        for (int w = 0; w < writers; ++w)
+        {
+            if (outcomes[w][round] == Creation::created)
+            {
+                ++created;
+                winner = w;
+            }
+            refused += outcomes[w][round] == Creation::alreadyExists ? 1 : 0;
+        }
+        EXPECT_EQ (created, 1) << "round " << round;
+        EXPECT_EQ (refused, writers - 1) << "round " << round;
+        EXPECT_EQ (readText (folder + "/race " + std::to_string (round)), "writer " + std::to_string (winner));
+    }
+    EXPECT_EQ (entriesIn (folder), rounds) << "no temporary left behind";
+}
+
+TEST_F (Writes, TemporariesOfDeadWritersAreRemovedByAge)
+{
+    const auto path = folder + "/settings.json";
+    writeText (path, "{}");
+    struct Planted
+    {
+        const char* name;
+        long age;                          // seconds
+        bool removedAfterAnHour;
+        bool removedAtAnyAge;
+    };
+    const Planted planted[] = {
+        { ".settings.json.tmp-Ab12Cd", 7200, true, true },
+        { ".settings.json.tmp-zzzzzz", 10, false, true },   // perhaps a save going on now
+        { ".other.json.tmp-Ab12Cd", 7200, false, false },   // another file's
+        { ".settings.json.tmp-Ab12", 7200, false, false },  // not a temporary name
+        { ".settings.json.tmp-Ab12C!", 7200, false, false },
+        { "settings.json.tmp-Ab12Cd", 7200, false, false },
+    };
+    for (const auto& p : planted)
+    {
+        writeText (folder + "/" + p.name, "half");
+        makeOlder (folder + "/" + p.name, p.age);
+    }
+    // A folder or a link of that name is nothing the writers made.
+    ASSERT_EQ (::mkdir ((folder + "/.settings.json.tmp-Folder").c_str(), 0700), 0);
+    makeOlder (folder + "/.settings.json.tmp-Folder", 7200);
+    ASSERT_EQ (::symlink (path.c_str(), (folder + "/.settings.json.tmp-LinkIt").c_str()), 0);
+    makeOlder (folder + "/.settings.json.tmp-LinkIt", 7200);
+
+    EXPECT_EQ (pemo::files::removeLeftTemporaries (path, 3600 * 1000), 1);
+    for (const auto& p : planted)
+        EXPECT_EQ (fs::exists (folder + "/" + p.name), ! p.removedAfterAnHour) << p.name;
+
+    EXPECT_EQ (pemo::files::removeLeftTemporaries (path, 0), 1);
+    for (const auto& p : planted)
+        EXPECT_EQ (fs::exists (folder + "/" + p.name), ! p.removedAtAnyAge) << p.name;
+    EXPECT_TRUE (fs::is_directory (folder + "/.settings.json.tmp-Folder"));
+    EXPECT_TRUE (fs::is_symlink (folder + "/.settings.json.tmp-LinkIt"));
+    EXPECT_EQ (readText (path), "{}");
+
+    EXPECT_EQ (pemo::files::removeLeftTemporaries (folder + "/missing/settings.json", 0), 0);
+}
+
+TEST (TemporaryNames, NameTheFileTheyStandIn)
+{
+    const std::pair<const char*, const char*> names[] = {
+        { ".settings.json.tmp-Ab12Cd", "settings.json" },
+        { ".a.tmp-000000", "a" },
+        { "..tmp-000000", "" },
+        { ".x.pmskivpreset.tmp-ABCDEF.tmp-abcdef", "x.pmskivpreset.tmp-ABCDEF" },
+        { ".settings.json.tmp-Ab12C", "" },
+        { ".settings.json.tmp-Ab12C-", "" },
+        { "settings.json.tmp-Ab12Cd", "" },
+        { ".tmp-Ab12Cd", "" },
+        { "", "" },
+    };
+    for (const auto& [name, target] : names)
+        EXPECT_EQ (pemo::files::targetOfTemporary (name), target) << name;
+}
