@@ -33,13 +33,27 @@ public:
     };
     using Stat = FileInfo;
 
+    enum class NewFile
+    {
+        created,
+        alreadyExists,
+        failed,
+    };
+
     virtual ~FileSystem() = default;
 
     // Files and folders directly inside the folder, in any order; empty when it is not a folder.
+    // Only regular files and folders (links followed) are listed: a pipe or a device never is.
     virtual std::vector<Entry> list (const std::string& dir) = 0;
+    // The whole content of a regular file (links followed), or nothing when it cannot be read.
+    // A file larger than a preset can be is not read, nor anything that could block the reader.
     virtual std::optional<std::vector<std::uint8_t>> readFile (const std::string& path) = 0;
     // Creates the missing parent folder, then replaces the file's whole content.
     virtual bool writeFile (const std::string& path, const void* data, std::size_t size) = 0;
+    // Creates the missing parent folder, then writes a file of a name that must be free: when
+    // anything is there, or another writer takes the name first, nothing is written and
+    // alreadyExists comes back.
+    virtual NewFile writeNewFile (const std::string& path, const void* data, std::size_t size) = 0;
     virtual bool remove (const std::string& path) = 0;
     virtual bool exists (const std::string& path) = 0;
     virtual bool createDirectories (const std::string& path) = 0;

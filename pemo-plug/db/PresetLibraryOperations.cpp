@@ -49,6 +49,19 @@ std::optional<std::string> sizeRefusal (const std::string& text)
          + std::to_string (PresetSync::maxFileSize);
 }
 
+enum class Writing
+{
+    replace,
+    createNew,                             // only when nothing is at the target
+};
+
+FileSystem::NewFile writeTarget (FileSystem& fileSystem, const std::string& target, const std::string& text, Writing writing)
+{
+    if (writing == Writing::createNew)
+        return fileSystem.writeNewFile (target, text.data(), text.size());
+    return fileSystem.writeFile (target, text.data(), text.size()) ? FileSystem::NewFile::created : FileSystem::NewFile::failed;
+}
+
 // The row's metadata from the file just written, and the file's stamp (or the written size).
 void describeWrittenFile (PresetRow& row, const PresetFile& file, FileSystem& fileSystem, size_t writtenSize)
 {
@@ -157,13 +170,15 @@ SaveResult PresetLibrary::saveUserPreset (const PresetFile& preset, bool overwri
         return result;
     }
 
-    if (! overwrite && fileSystem.exists (target))
-        return alreadyExists (target, naming.cleanedName);
-
-    if (! fileSystem.writeFile (target, text.data(), text.size()))
+    // Without overwriting, the name is taken in one step: of two saves of one new name, the
+    // second finds the first one's file, never replaces it.
+    switch (writeTarget (fileSystem, target, text, overwrite ? Writing::replace : Writing::createNew))
     {
-        result.error = "could not write " + target;
-        return result;
+        case FileSystem::NewFile::created: break;
+        case FileSystem::NewFile::alreadyExists: return alreadyExists (target, naming.cleanedName);
+        case FileSystem::NewFile::failed:
+            result.error = "could not write " + target;
+            return result;
     }
 
     PresetRow row;
@@ -230,13 +245,19 @@ SaveResult PresetLibrary::updatePreset (const std::string& path, const PresetInf
     // On a file system that ignores case the two names are one file: neither "already exists"
     // nor removing the old name may apply to it.
     const bool caseOnly = renamed && lowerAscii (target) == lowerAscii (row.path);
-    if (renamed && ! overwrite && (caseOnly ? isListedExactly (target) : fileSystem.exists (target)))
+    if (renamed && ! overwrite && caseOnly && isListedExactly (target))
         return alreadyExists (target, naming.cleanedName);
 
-    if (! fileSystem.writeFile (target, text.data(), text.size()))
+    // A new name is taken in one step, as in saving; a name that differs only in case may be
+    // the preset's own file, which is replaced.
+    const bool takesNewName = renamed && ! overwrite && ! caseOnly;
+    switch (writeTarget (fileSystem, target, text, takesNewName ? Writing::createNew : Writing::replace))
     {
-        result.error = "could not write " + target;
-        return result;
+        case FileSystem::NewFile::created: break;
+        case FileSystem::NewFile::alreadyExists: return alreadyExists (target, naming.cleanedName);
+        case FileSystem::NewFile::failed:
+            result.error = "could not write " + target;
+            return result;
     }
     if (renamed && (! caseOnly || (isListedExactly (row.path) && isListedExactly (target))))
         fileSystem.remove (row.path);

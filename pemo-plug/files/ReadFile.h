@@ -20,7 +20,9 @@ struct FileStatus
     FileKind kind = FileKind::missing;
     std::int64_t size = 0;                 // bytes, for a regular file
     std::int64_t mtimeMs = 0;              // milliseconds since 1970
-    // The file's identity on its device; 0 and 0 when unknown.
+    // The file's identity, so that a walk meets each folder once; 0 and 0 when unknown. On
+    // Windows the volume serial number and the file index (the C runtime's stat gives every
+    // folder the same pair there).
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
 };

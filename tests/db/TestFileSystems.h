@@ -100,6 +100,11 @@ public:
         return ! failWrite && JuceFileSystem::writeFile (path, data, size);
     }
 
+    NewFile writeNewFile (const std::string& path, const void* data, std::size_t size) override
+    {
+        return failWrite ? NewFile::failed : JuceFileSystem::writeNewFile (path, data, size);
+    }
+
     bool remove (const std::string& path) override
     {
         return ! failRemove && JuceFileSystem::remove (path);
@@ -133,6 +138,7 @@ class CaseFoldingFileSystem : public pemo::ui::presets::JuceFileSystem
 public:
     std::optional<std::vector<std::uint8_t>> readFile (const std::string& path) override { return JuceFileSystem::readFile (resolve (path)); }
     bool writeFile (const std::string& path, const void* data, std::size_t size) override { return JuceFileSystem::writeFile (resolve (path), data, size); }
+    NewFile writeNewFile (const std::string& path, const void* data, std::size_t size) override { return JuceFileSystem::writeNewFile (resolve (path), data, size); }
     bool remove (const std::string& path) override { return JuceFileSystem::remove (resolve (path)); }
     bool exists (const std::string& path) override { return JuceFileSystem::exists (resolve (path)); }
     std::optional<FileInfo> stat (const std::string& path) override { return JuceFileSystem::stat (resolve (path)); }

@@ -1,6 +1,7 @@
 #include "JuceFileSystem.h"
 
-#include "FileStatus.h"
+#include "PresetSync.h"
+#include "ReadFile.h"
 #include "ReplaceFile.h"
 
 #include <juce_core/juce_core.h>
@@ -43,19 +44,21 @@ std::vector<JuceFileSystem::Entry> JuceFileSystem::list (const std::string& dir)
     {
         Entry entry;
         entry.path = child.getFullPathName().toStdString();
-        entry.name = child.getFileName().toStdString();
 
-        // The status follows links, as the listing does: a link to a folder is walked as a folder.
-        if (const auto status = statusOf (entry.path))
+        // Links are followed, as the listing does: a link to a folder is walked as a folder. A
+        // pipe, a device or a link that leads nowhere is no preset and no folder of presets.
+        const auto status = pemo::files::statusOf (entry.path);
+        if (status.kind != pemo::files::FileKind::regular && status.kind != pemo::files::FileKind::folder)
+            continue;
+
+        entry.name = child.getFileName().toStdString();
+        entry.isDirectory = status.kind == pemo::files::FileKind::folder;
+        entry.device = status.device;
+        entry.inode = status.inode;
+        if (! entry.isDirectory)
         {
-            entry.isDirectory = status->isDirectory;
-            entry.device = status->device;
-            entry.inode = status->inode;
-            if (! entry.isDirectory)
-            {
-                entry.mtime = status->modifiedMilliseconds;
-                entry.size = status->size;
-            }
+            entry.mtime = status.mtimeMs;
+            entry.size = status.size;
         }
         entries.push_back (std::move (entry));
     }
@@ -64,15 +67,11 @@ std::vector<JuceFileSystem::Entry> JuceFileSystem::list (const std::string& dir)
 
 std::optional<std::vector<std::uint8_t>> JuceFileSystem::readFile (const std::string& path)
 {
-    const auto file = fileOf (path);
-    if (! file.existsAsFile())
+    // Never more than the library takes, whatever size the file reports.
+    auto read = pemo::files::readRegularFile (path, static_cast<std::size_t> (pemo::db::PresetSync::maxFileSize));
+    if (! read.wasRead())
         return std::nullopt;
-
-    juce::MemoryBlock data;
-    if (! file.loadFileAsData (data) || static_cast<juce::int64> (data.getSize()) != file.getSize())
-        return std::nullopt;
-    const auto* bytes = static_cast<const std::uint8_t*> (data.getData());
-    return std::vector<std::uint8_t> (bytes, bytes + data.getSize());
+    return std::vector<std::uint8_t> (read.bytes.begin(), read.bytes.end());
 }
 
 bool JuceFileSystem::writeFile (const std::string& path, const void* data, std::size_t size)
@@ -85,6 +84,22 @@ bool JuceFileSystem::writeFile (const std::string& path, const void* data, std::
     // The temporary is hidden and ends in no preset extension, so no folder sync ever takes
     // a half-written file for a preset.
     return pemo::files::replaceFileAtomically (file.getFullPathName().toStdString(), data, size);
+}
+
+JuceFileSystem::NewFile JuceFileSystem::writeNewFile (const std::string& path, const void* data, std::size_t size)
+{
+    if (path.empty())
+        return NewFile::failed;
+    const auto file = fileOf (path);
+    file.getParentDirectory().createDirectory();
+
+    switch (pemo::files::createFileExclusively (file.getFullPathName().toStdString(), data, size))
+    {
+        case pemo::files::Creation::created: return NewFile::created;
+        case pemo::files::Creation::alreadyExists: return NewFile::alreadyExists;
+        case pemo::files::Creation::failed: break;
+    }
+    return NewFile::failed;
 }
 
 bool JuceFileSystem::remove (const std::string& path)
@@ -105,10 +120,10 @@ bool JuceFileSystem::createDirectories (const std::string& path)
 
 std::optional<JuceFileSystem::FileInfo> JuceFileSystem::stat (const std::string& path)
 {
-    const auto status = path.empty() ? std::nullopt : statusOf (path);
-    if (! status || ! status->isRegular)
+    const auto status = pemo::files::statusOf (path);
+    if (status.kind != pemo::files::FileKind::regular)
         return std::nullopt;
-    return FileInfo { status->modifiedMilliseconds, status->size };
+    return FileInfo { status.mtimeMs, status.size };
 }
 
 std::string JuceFileSystem::join (const std::string& dir, const std::string& name)

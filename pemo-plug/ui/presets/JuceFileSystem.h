@@ -4,15 +4,17 @@
 
 namespace pemo::ui::presets
 {
-// The preset library's file access on juce::File, with the parts JUCE does not do safely on
-// Linux done by hand: modification times in milliseconds from stat(), and writes that replace
-// a file atomically and report a failed or short write. Holds no state.
+// The preset library's file access on juce::File, with the parts JUCE does not do safely done
+// by the file layer: modification times in milliseconds, bounded reads of regular files only,
+// writes that replace a file atomically and report a failed or short write, and exclusive
+// creation of new names. Holds no state.
 class JuceFileSystem : public pemo::db::FileSystem
 {
 public:
     std::vector<Entry> list (const std::string& dir) override;
     std::optional<std::vector<std::uint8_t>> readFile (const std::string& path) override;
     bool writeFile (const std::string& path, const void* data, std::size_t size) override;
+    NewFile writeNewFile (const std::string& path, const void* data, std::size_t size) override;
     bool remove (const std::string& path) override;
     bool exists (const std::string& path) override;
     bool createDirectories (const std::string& path) override;

@@ -1,11 +1,14 @@
 #include "FileMode.h"
 #include "FileSizeLimit.h"
 #include "JuceFileSystem.h"
+#include "PresetSync.h"
 #include "TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -87,6 +90,54 @@ TEST_F (JuceFileSystemTest, ReadsWholeFiles)
     EXPECT_FALSE (files.readFile (folder + "/missing").has_value());
 }
 
+TEST_F (JuceFileSystemTest, PipesAndDevicesAreNeitherListedNorRead)
+{
+    writeText (folder + "/good.pmskivpreset", "abc");
+    ASSERT_EQ (::mkfifo ((folder + "/x.pmskivpreset").c_str(), 0600), 0);
+    ASSERT_EQ (::symlink ("/dev/zero", (folder + "/zero.pmskivpreset").c_str()), 0);
+    ASSERT_EQ (::symlink ((folder + "/nowhere").c_str(), (folder + "/dangling.pmskivpreset").c_str()), 0);
+    ASSERT_EQ (::symlink ((folder + "/good.pmskivpreset").c_str(), (folder + "/link.pmskivpreset").c_str()), 0);
+    fs::create_directories (folder + "/sub");
+    ASSERT_EQ (::symlink ((folder + "/sub").c_str(), (folder + "/to-sub").c_str()), 0);
+
+    auto entries = files.list (folder);
+    std::sort (entries.begin(), entries.end(), [] (const auto& l, const auto& r) { return l.name < r.name; });
+    std::vector<std::string> names;
+    for (const auto& entry : entries)
+        names.push_back (entry.name + (entry.isDirectory ? "/" : ""));
+    EXPECT_EQ (names, (std::vector<std::string> { "good.pmskivpreset", "link.pmskivpreset", "sub/", "to-sub/" }));
+    EXPECT_EQ (entries[1].size, 3);
+
+    // No writer ever opens the pipe: a read that waited for one would never return.
+    for (const char* name : { "x.pmskivpreset", "zero.pmskivpreset", "dangling.pmskivpreset" })
+    {
+        EXPECT_FALSE (files.readFile (folder + "/" + name).has_value()) << name;
+        EXPECT_FALSE (files.stat (folder + "/" + name).has_value()) << name;
+    }
+    EXPECT_EQ (files.readFile (folder + "/link.pmskivpreset"), (std::optional<std::vector<std::uint8_t>> ({ 'a', 'b', 'c' })));
+
+    // Nothing larger than a preset may be is read, whatever size it reports.
+    const auto limit = static_cast<size_t> (pemo::db::PresetSync::maxFileSize);
+    writeText (folder + "/largest", std::string (limit, 'x'));
+    writeText (folder + "/larger", std::string (limit + 1, 'x'));
+    EXPECT_EQ (files.readFile (folder + "/largest")->size(), limit);
+    EXPECT_FALSE (files.readFile (folder + "/larger").has_value());
+}
+
+TEST_F (JuceFileSystemTest, ANewFileTakesOnlyAFreeName)
+{
+    const auto path = folder + "/new/deeper/p.pmskivpreset";
+    EXPECT_EQ (files.writeNewFile (path, "first", 5), JuceFileSystem::NewFile::created);
+    EXPECT_EQ (readText (path), "first");
+    EXPECT_EQ (files.writeNewFile (path, "second", 6), JuceFileSystem::NewFile::alreadyExists);
+    EXPECT_EQ (readText (path), "first");
+    EXPECT_EQ (files.writeNewFile (folder + "/new", "x", 1), JuceFileSystem::NewFile::alreadyExists);
+    EXPECT_EQ (files.writeNewFile ("", "x", 1), JuceFileSystem::NewFile::failed);
+    writeText (folder + "/in-the-way", "x");
+    EXPECT_EQ (files.writeNewFile (folder + "/in-the-way/p.pmskivpreset", "x", 1), JuceFileSystem::NewFile::failed);
+    EXPECT_EQ (std::distance (fs::directory_iterator (folder + "/new/deeper"), fs::directory_iterator()), 1);
+}
+
 TEST_F (JuceFileSystemTest, WritesAtomicallyAndChecksEveryByte)
 {
     const auto path = folder + "/new/deeper/p.pmskivpreset";
@@ -146,6 +197,7 @@ TEST_F (JuceFileSystemTest, JoinNeverLeadsOutOfTheFolder)
         std::vector<Entry> list (const std::string&) override { return {}; }
         std::optional<std::vector<std::uint8_t>> readFile (const std::string&) override { return {}; }
         bool writeFile (const std::string&, const void*, std::size_t) override { return false; }
+        NewFile writeNewFile (const std::string&, const void*, std::size_t) override { return NewFile::failed; }
         bool remove (const std::string&) override { return false; }
         bool exists (const std::string&) override { return false; }
         bool createDirectories (const std::string&) override { return false; }

@@ -615,6 +615,12 @@ public:
         return JuceFileSystem::writeFile (path, data, size);
     }
 
+    NewFile writeNewFile (const std::string& path, const void* data, std::size_t size) override
+    {
+        waitIfHeld (path);
+        return JuceFileSystem::writeNewFile (path, data, size);
+    }
+
 private:
     void waitIfHeld (const std::string& path)
     {
