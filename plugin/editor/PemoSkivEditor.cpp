@@ -81,8 +81,10 @@ PemoSkivEditor::PemoSkivEditor (PemoSkivProcessor& p)
 {
     openEditors().push_back (this);
 
+    // Read once for all it gives the editor.
+    const auto settings = SkivSettings::load();
     if (takeSavedThemeOnce())
-        skiv::theme::setBandColours (SkivSettings::getTheme());
+        skiv::theme::setBandColours (SkivSettings::themeIn (*settings));
     lookAndFeel.refreshColours();
     setLookAndFeel (&lookAndFeel);
 
@@ -142,7 +144,7 @@ PemoSkivEditor::PemoSkivEditor (PemoSkivProcessor& p)
 
     setResizeLimits (minimumWidth, minimumHeight, maximumWidth, maximumHeight);
     getConstrainer()->setFixedAspectRatio ((double) canvasWidth / (double) canvasHeight);
-    const int width = clampWindowWidth (SkivSettings::getWindowWidth());
+    const int width = clampWindowWidth (SkivSettings::windowWidthIn (*settings));
     setSize (width, heightForWidth (width));
     setResizable (true, false);
     cornerResizer = std::make_unique<juce::ResizableCornerComponent> (this, getConstrainer());

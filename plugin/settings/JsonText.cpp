@@ -5,6 +5,10 @@ namespace skiv
 namespace
 {
 constexpr int maximumNesting = 64;
+// Far more members than any file we keep holds (a curve of 32 points has about a hundred), yet
+// few enough to stay cheap: the parser adds each member after a linear search of its object
+// and each new name to a sorted pool of names, both quadratic in the number of members.
+constexpr int maximumMembers = 4096;
 constexpr int maximumIntegerDigits = 18; // stays below 2^63, the parser's int64 accumulator
 constexpr int maximumExponentDigits = 9; // stays below 2^31, the number reader's int exponent
 
@@ -16,6 +20,7 @@ bool isDigit (juce::juce_wchar c) noexcept { return c >= '0' && c <= '9'; }
 bool parserCanRead (const juce::String& text)
 {
     int depth = 0;
+    int members = 0;
     juce::juce_wchar quote = 0;
     bool minusWantsDigit = false;
 
@@ -85,6 +90,8 @@ bool parserCanRead (const juce::String& text)
             }
             else if (c == ']' || c == '}')
                 --depth;
+            else if (c == ':' && ++members > maximumMembers)
+                return false; // outside strings a colon only ever ends a member's name
         }
 
         beforePrevious = previous;

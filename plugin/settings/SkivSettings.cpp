@@ -5,6 +5,7 @@
 #include "JsonText.h"
 
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <mutex>
 
@@ -28,14 +29,10 @@ juce::String interProcessLockName()
     return "pemo-skiv-settings-" + juce::String::toHexString (SkivSettings::settingsFile().getFullPathName().hashCode64());
 }
 
-juce::var member (const juce::var& object, const juce::Identifier& name)
-{
-    return object.isObject() ? object.getProperty (name, {}) : juce::var();
-}
-
 juce::String memberText (const juce::Identifier& key, const juce::Identifier& name)
 {
-    const auto value = member (SkivSettings::load().get(), key).getProperty (name, {});
+    // Nothing but an object has members: anything else gives the default.
+    const auto value = SkivSettings::load()->getProperty (key).getProperty (name, {});
     return value.isString() || value.isInt() || value.isInt64() || value.isDouble() ? value.toString() : juce::String();
 }
 
@@ -86,12 +83,19 @@ juce::File SkivSettings::dataFolder() { return settingsFolder(); }
 
 juce::DynamicObject::Ptr SkivSettings::load()
 {
-    const auto file = settingsFile();
-    if (file.existsAsFile())
+    // A file of any other kind or size reads as a damaged one: defaults. Nothing thrown by the
+    // reading leaves for the host (the editor reads the settings as it opens).
+    try
     {
-        const auto root = skiv::parseJsonObject (file.loadFileAsString());
-        if (auto* object = root.getDynamicObject())
-            return object;
+        if (const auto text = skiv::readTextFile (settingsFile(), maximumFileBytes))
+        {
+            const auto root = skiv::parseJsonObject (*text);
+            if (auto* object = root.getDynamicObject())
+                return object;
+        }
+    }
+    catch (const std::exception&)
+    {
     }
     return new juce::DynamicObject();
 }
@@ -102,6 +106,10 @@ bool SkivSettings::save (const juce::Identifier& key, const juce::var& value)
     juce::InterProcessLock betweenProcesses (interProcessLockName());
     if (! betweenProcesses.enter (5000))
         return false;
+
+    // Every writer holds this lock: a temporary beside the file is what a writer that died
+    // half way left.
+    skiv::removeLeftTemporaries (settingsFile(), 0);
 
     auto root = load();
     root->setProperty (key, value);
@@ -114,7 +122,12 @@ bool SkivSettings::save (const juce::Identifier& key, const juce::var& value)
 
 skiv::theme::ThemeConfig SkivSettings::getTheme()
 {
-    return parseTheme (load()->getProperty (themeKey));
+    return themeIn (*load());
+}
+
+skiv::theme::ThemeConfig SkivSettings::themeIn (const juce::DynamicObject& settings)
+{
+    return parseTheme (settings.getProperty (themeKey));
 }
 
 bool SkivSettings::setTheme (const skiv::theme::ThemeConfig& theme)
@@ -130,7 +143,12 @@ bool SkivSettings::setPresetAuthor (const juce::String& author) { return saveSin
 
 int SkivSettings::getWindowWidth()
 {
-    const auto width = member (load().get(), windowKey).getProperty ("width", {});
+    return windowWidthIn (*load());
+}
+
+int SkivSettings::windowWidthIn (const juce::DynamicObject& settings)
+{
+    const auto width = settings.getProperty (windowKey).getProperty ("width", {});
     if (! (width.isInt() || width.isInt64() || width.isDouble()))
         return 0;
 

@@ -6,8 +6,9 @@
 
 // The per-user settings: one JSON object in "settings.json", shared by every instance in every
 // host. Nothing is kept in memory: each read parses the file as it is on disk, each write
-// replaces one top-level key of what is on disk and writes the whole file back atomically.
-// Getters never fail; a missing or damaged file reads as defaults.
+// replaces one top-level key of what is on disk and writes the whole file back atomically,
+// removing what saves that died left beside it. Getters never fail; a missing or damaged file
+// reads as defaults.
 class SkivSettings
 {
 public:
@@ -20,9 +21,11 @@ public:
     // Where the preset library keeps its folders and database: the settings folder.
     static juce::File dataFolder();
 
-    // The file's root object, or a new empty object when the file is missing, is not JSON or
-    // its root is not an object.
+    // The file's root object, or a new empty object when the file is missing, is no regular
+    // file (a pipe, a device), is larger than any settings file (maximumFileBytes), is not JSON
+    // or its root is not an object.
     static juce::DynamicObject::Ptr load();
+    static constexpr size_t maximumFileBytes = 1 << 20;
 
     // Replaces one top-level key and writes the file. False when the folder cannot be made or
     // the write fails; the file on disk is then the old one.
@@ -30,6 +33,9 @@ public:
 
     static skiv::theme::ThemeConfig getTheme();
     static bool setTheme (const skiv::theme::ThemeConfig& theme);
+    // The values in a root that load() gave, for a caller that needs several from one read.
+    static skiv::theme::ThemeConfig themeIn (const juce::DynamicObject& settings);
+    static int windowWidthIn (const juce::DynamicObject& settings);
 
     static juce::String getDismissedVersion();
     static bool setDismissedVersion (const juce::String& version);

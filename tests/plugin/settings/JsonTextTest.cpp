@@ -1,5 +1,6 @@
 // JSON texts from disk: what reaches JUCE's parser and what is turned away before it.
 #include "JsonText.h"
+#include "ManyKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,10 @@ TEST (JsonText, ObjectsParseAndTextsTheParserMishandlesAreTurnedAway)
         { "a 10-digit exponent", "{\"a\":1e1000000000}", false },
         { "a 10-digit negative exponent", "{\"a\":1.5E-1000000000}", false },
         { "leading zeros of an exponent", "{\"a\":1e0000000000000000001}", true },
+        { "4096 members", pemo::test::manyKeysObject (4096), true },
+        { "4097 members", pemo::test::manyKeysObject (4097), false },
+        { "4097 members of many objects", "[" + juce::String::repeatedString ("{\"a\":1},", 4096) + "{\"b\":2}]", false },
+        { "colons inside strings", "{\"a:b\":\"" + juce::String::repeatedString (":", 5000) + "\"}", true },
     };
     for (const auto& row : rows)
         EXPECT_EQ (skiv::parseJsonObject (row.text).isObject(), row.object) << row.label;
@@ -41,4 +46,25 @@ TEST (JsonText, ObjectsParseAndTextsTheParserMishandlesAreTurnedAway)
     const auto parsed = skiv::parseJsonObject ("{\"a\":-5,\"b\":[1,2]}");
     EXPECT_EQ ((int) parsed.getProperty ("a", {}), -5);
     EXPECT_EQ (parsed.getProperty ("b", {}).size(), 2);
+}
+
+TEST (JsonText, ManyMembersCostLittle)
+{
+    // One MiB of distinct short names: the parser alone took seconds over them.
+    const juce::String manyKeys = pemo::test::manyKeysObject (131000);
+    ASSERT_LT (manyKeys.getNumBytesAsUTF8(), 1u << 20);
+    EXPECT_LT (pemo::test::threadMilliseconds ([&] { EXPECT_FALSE (skiv::parseJsonObject (manyKeys).isObject()); }), 100.0);
+
+    // As many as are taken (with the member that holds them), in one object and in as many
+    // objects, each name new.
+    const juce::String oneObject = pemo::test::manyKeysObject (4095);
+    juce::String manyObjects = "[";
+    for (int i = 0; i < 4095; ++i)
+        manyObjects << (i > 0 ? ",{\"n" : "{\"n") << i << "\":1}";
+    manyObjects << "]";
+    for (const auto& text : { oneObject, manyObjects })
+    {
+        ASSERT_TRUE (skiv::parseJsonObject ("{\"a\":" + text + "}").isObject());
+        EXPECT_LT (pemo::test::threadMilliseconds ([&] { skiv::parseJsonObject ("{\"a\":" + text + "}"); }), 100.0);
+    }
 }

@@ -2,10 +2,17 @@
 #include "ApplicationDataFolder.h"
 #include "AtomicFile.h"
 #include "FileMode.h"
+#include "ManyKeys.h"
 #include "SettingsTestSupport.h"
 
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
 
 using pemo::test::permissionsOf;
 using pemo::test::ScopedEnvironmentVariable;
@@ -152,4 +159,79 @@ TEST_F (SettingsWrites, WritersInSeveralProcessesLoseNoKey)
     const auto root = SkivSettings::load();
     for (int p = 0; p < processes; ++p)
         EXPECT_EQ (root->getProperty (juce::Identifier ("writer" + juce::String (p))), juce::var (rounds - 1)) << p;
+}
+
+TEST_F (SettingsWrites, SettingsThatAreNoPlainFileOrTooLargeReadAsDefaultsAtOnce)
+{
+    const auto path = SkivSettings::settingsFile().getFullPathName().toStdString();
+    const auto pipe = folder.getChildFile ("pipe").getFullPathName().toStdString();
+    ASSERT_EQ (::mkfifo (pipe.c_str(), 0600), 0);
+
+    struct Case
+    {
+        const char* label;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        // No writer ever opens the pipe: a read that waited for one would hang the editor.
+        { "a named pipe", [&] { ASSERT_EQ (::mkfifo (path.c_str(), 0600), 0); } },
+        { "a link to a named pipe", [&] { ASSERT_EQ (::symlink (pipe.c_str(), path.c_str()), 0); } },
+        // Endless, and reporting a size of 0.
+        { "a link to /dev/zero", [&] { ASSERT_EQ (::symlink ("/dev/zero", path.c_str()), 0); } },
+        { "60 MB", [&] { std::ofstream (path, std::ios::binary); std::filesystem::resize_file (path, 60'000'000); } },
+        { "one MiB of distinct names", [&] { writeSettingsText (pemo::test::manyKeysObject (131000, R"("window":{"width":1200})")); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        std::filesystem::remove (path);
+        ASSERT_TRUE (SkivSettings::settingsFolder().createDirectory().wasOk());
+        c.make();
+
+        EXPECT_LT (pemo::test::threadMilliseconds ([]
+        {
+            EXPECT_EQ (SkivSettings::getWindowWidth(), 0);
+            EXPECT_EQ (SkivSettings::getTheme(), skiv::theme::ThemeConfig());
+            EXPECT_EQ (SkivSettings::load()->getProperties().size(), 0);
+        }), 100.0);
+
+        // The next save puts a settings file in its place.
+        EXPECT_TRUE (SkivSettings::setWindowWidth (1000));
+        EXPECT_TRUE (std::filesystem::is_regular_file (std::filesystem::symlink_status (path)));
+        EXPECT_EQ (SkivSettings::getWindowWidth(), 1000);
+    }
+}
+
+TEST_F (SettingsWrites, WhatASaveThatDiedLeftIsRemovedByTheNextSave)
+{
+    ASSERT_TRUE (SkivSettings::setPresetAuthor ("someone"));
+
+    // Each child dies half way through writing its temporary, which stays behind: the file
+    // size limit ends it.
+    constexpr int deaths = 10;
+    for (int i = 0; i < deaths; ++i)
+    {
+        const pid_t pid = fork();
+        ASSERT_GE (pid, 0);
+        if (pid == 0)
+        {
+            std::signal (SIGXFSZ, SIG_DFL);
+            const rlimit limit { 16, 16 };
+            setrlimit (RLIMIT_FSIZE, &limit);
+            SkivSettings::setWindowWidth (1200);
+            _exit (0);
+        }
+        int status = 0;
+        ASSERT_EQ (waitpid (pid, &status, 0), pid);
+        ASSERT_TRUE (WIFSIGNALED (status) && WTERMSIG (status) == SIGXFSZ);
+    }
+    const auto filesInFolder = [] { return SkivSettings::settingsFolder().getNumberOfChildFiles (juce::File::findFiles); };
+    // Each save that began removed what the one before had left.
+    ASSERT_EQ (filesInFolder(), 2) << "the settings file and the last dead save's temporary";
+    EXPECT_EQ (SkivSettings::getPresetAuthor(), "someone");
+
+    EXPECT_TRUE (SkivSettings::setWindowWidth (1100));
+    EXPECT_EQ (filesInFolder(), 1);
+    EXPECT_EQ (SkivSettings::getWindowWidth(), 1100);
+    EXPECT_EQ (SkivSettings::getPresetAuthor(), "someone");
 }
