@@ -35,6 +35,9 @@ Creation createFileExclusively (const std::string& path, const void* data, std::
 // how many went.
 int removeLeftTemporaries (const std::string& path, std::int64_t olderThanMs);
 
+// No save takes this long: a temporary last changed longer ago was left by a save that died.
+inline constexpr std::int64_t deadSaveAgeMs = 60 * 60 * 1000;
+
 // The name of the file a temporary of the writers above stands in for, or empty when the
 // name is not one of their temporaries.
 std::string targetOfTemporary (const std::string& fileName);

@@ -12,6 +12,12 @@
 
 namespace ids = skiv::stateIds;
 
+namespace
+{
+// The state of every parameter is some 30 KB of XML: a default state file is never near this.
+constexpr size_t maximumDefaultStateBytes = 4 << 20;
+} // namespace
+
 void PemoSkivProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     if (auto xml = copyStateWithSelectedBand().createXml())
@@ -117,8 +123,12 @@ bool PemoSkivProcessor::saveDefaultState()
         return false;
 
     const auto file = SkivSettings::defaultStateFile();
-    return file.getParentDirectory().createDirectory().wasOk()
-        && skiv::replaceFileAtomically (file, xml->toString());
+    if (! file.getParentDirectory().createDirectory().wasOk())
+        return false;
+    // No lock keeps two instances from saving at once: only a temporary too old to belong to a
+    // save going on is one that a save which died left.
+    skiv::removeLeftTemporaries (file, pemo::files::deadSaveAgeMs);
+    return skiv::replaceFileAtomically (file, xml->toString());
 }
 
 bool PemoSkivProcessor::hasDefaultState() const
@@ -136,11 +146,12 @@ bool PemoSkivProcessor::deleteDefaultState()
 
 bool PemoSkivProcessor::loadDefaultStateFile()
 {
-    const auto file = SkivSettings::defaultStateFile();
-    if (! file.existsAsFile())
+    // A file of any other kind, or larger than any state, is not read.
+    const auto text = skiv::readTextFile (SkivSettings::defaultStateFile(), maximumDefaultStateBytes);
+    if (! text)
         return false;
 
-    const auto xml = skiv::parseStateXml (file.loadFileAsString());
+    const auto xml = skiv::parseStateXml (*text);
     return xml != nullptr && applyIncomingState (*xml);
 }
 

@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
 #include <map>
 
 namespace ids = skiv::stateIds;
@@ -441,6 +445,56 @@ TEST_F (ProcessorState, DamagedDefaultStateFilesAreIgnored)
     EXPECT_TRUE (processor.deleteDefaultState());
     EXPECT_TRUE (SkivSettings::defaultStateFile().isDirectory());
     EXPECT_FALSE (processor.saveDefaultState());
+}
+
+TEST_F (ProcessorState, DefaultStatesThatAreNoPlainFileOrTooLargeAreNotRead)
+{
+    PemoSkivProcessor reference;
+    const auto defaults = snapshotOf (reference);
+    moveAwayFromDefaults (reference);
+    ASSERT_TRUE (reference.saveDefaultState());
+    const auto good = SkivSettings::defaultStateFile().loadFileAsString();
+    const auto path = SkivSettings::defaultStateFile().getFullPathName().toStdString();
+
+    struct Case
+    {
+        const char* label;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        // No writer ever opens the pipe: a read that waited for one would hang every new instance.
+        { "a named pipe", [&] { ASSERT_EQ (::mkfifo (path.c_str(), 0600), 0); } },
+        { "a link to /dev/zero", [&] { ASSERT_EQ (::symlink ("/dev/zero", path.c_str()), 0); } },
+        // A good state after more than 4 MiB of comment.
+        { "too large", [&] { ASSERT_TRUE (SkivSettings::defaultStateFile().replaceWithText ("<!--" + juce::String::repeatedString (" ", 4 << 20) + "-->" + good)); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        ::unlink (path.c_str());
+        c.make();
+        PemoSkivProcessor processor;
+        EXPECT_EQ (snapshotOf (processor), defaults);
+        EXPECT_FALSE (processor.loadDefaultStateFile());
+    }
+}
+
+TEST_F (ProcessorState, ASaveOfTheDefaultStateRemovesWhatDeadSavesLeft)
+{
+    PemoSkivProcessor processor;
+    const auto folder = SkivSettings::settingsFolder();
+    ASSERT_TRUE (folder.createDirectory().wasOk());
+    const auto dead = folder.getChildFile (".default-state.xml.tmp-Ab12Cd");
+    const auto recent = folder.getChildFile (".default-state.xml.tmp-Xy34Zw");
+    ASSERT_TRUE (dead.replaceWithText ("<PemoSkivState"));
+    ASSERT_TRUE (recent.replaceWithText ("<PemoSkivState"));
+    // No save takes an hour; one begun a moment ago may still be going on in another instance.
+    ASSERT_TRUE (dead.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (2)));
+
+    ASSERT_TRUE (processor.saveDefaultState());
+    EXPECT_FALSE (dead.exists());
+    EXPECT_TRUE (recent.exists());
+    EXPECT_TRUE (SkivSettings::defaultStateFile().existsAsFile());
 }
 
 TEST_F (ProcessorState, HandEditedDefaultStatesMayHoldComments)
