@@ -6,14 +6,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 
 namespace CurveFile
 {
 namespace
 {
 // A curve file is a few kilobytes; anything past this is not one, and is never read whole.
-constexpr juce::int64 maximumFileBytes = 1 << 20;
+constexpr size_t maximumFileBytes = 1 << 20;
 
 // White space that folds into one ASCII space between words.
 bool isSpace (juce::juce_wchar c) noexcept
@@ -60,20 +59,6 @@ LoadResult failure (const juce::String& message)
     return result;
 }
 
-// The file as text, or nothing when it cannot be opened or is larger than a curve file can be.
-// Read through a bounded copy rather than by its reported size, which is 0 for a device.
-std::optional<juce::String> readText (const juce::File& file)
-{
-    juce::FileInputStream in (file);
-    if (in.failedToOpen())
-        return std::nullopt;
-
-    juce::MemoryOutputStream bytes;
-    if (bytes.writeFromInputStream (in, maximumFileBytes + 1) > maximumFileBytes)
-        return std::nullopt;
-    return juce::String::createStringFromData (bytes.getData(), (int) bytes.getDataSize());
-}
-
 bool isNumber (const juce::var& value) noexcept
 {
     return value.isInt() || value.isInt64() || value.isDouble();
@@ -101,6 +86,52 @@ bool isNewerVersion (const juce::var& version)
     else if (isNumber (version) || version.isBool())
         number = static_cast<double> (version);
     return ! (number < 2.0);
+}
+
+enum class Writing
+{
+    replace,
+    createNew,
+};
+
+NewFile write (const std::vector<CurvePoint>& points, const juce::String& name, const juce::File& file, juce::String& error,
+               Writing writing)
+{
+    if (points.empty())
+    {
+        error = "There are no breakpoints to save.";
+        return NewFile::failed;
+    }
+
+    const auto text = documentText (points, name);
+
+    const auto folder = file.getParentDirectory();
+    if (! folder.createDirectory().wasOk())
+    {
+        error = "Could not create " + folder.getFullPathName();
+        return NewFile::failed;
+    }
+
+    // Curve files may be saved anywhere and by several instances at once: only a temporary too
+    // old to belong to a save going on is one that a save which died left.
+    skiv::removeLeftTemporaries (file, pemo::files::deadSaveAgeMs);
+
+    auto outcome = NewFile::saved;
+    if (writing == Writing::replace)
+        outcome = skiv::replaceFileAtomically (file, text) ? NewFile::saved : NewFile::failed;
+    else
+        switch (skiv::createFileExclusively (file, text))
+        {
+            case pemo::files::Creation::created: outcome = NewFile::saved; break;
+            case pemo::files::Creation::alreadyExists: outcome = NewFile::alreadyExists; break;
+            case pemo::files::Creation::failed: outcome = NewFile::failed; break;
+        }
+
+    if (outcome == NewFile::failed)
+        error = "Could not write " + file.getFullPathName();
+    else
+        error.clear();
+    return outcome;
 }
 } // namespace
 
@@ -136,29 +167,12 @@ juce::String sanitiseName (const juce::String& name)
 
 bool save (const std::vector<CurvePoint>& points, const juce::String& name, const juce::File& file, juce::String& error)
 {
-    if (points.empty())
-    {
-        error = "There are no breakpoints to save.";
-        return false;
-    }
+    return write (points, name, file, error, Writing::replace) == NewFile::saved;
+}
 
-    const auto text = documentText (points, name);
-
-    const auto folder = file.getParentDirectory();
-    if (! folder.createDirectory().wasOk())
-    {
-        error = "Could not create " + folder.getFullPathName();
-        return false;
-    }
-
-    if (! skiv::replaceFileAtomically (file, text))
-    {
-        error = "Could not write " + file.getFullPathName();
-        return false;
-    }
-
-    error.clear();
-    return true;
+NewFile saveAsNew (const std::vector<CurvePoint>& points, const juce::String& name, const juce::File& file, juce::String& error)
+{
+    return write (points, name, file, error, Writing::createNew);
 }
 
 LoadResult load (const juce::File& file)
@@ -166,7 +180,8 @@ LoadResult load (const juce::File& file)
     if (! file.existsAsFile())
         return failure ("File not found: " + file.getFullPathName());
 
-    const auto text = readText (file);
+    // A pipe or a device "exists as a file" too: it is turned away as unreadable, unopened.
+    const auto text = skiv::readTextFile (file, maximumFileBytes);
     const auto root = text.has_value() ? skiv::parseJsonObject (*text) : juce::var();
     if (! root.isObject())
         return failure ("Not a valid .pmskiv file (unreadable JSON).");

@@ -36,6 +36,18 @@ juce::String sanitiseName (const juce::String& name);
 // with the message in error when nothing was written; error is cleared on success.
 bool save (const std::vector<CurvePoint>& points, const juce::String& name, const juce::File& file, juce::String& error);
 
-// Reads a curve file of at most 1 MiB. On failure the result holds only the message.
+enum class NewFile
+{
+    saved,
+    alreadyExists,                         // error stays empty: the caller asks about replacing
+    failed,                                // with the message in error
+};
+
+// As save, into a name that must be free: a file that is there, or that another save puts
+// there meanwhile, is never replaced.
+NewFile saveAsNew (const std::vector<CurvePoint>& points, const juce::String& name, const juce::File& file, juce::String& error);
+
+// Reads a curve file of at most 1 MiB; anything but a regular file (a pipe, a device) is
+// answered as a damaged one, without waiting. On failure the result holds only the message.
 LoadResult load (const juce::File& file);
 } // namespace CurveFile

@@ -78,7 +78,9 @@ private:
     void applyShape (const skiv::FactoryShape& shape);
     void saveCurveToFile();
     void loadCurveFromFile();
-    void writeCurveFile (const juce::File& file);
+    // The curve into the file whatever is there, or only while nothing is (else it asks).
+    void replaceCurveFile (const juce::File& file);
+    void writeNewCurveFile (const juce::File& file);
     void launchNativeChooser (const FileRequest& request, FileChosen chosen);
     // Replaces the open alert window. With a second button, onFirstButton runs when the first
     // one is pressed.

@@ -49,23 +49,38 @@ void ShapeStrip::saveCurveTo (const juce::File& chosen)
     if (chosen.getFullPathName().isEmpty())
         return;
 
-    // The chooser warned about the name it returned. When the extension changes that name and
-    // a file of the new name is there, nobody has been asked about replacing it yet.
+    // The chooser warned about the name it returned when a file of it was there. Any other
+    // file, one of the name the extension makes or one put there since, nobody has been asked
+    // about: the curve takes the name only while it is free, else the strip asks.
     const auto file = chosen.withFileExtension (CurveFile::fileExtension);
-    if (file != chosen && file.exists())
-    {
-        showMessageBox ("There's already a file called " + file.getFullPathName() + ".\n\nDo you want to replace it?",
-                        "Replace", "Cancel", [this, file] { writeCurveFile (file); });
-        return;
-    }
-    writeCurveFile (file);
+    if (file == chosen && file.exists())
+        replaceCurveFile (file);
+    else
+        writeNewCurveFile (file);
 }
 
-void ShapeStrip::writeCurveFile (const juce::File& file)
+void ShapeStrip::replaceCurveFile (const juce::File& file)
 {
     juce::String error;
     if (! CurveFile::save (curveEditor.getPoints(), file.getFileNameWithoutExtension(), file, error))
         showError (error);
+}
+
+void ShapeStrip::writeNewCurveFile (const juce::File& file)
+{
+    juce::String error;
+    switch (CurveFile::saveAsNew (curveEditor.getPoints(), file.getFileNameWithoutExtension(), file, error))
+    {
+        case CurveFile::NewFile::saved:
+            break;
+        case CurveFile::NewFile::alreadyExists:
+            showMessageBox ("There's already a file called " + file.getFullPathName() + ".\n\nDo you want to replace it?",
+                            "Replace", "Cancel", [this, file] { replaceCurveFile (file); });
+            break;
+        case CurveFile::NewFile::failed:
+            showError (error);
+            break;
+    }
 }
 
 void ShapeStrip::loadCurveFrom (const juce::File& chosen)

@@ -2,17 +2,23 @@
 // kind of broken file, what a good file reads as, round trips, names, and writes that fail.
 #include "CurveFile.h"
 #include "FileSizeLimit.h"
+#include "ManyKeys.h"
 #include "SkivSettings.h"
 #include "TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <barrier>
 #include <cmath>
+#include <csignal>
 #include <iomanip>
 #include <sstream>
+#include <thread>
 
 namespace
 {
@@ -119,6 +125,36 @@ TEST_F (CurveFiles, OnlyTheFirstMebibyteIsEverRead)
 
     // A device reports a size of 0 and never ends.
     expectFailure (CurveFile::load (juce::File ("/dev/zero")), unreadable, "/dev/zero");
+}
+
+TEST_F (CurveFiles, PipesAndDevicesAreUnreadableAtOnce)
+{
+    // No writer ever opens the pipe: a load that waited for one would block the message thread.
+    const auto pipe = folder.getChildFile ("pipe.pmskiv").getFullPathName().toStdString();
+    ASSERT_EQ (::mkfifo (pipe.c_str(), 0600), 0);
+    const auto toPipe = folder.getChildFile ("to-pipe.pmskiv");
+    const auto toZero = folder.getChildFile ("zero.pmskiv");
+    ASSERT_TRUE (juce::File (pipe).createSymbolicLink (toPipe, false));
+    ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (toZero, false));
+
+    for (const auto& file : { juce::File (pipe), toPipe, toZero })
+        expectFailure (CurveFile::load (file), unreadable, file.getFileName().toStdString());
+}
+
+TEST_F (CurveFiles, ManyKeysAreUnreadableAtOnce)
+{
+    // Under one MiB of distinct short names, beside a good curve and inside its points.
+    const auto atTheTop = juce::String (pemo::test::manyKeysObject (131000, R"("type":"pmskiv.curve","version":1,"points":[{}])"));
+    std::string inPoints = "{\"type\":\"pmskiv.curve\",\"version\":1,\"points\":[";
+    for (int i = 0; i < 85000; ++i)
+        inPoints += (i > 0 ? ",{\"" : "{\"") + std::to_string (i) + "\":1}";
+    inPoints += "]}";
+    for (const auto& text : { atTheTop, juce::String (inPoints) })
+    {
+        ASSERT_LT (text.getNumBytesAsUTF8(), 1u << 20);
+        const auto file = write (text);
+        EXPECT_LT (pemo::test::threadMilliseconds ([&] { expectFailure (CurveFile::load (file), unreadable, "many keys"); }), 100.0);
+    }
 }
 
 TEST_F (CurveFiles, MissingFilesAndFoldersAreNotFound)
@@ -325,6 +361,93 @@ TEST_F (CurveFiles, AFailedWriteKeepsTheOldFile)
     // Without the limit the same save replaces it.
     EXPECT_TRUE (CurveFile::save (longer, "New", file, error)) << error;
     EXPECT_EQ (CurveFile::load (file).points.size(), 32u);
+}
+
+TEST_F (CurveFiles, OfManySavesOfOneNewNameExactlyOneWritesIt)
+{
+    constexpr int writers = 4;
+    constexpr int rounds = 50;
+    std::barrier start (writers);
+    std::vector<std::vector<CurveFile::NewFile>> outcomes (writers, std::vector<CurveFile::NewFile> (rounds));
+    std::vector<std::thread> threads;
+    for (int w = 0; w < writers; ++w)
+        threads.emplace_back ([&, w]
+        {
+            for (int round = 0; round < rounds; ++round)
+            {
+                start.arrive_and_wait();
+                juce::String error;
+                outcomes[w][round] = CurveFile::saveAsNew ({ { 0, 1, 0 } }, "writer " + juce::String (w),
+                                                           folder.getChildFile ("race " + juce::String (round) + ".pmskiv"), error);
+                EXPECT_TRUE (error.isEmpty()) << error;
+            }
+        });
+    for (auto& thread : threads)
+        thread.join();
+
+    for (int round = 0; round < rounds; ++round)
+    {
+        int saved = 0, winner = -1;
+        for (int w = 0; w < writers; ++w)
+        {
+            if (outcomes[w][round] == CurveFile::NewFile::saved)
+            {
+                ++saved;
+                winner = w;
+            }
+            else
+            {
+                EXPECT_EQ (outcomes[w][round], CurveFile::NewFile::alreadyExists) << "round " << round;
+            }
+        }
+        ASSERT_EQ (saved, 1) << "round " << round;
+        EXPECT_EQ (CurveFile::load (folder.getChildFile ("race " + juce::String (round) + ".pmskiv")).name, "writer " + juce::String (winner));
+    }
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles, "*"), rounds) << "no temporary left behind";
+
+    // Whatever stands there stays, a folder too; a save that cannot write says so.
+    juce::String error;
+    ASSERT_TRUE (folder.getChildFile ("taken.pmskiv").createDirectory());
+    EXPECT_EQ (CurveFile::saveAsNew ({ { 0, 1, 0 } }, "n", folder.getChildFile ("taken.pmskiv"), error), CurveFile::NewFile::alreadyExists);
+    EXPECT_TRUE (folder.getChildFile ("taken.pmskiv").isDirectory());
+    EXPECT_EQ (CurveFile::saveAsNew ({}, "n", folder.getChildFile ("none.pmskiv"), error), CurveFile::NewFile::failed);
+    EXPECT_EQ (error, "There are no breakpoints to save.");
+}
+
+TEST_F (CurveFiles, ASaveRemovesWhatSavesThatDiedLongAgoLeft)
+{
+    const auto file = folder.getChildFile ("mine.pmskiv");
+    const std::vector<CurvePoint> points { { 0, 1, 0 }, { 0.5f, 0, 0 } };
+
+    // Each child dies half way through writing its temporary: the file size limit ends it.
+    for (int i = 0; i < 3; ++i)
+    {
+        const pid_t pid = fork();
+        ASSERT_GE (pid, 0);
+        if (pid == 0)
+        {
+            std::signal (SIGXFSZ, SIG_DFL);
+            const rlimit limit { 16, 16 };
+            setrlimit (RLIMIT_FSIZE, &limit);
+            juce::String error;
+            CurveFile::save (points, "mine", file, error);
+            _exit (0);
+        }
+        int status = 0;
+        ASSERT_EQ (waitpid (pid, &status, 0), pid);
+        ASSERT_TRUE (WIFSIGNALED (status) && WTERMSIG (status) == SIGXFSZ);
+    }
+    const auto left = folder.findChildFiles (juce::File::findFiles, false, ".mine.pmskiv.tmp-*");
+    ASSERT_EQ (left.size(), 3);
+
+    // One of them is an hour old: no save takes that long. The others may be saves of another
+    // instance going on now.
+    ASSERT_TRUE (left[0].setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (2)));
+    juce::String error;
+    ASSERT_TRUE (CurveFile::save (points, "mine", file, error)) << error;
+    EXPECT_FALSE (left[0].exists());
+    EXPECT_TRUE (left[1].exists() && left[2].exists());
+    EXPECT_TRUE (CurveFile::load (file).loaded);
 }
 
 TEST_F (CurveFiles, TheCurvesFolderSitsBesideTheSettings)
