@@ -1,31 +1,38 @@
 #include "TrustAnchors.h"
 
-#include <sys/stat.h>
+#include "ReadFile.h"
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <optional>
 
 namespace pemo::net
 {
 namespace
 {
-// The whole file with one NUL appended and counted: mbedTLS takes a buffer as PEM only when
-// the NUL is part of it.
-std::optional<std::string> readForParsing (const std::string& path)
+// A bundle holds some hundred certificates in a few hundred kilobytes.
+constexpr std::size_t maximumBundleBytes = 4 << 20;
+
+enum class Reading
 {
-    // The path is UTF-8; on Windows a narrow name would be read in the host's code page.
-    std::ifstream file (std::filesystem::path (std::u8string (path.begin(), path.end())), std::ios::binary);
-    if (! file)
-        return std::nullopt;
+    read,
+    cannotOpen,                            // missing, or not allowed
+    unusable,                              // no regular file (a pipe, a device), or far too large
+};
 
-    std::string data { std::istreambuf_iterator<char> (file), std::istreambuf_iterator<char>() };
-    if (file.bad())
-        return std::nullopt;
-
+// The whole file with one NUL appended and counted: mbedTLS takes a buffer as PEM only when
+// the NUL is part of it. Only a regular file is opened, and read no further than a bundle goes.
+Reading readForParsing (const std::string& path, std::string& data)
+{
+    auto read = pemo::files::readRegularFile (path, maximumBundleBytes);
+    switch (read.outcome)
+    {
+        case pemo::files::ReadOutcome::read: break;
+        case pemo::files::ReadOutcome::notRegular:
+        case pemo::files::ReadOutcome::tooLarge: return Reading::unusable;
+        case pemo::files::ReadOutcome::missing:
+        case pemo::files::ReadOutcome::failed: return Reading::cannotOpen;
+    }
+    data = std::move (read.bytes);
     data.push_back ('\0');
-    return data;
+    return Reading::read;
 }
 
 int parseInto (mbedtls_x509_crt& chain, const std::string& data)
@@ -47,12 +54,13 @@ std::string loadTrustAnchors (mbedtls_x509_crt& chain, const TlsConfig& config)
 std::string loadCaBundle (mbedtls_x509_crt& chain, const TlsConfig& config)
 {
     const auto& path = config.caBundlePath;
-    const auto data = readForParsing (path);
-    if (! data)
+    std::string data;
+    const auto reading = readForParsing (path, data);
+    if (reading == Reading::cannotOpen)
         return "cannot open CA bundle: " + path;
 
     // A positive result counts certificates that were skipped: that fails a named bundle too.
-    if (parseInto (chain, *data) != 0 || ! holdsCertificate (chain))
+    if (reading == Reading::unusable || parseInto (chain, data) != 0 || ! holdsCertificate (chain))
         return "failed to parse CA bundle: " + path;
 
     return {};
@@ -63,11 +71,12 @@ std::string loadSystemRootStore (mbedtls_x509_crt& chain, const std::string& pat
     if (path.empty())
         return "no system CA bundle found";
 
-    const auto data = readForParsing (path);
-    if (! data)
+    std::string data;
+    const auto reading = readForParsing (path, data);
+    if (reading == Reading::cannotOpen)
         return "cannot open system CA bundle: " + path;
 
-    if (parseInto (chain, *data) < 0 || ! holdsCertificate (chain))
+    if (reading == Reading::unusable || parseInto (chain, data) < 0 || ! holdsCertificate (chain))
         return "system CA bundle held no usable certificates: " + path;
 
     return {};
@@ -80,8 +89,7 @@ std::string findSystemCaBundle()
                               "/etc/pki/tls/certs/ca-bundle.crt",
                               "/etc/ssl/ca-bundle.pem" })
     {
-        struct stat status {};
-        if (::stat (path, &status) == 0)
+        if (pemo::files::statusOf (path).kind != pemo::files::FileKind::missing)
             return path;
     }
     return {};

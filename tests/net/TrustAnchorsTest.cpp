@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
 
 namespace pemo::net
@@ -92,6 +95,30 @@ TEST (CaBundle, NamedBundleIsStrict)
 
     Chain chain;
     EXPECT_EQ (loadCaBundle (chain.crt, bundle ("/nonexistent/bundle.pem")), "cannot open CA bundle: /nonexistent/bundle.pem");
+}
+
+TEST (CaBundle, OnlyARegularFileOfABundlesSizeIsRead)
+{
+    // No writer ever opens the pipe: a read that waited for one would hold up the update check,
+    // and /dev/zero would be read until memory ran out.
+    const auto folder = pemo::test::makeTemporaryFolder ("anchors");
+    const auto pipe = folder + "/pipe.pem";
+    const auto zero = folder + "/zero.pem";
+    ASSERT_EQ (::mkfifo (pipe.c_str(), 0600), 0);
+    ASSERT_EQ (::symlink ("/dev/zero", zero.c_str()), 0);
+    const auto huge = writeFile ("huge.pem", caPem() + std::string (4 << 20, '\n'));
+    const auto largest = writeFile ("largest.pem", caPem() + std::string ((4 << 20) - caPem().size(), '\n'));
+
+    for (const auto& path : { pipe, zero, huge, folder })
+    {
+        Chain chain;
+        EXPECT_EQ (loadCaBundle (chain.crt, bundle (path)), "failed to parse CA bundle: " + path);
+        Chain system;
+        EXPECT_EQ (loadSystemRootStore (system.crt, path), "system CA bundle held no usable certificates: " + path);
+    }
+    Chain chain;
+    EXPECT_EQ (loadCaBundle (chain.crt, bundle (largest)), "");
+    EXPECT_EQ (chain.count(), 1);
 }
 
 TEST (SystemRootStore, IsTolerant)
