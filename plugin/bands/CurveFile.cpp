@@ -14,6 +14,8 @@ namespace
 // A curve file is a few kilobytes; anything past this is not one, and is never read whole.
 constexpr size_t maximumFileBytes = 1 << 20;
 
+const char* const unreadable = "Not a valid .pmskiv file (unreadable JSON).";
+
 // White space that folds into one ASCII space between words.
 bool isSpace (juce::juce_wchar c) noexcept
 {
@@ -35,21 +37,6 @@ juce::var pointToVar (const CurvePoint& point)
     object->setProperty ("y", (double) point.y);
     object->setProperty ("c", (double) point.c);
     return object.get();
-}
-
-juce::String documentText (const std::vector<CurvePoint>& points, const juce::String& name)
-{
-    juce::Array<juce::var> list;
-    for (const auto& point : points)
-        list.add (pointToVar (point));
-
-    juce::DynamicObject::Ptr root (new juce::DynamicObject());
-    root->setProperty ("type", fileType);
-    root->setProperty ("version", 1);
-    root->setProperty ("name", name);
-    root->setProperty ("points", list);
-    // JUCE's JSON writer already ends its lines with CR LF.
-    return juce::JSON::toString (root.get(), false, 15);
 }
 
 LoadResult failure (const juce::String& message)
@@ -103,7 +90,7 @@ NewFile write (const std::vector<CurvePoint>& points, const juce::String& name, 
         return NewFile::failed;
     }
 
-    const auto text = documentText (points, name);
+    const auto text = toText (points, name);
 
     const auto folder = file.getParentDirectory();
     if (! folder.createDirectory().wasOk())
@@ -134,6 +121,21 @@ NewFile write (const std::vector<CurvePoint>& points, const juce::String& name, 
     return outcome;
 }
 } // namespace
+
+juce::String toText (const std::vector<CurvePoint>& points, const juce::String& name)
+{
+    juce::Array<juce::var> list;
+    for (const auto& point : points)
+        list.add (pointToVar (point));
+
+    juce::DynamicObject::Ptr root (new juce::DynamicObject());
+    root->setProperty ("type", fileType);
+    root->setProperty ("version", 1);
+    root->setProperty ("name", name);
+    root->setProperty ("points", list);
+    // JUCE's JSON writer already ends its lines with CR LF.
+    return juce::JSON::toString (root.get(), false, 15);
+}
 
 juce::File curvesFolder()
 {
@@ -182,9 +184,16 @@ LoadResult load (const juce::File& file)
 
     // A pipe or a device "exists as a file" too: it is turned away as unreadable, unopened.
     const auto text = skiv::readTextFile (file, maximumFileBytes);
-    const auto root = text.has_value() ? skiv::parseJsonObject (*text) : juce::var();
+    if (! text)
+        return failure (unreadable);
+    return fromText (*text, file.getFileNameWithoutExtension());
+}
+
+LoadResult fromText (const juce::String& text, const juce::String& fallbackName)
+{
+    const auto root = skiv::parseJsonObject (text);
     if (! root.isObject())
-        return failure ("Not a valid .pmskiv file (unreadable JSON).");
+        return failure (unreadable);
 
     const auto type = root.getProperty ("type", {});
     if (! type.isString() || type.toString() != fileType)
@@ -219,7 +228,7 @@ LoadResult load (const juce::File& file)
     const auto name = root.getProperty ("name", {});
     result.name = name.isString() || isNumber (name) ? name.toString() : juce::String();
     if (result.name.isEmpty())
-        result.name = file.getFileNameWithoutExtension();
+        result.name = fallbackName;
 
     result.loaded = true;
     return result;

@@ -50,4 +50,8 @@ NewFile saveAsNew (const std::vector<CurvePoint>& points, const juce::String& na
 // Reads a curve file of at most 1 MiB; anything but a regular file (a pipe, a device) is
 // answered as a damaged one, without waiting. On failure the result holds only the message.
 LoadResult load (const juce::File& file);
+
+// What load and save make of a file's text; a curve without a name takes fallbackName.
+LoadResult fromText (const juce::String& text, const juce::String& fallbackName);
+juce::String toText (const std::vector<CurvePoint>& points, const juce::String& name);
 } // namespace CurveFile
