@@ -2,7 +2,6 @@
 
 #include "ReadFile.h"
 
-
 namespace pemo::net
 {
 namespace
