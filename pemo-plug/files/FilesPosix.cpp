@@ -9,9 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <algorithm>
 #include <cstdio>
 #include <limits>
 #include <memory>
@@ -77,7 +77,7 @@ int createTemporaryFor (const std::string& path, std::string& temporary)
 
 bool namesAFile (const std::string& path)
 {
-    return ! path.empty() && path.back() != '/';
+    return ! path.empty() && ! detail::isPathSeparator (path.back());
 }
 
 // The written temporary moved to a name that must stay free: errno is EEXIST when it was not.

@@ -27,7 +27,7 @@ struct FileStatus
     std::uint64_t inode = 0;
 };
 
-// Never blocks and opens nothing.
+// Never blocks, and reads nothing of the contents.
 FileStatus statusOf (const std::string& path);
 
 enum class ReadOutcome
