@@ -15,7 +15,7 @@ namespace ids = skiv::stateIds;
 namespace
 {
 // The state of every parameter is some 30 KB of XML: a default state file is never near this.
-constexpr size_t maximumDefaultStateBytes = 4 << 20;
+constexpr size_t maximumDefaultStateBytes = 1 << 20;
 } // namespace
 
 void PemoSkivProcessor::getStateInformation (juce::MemoryBlock& destData)

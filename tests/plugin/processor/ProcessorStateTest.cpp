@@ -465,8 +465,8 @@ TEST_F (ProcessorState, DefaultStatesThatAreNoPlainFileOrTooLargeAreNotRead)
         // No writer ever opens the pipe: a read that waited for one would hang every new instance.
         { "a named pipe", [&] { ASSERT_EQ (::mkfifo (path.c_str(), 0600), 0); } },
         { "a link to /dev/zero", [&] { ASSERT_EQ (::symlink ("/dev/zero", path.c_str()), 0); } },
-        // A good state after more than 4 MiB of comment.
-        { "too large", [&] { ASSERT_TRUE (SkivSettings::defaultStateFile().replaceWithText ("<!--" + juce::String::repeatedString (" ", 4 << 20) + "-->" + good)); } },
+        // A good state after more than 1 MiB of comment.
+        { "too large", [&] { ASSERT_TRUE (SkivSettings::defaultStateFile().replaceWithText ("<!--" + juce::String::repeatedString (" ", 1 << 20) + "-->" + good)); } },
     };
     for (const auto& c : cases)
     {
