@@ -3,13 +3,17 @@
 // an audio detector, and three bands restarted by MIDI. Run by hand:
 //   build/bench/skiv_engine_bench --benchmark_counters_tabular=true
 #include "EngineParameters.h"
+#include "FluxOnsetDetector.h"
+#include "RealFft.h"
 #include "SkivEngine.h"
 
 #include <juce_dsp/juce_dsp.h>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -178,8 +182,24 @@ void engineMidiTriggers (benchmark::State& state)
         midi.addEvent (juce::MidiMessage::noteOn (1, 48 + 5 * i, (juce::uint8) 100), i * blockSize / 4);
     runEngine (state, parameters, midi);
 }
+
+// One detector spectrum: the magnitudes of a 1024-sample frame, as every hop computes them.
+void detectorSpectrum (benchmark::State& state)
+{
+    RealFft transform (FluxOnsetDetector::fftOrder);
+    std::vector<float> frame ((size_t) transform.getSize()), magnitudes ((size_t) transform.getSize() / 2 + 1);
+    const auto& source = sourceAudio();
+    std::copy_n (source.getReadPointer (0), frame.size(), frame.begin());
+    for (auto _ : state)
+    {
+        transform.magnitudes (frame.data(), magnitudes.data());
+        benchmark::DoNotOptimize (magnitudes.data());
+        benchmark::ClobberMemory();
+    }
+}
 } // namespace
 
+BENCHMARK (detectorSpectrum);
 BENCHMARK (bareSplit)->Arg (32)->Arg (512)->Arg (4096);
 BENCHMARK (engineDefaults)->Arg (32)->Arg (512)->Arg (4096);
 BENCHMARK (engineThreeBandsFree)->Arg (32)->Arg (512)->Arg (4096);
