@@ -6,10 +6,8 @@
 #include <cmath>
 
 FluxOnsetDetector::FluxOnsetDetector()
+    : preFilterCoefficients (juce::dsp::IIR::ArrayCoefficients<float>::makeHighPass (sampleRate, 20.0f))
 {
-    // The pre-filter runs second-order from the start, so that it never reallocates its state.
-    *preFilter.coefficients = juce::dsp::IIR::ArrayCoefficients<float>::makeHighPass (sampleRate, 20.0f);
-    preFilter.reset();
 }
 
 void FluxOnsetDetector::prepare (double newSampleRate)
@@ -39,7 +37,7 @@ void FluxOnsetDetector::clearAnalysis() noexcept
     peak = 0.0f;
     holdCounter = 0;
     suppressed = triggeredInHop = false;
-    preFilter.reset();
+    preFilterState1 = preFilterState2 = 0.0f;
 }
 
 void FluxOnsetDetector::reset()
@@ -96,7 +94,7 @@ void FluxOnsetDetector::updatePreFilter() noexcept
 {
     // The coefficients are written in place: a new coefficient object would allocate.
     const float hz = std::clamp (preFilterGlide.getCurrentValue(), 20.0f, 8000.0f);
-    *preFilter.coefficients = juce::dsp::IIR::ArrayCoefficients<float>::makeHighPass (sampleRate, hz);
+    preFilterCoefficients = juce::dsp::IIR::ArrayCoefficients<float>::makeHighPass (sampleRate, hz);
 }
 
 void FluxOnsetDetector::beginBlock() noexcept
@@ -105,51 +103,6 @@ void FluxOnsetDetector::beginBlock() noexcept
     restarted = false;
     triggerCount = suppressedCount = 0;
     fluxPeak = 0.0f;
-}
-
-template <typename Source>
-float FluxOnsetDetector::process (Source&& sampleAt, int numSamples) noexcept
-{
-    beginBlock();
-
-    if (preFilterGlide.isSmoothing())
-    {
-        preFilterGlide.skip (numSamples);
-        updatePreFilter();
-    }
-
-    // The samples go into the ring in runs that end at the next hop, and the pre-filter works
-    // on each run in place, in one call.
-    for (int done = 0; done < numSamples;)
-    {
-        const int run = std::min ({ numSamples - done, hopSize - hopCount, frameSize - writePos });
-        float* target = ring.data() + writePos;
-        for (int i = 0; i < run; ++i)
-            target[i] = sampleAt (done + i);
-
-        juce::dsp::AudioBlock<float> block (&target, 1, (size_t) run);
-        preFilter.process (juce::dsp::ProcessContextReplacing<float> (block));
-
-        writePos = (writePos + run) & (frameSize - 1);
-        hopCount += run;
-        done += run;
-        if (hopCount == hopSize)
-        {
-            hopCount = 0;
-            analyseHop();
-        }
-    }
-    return envelope;
-}
-
-float FluxOnsetDetector::processStereo (const float* left, const float* right, int numSamples) noexcept
-{
-    return process ([=] (int i) { return (left[i] + right[i]) * 0.5f; }, numSamples);
-}
-
-float FluxOnsetDetector::processMono (const float* samples, int numSamples) noexcept
-{
-    return process ([=] (int i) { return samples[i]; }, numSamples);
 }
 
 SKIV_VECTOR_CLONES void FluxOnsetDetector::analyseHop() noexcept

@@ -32,8 +32,19 @@ public:
     void setPreFilterFrequency (float hz);
 
     // One block; returns the envelope. A stereo input is analysed as its mono sum.
-    float processStereo (const float* left, const float* right, int numSamples) noexcept;
-    float processMono (const float* samples, int numSamples) noexcept;
+    float processStereo (const float* left, const float* right, int numSamples) noexcept
+    {
+        return process ([=] (int i) { return (left[i] + right[i]) * 0.5f; }, numSamples);
+    }
+    float processMono (const float* samples, int numSamples) noexcept
+    {
+        return process ([=] (int i) { return samples[i]; }, numSamples);
+    }
+
+    // One block whose i-th sample is sampleAt (i), asked for once per sample and in order, so
+    // that a filter in front of the analysis can run inside the same loop.
+    template <typename Source>
+    float process (Source&& sampleAt, int numSamples) noexcept;
 
     // What the last block found.
     bool hasTriggeredInBlock() const noexcept { return triggeredInBlock; }
@@ -49,9 +60,6 @@ public:
     int getHoldHops() const noexcept { return holdHops; }
 
 private:
-    template <typename Source>
-    float process (Source&& sampleAt, int numSamples) noexcept;
-
     void beginBlock() noexcept;
     void analyseHop() noexcept;
     void clearAnalysis() noexcept;
@@ -68,7 +76,10 @@ private:
     int hopCount = 0;
     bool hasPrevious = false;
 
-    juce::dsp::IIR::Filter<float> preFilter;
+    // The pre-filter: a second-order high-pass in transposed direct form II, worked sample by
+    // sample with its state in registers, as JUCE's IIR filter works a block.
+    juce::dsp::IIR::Coefficients<float> preFilterCoefficients;
+    float preFilterState1 = 0.0f, preFilterState2 = 0.0f;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> preFilterGlide { 100.0f };
     double sampleRate = 44100.0;
 
@@ -95,3 +106,49 @@ private:
     float attackMs = 5.0f, releaseMs = 200.0f;
     float attackCoefficient = 0.0f, releaseCoefficient = 0.0f;
 };
+
+template <typename Source>
+float FluxOnsetDetector::process (Source&& sampleAt, int numSamples) noexcept
+{
+    beginBlock();
+
+    if (preFilterGlide.isSmoothing())
+    {
+        preFilterGlide.skip (numSamples);
+        updatePreFilter();
+    }
+
+    const float* c = preFilterCoefficients.getRawCoefficients();
+    const float b0 = c[0], b1 = c[1], b2 = c[2], a1 = c[3], a2 = c[4];
+
+    // The samples go into the ring in runs that end at the next hop (or the ring's end); the
+    // pre-filter state is flushed of tiny values after each run.
+    for (int done = 0; done < numSamples;)
+    {
+        const int run = std::min ({ numSamples - done, hopSize - hopCount, frameSize - writePos });
+        float* target = ring.data() + writePos;
+        float state1 = preFilterState1, state2 = preFilterState2;
+        for (int i = 0; i < run; ++i)
+        {
+            const float input = sampleAt (done + i);
+            const float output = (input * b0) + state1;
+            target[i] = output;
+            state1 = (input * b1) - (output * a1) + state2;
+            state2 = (input * b2) - (output * a2);
+        }
+        juce::dsp::util::snapToZero (state1);
+        juce::dsp::util::snapToZero (state2);
+        preFilterState1 = state1;
+        preFilterState2 = state2;
+
+        writePos = (writePos + run) & (frameSize - 1);
+        hopCount += run;
+        done += run;
+        if (hopCount == hopSize)
+        {
+            hopCount = 0;
+            analyseHop();
+        }
+    }
+    return envelope;
+}

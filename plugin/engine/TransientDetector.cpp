@@ -53,23 +53,16 @@ void TransientDetector::attachParameters (const RawParameterLookup& lookup, int 
     sensitivity = find ("sc_sensitivity");
 }
 
-void TransientDetector::prepare (double newSampleRate, int maximumBlockSize)
+// The band-pass runs sample by sample inside the onset detector's loop: no buffer of the block's
+// length is needed, and a block of any length is filtered.
+void TransientDetector::prepare (double newSampleRate, int /*maximumBlockSize*/)
 {
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
-    const int blockSize = std::max (1, maximumBlockSize);
 
     core.prepare (sampleRate);
     core.setPreFilterFrequency (20.0f);
 
-    filterBuffer.setSize (2, std::max (8192, blockSize));
-    filterBuffer.clear();
-
-    const juce::dsp::ProcessSpec processSpec { sampleRate, (juce::uint32) blockSize, 2 };
-    highPass.prepare (processSpec);
-    lowPass.prepare (processSpec);
-    highPass.setType (juce::dsp::StateVariableTPTFilterType::highpass);
-    lowPass.setType (juce::dsp::StateVariableTPTFilterType::lowpass);
-
+    highPassCutoff = lowPassCutoff = 0.0f; // the coefficients depend on the sample rate
     const int rampSamples = (int) std::floor (sampleRate * 0.02);
     edgesMemo.valid = false; // the edges depend on the sample rate
     lowEdgeSmoother.reset (rampSamples);
@@ -78,16 +71,20 @@ void TransientDetector::prepare (double newSampleRate, int maximumBlockSize)
     sizeSmoother.setCurrentAndTargetValue (std::clamp (readRaw (size, fallbackSize), 0.0f, 1.0f));
     setBandEdges (lowEdgeSmoother.getCurrentValue(), sizeSmoother.getCurrentValue());
 
-    highPass.reset();
-    lowPass.reset();
+    resetBandPass();
     idle = true;
+}
+
+void TransientDetector::resetBandPass() noexcept
+{
+    for (auto* section : { &highPassState[0], &highPassState[1], &lowPassState[0], &lowPassState[1] })
+        section->reset();
 }
 
 void TransientDetector::reset()
 {
     core.reset();
-    highPass.reset();
-    lowPass.reset();
+    resetBandPass();
     idle = true;
     publishIdle();
     live.active.store (false, relaxed);
@@ -110,10 +107,41 @@ void TransientDetector::setBandEdges (float lowEdge, float bandSize) noexcept
 
     const auto [low, high] = detectorBandEdges (lowEdge, bandSize, sampleRate);
     // Each new cutoff costs a tan(); most blocks keep the ones they had.
-    if (highPass.getCutoffFrequency() != low)
-        highPass.setCutoffFrequency (low);
-    if (lowPass.getCutoffFrequency() != high)
-        lowPass.setCutoffFrequency (high);
+    if (highPassCutoff != low)
+    {
+        highPassCutoff = low;
+        highPass = StateVariableSection::Coefficients::forCutoff (sampleRate, low);
+    }
+    if (lowPassCutoff != high)
+    {
+        lowPassCutoff = high;
+        lowPass = StateVariableSection::Coefficients::forCutoff (sampleRate, high);
+    }
+}
+
+template <int numChannels>
+void TransientDetector::processBandPassed (const float* left, const float* right, int numSamples) noexcept
+{
+    // The band-pass runs inside the onset detector's own loop over the samples, with the filter
+    // states in locals that the loop keeps in registers.
+    StateVariableSection high[2] { highPassState[0], highPassState[1] };
+    StateVariableSection low[2] { lowPassState[0], lowPassState[1] };
+    const auto highCoefficients = highPass;
+    const auto lowCoefficients = lowPass;
+    const auto bandPass = [&] (int ch, float x) { return low[ch].lowPass (lowCoefficients, high[ch].highPass (highCoefficients, x)); };
+
+    if constexpr (numChannels == 2)
+        core.process ([&] (int i) { return (bandPass (0, left[i]) + bandPass (1, right[i])) * 0.5f; }, numSamples);
+    else
+        core.process ([&] (int i) { return bandPass (0, left[i]); }, numSamples);
+
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        high[ch].snapToZero();
+        low[ch].snapToZero();
+        highPassState[ch] = high[ch];
+        lowPassState[ch] = low[ch];
+    }
 }
 
 bool TransientDetector::processBlock (const juce::AudioBuffer<float>& buffer, bool listensToSidechain, bool active) noexcept
@@ -125,8 +153,7 @@ bool TransientDetector::processBlock (const juce::AudioBuffer<float>& buffer, bo
         if (! idle)
         {
             core.reset();
-            highPass.reset();
-            lowPass.reset();
+            resetBandPass();
             idle = true;
         }
         publishIdle();
@@ -149,40 +176,29 @@ bool TransientDetector::processBlock (const juce::AudioBuffer<float>& buffer, bo
     const float bandSize = sizeSmoother.getCurrentValue();
     setBandEdges (lowEdge, bandSize);
 
-    const float* left = buffer.getReadPointer (0);
-    const float* right = numChannels > 1 ? buffer.getReadPointer (1) : nullptr;
-
-    if (! isDetectorFullRange (lowEdge, bandSize) && numSamples <= filterBuffer.getNumSamples())
-    {
-        // Both channels in one pass: their filter chains are independent and overlap.
-        const float* const* in = buffer.getArrayOfReadPointers();
-        float* const* out = filterBuffer.getArrayOfWritePointers();
-        for (int i = 0; i < numSamples; ++i)
-            for (int ch = 0; ch < numChannels; ++ch)
-                out[ch][i] = lowPass.processSample (ch, highPass.processSample (ch, in[ch][i]));
-        highPass.snapToZero();
-        lowPass.snapToZero();
-        left = filterBuffer.getReadPointer (0);
-        right = numChannels > 1 ? filterBuffer.getReadPointer (1) : nullptr;
-    }
-
     const float sensitivityValue = std::clamp (readRaw (sensitivity, fallbackSensitivity), 0.0f, 1.0f);
     if (! thresholdMemo.valid || ! sameBits (thresholdMemo.sensitivity, sensitivityValue))
         thresholdMemo = { sensitivityValue, sensitivityToThresholdFactor (sensitivityValue), true };
     core.setThresholdFactor (thresholdMemo.factor);
 
-    if (right != nullptr)
-        core.processStereo (left, right, numSamples);
+    const float* left = buffer.getReadPointer (0);
+    const float* right = numChannels > 1 ? buffer.getReadPointer (1) : nullptr;
+    if (isDetectorFullRange (lowEdge, bandSize))
+    {
+        if (right != nullptr)
+            core.processStereo (left, right, numSamples);
+        else
+            core.processMono (left, numSamples);
+    }
+    else if (right != nullptr)
+        processBandPassed<2> (left, right, numSamples);
     else
-        core.processMono (left, numSamples);
+        processBandPassed<1> (left, nullptr, numSamples);
 
     // The onset detector started over after a value that is not a number; whatever brought it
     // in may sit in the band-pass too.
     if (core.restartedInBlock())
-    {
-        highPass.reset();
-        lowPass.reset();
-    }
+        resetBandPass();
 
     live.envelope.store (core.getEnvelope(), relaxed);
     live.fluxPeak.store (core.getBlockFluxPeak(), relaxed);

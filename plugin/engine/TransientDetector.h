@@ -2,6 +2,7 @@
 
 #include "FluxOnsetDetector.h"
 #include "SkivParameterIds.h"
+#include "StateVariableSection.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -58,11 +59,18 @@ public:
 
 private:
     void publishIdle() noexcept;
+    void resetBandPass() noexcept;
+
+    template <int numChannels>
+    void processBandPassed (const float* left, const float* right, int numSamples) noexcept;
 
     double sampleRate = 44100.0;
     FluxOnsetDetector core;
-    juce::AudioBuffer<float> filterBuffer;
-    juce::dsp::StateVariableTPTFilter<float> highPass, lowPass;
+
+    // The band-pass: a high-pass at the low edge, then a low-pass at the high edge, per channel.
+    float highPassCutoff = 0.0f, lowPassCutoff = 0.0f;
+    StateVariableSection::Coefficients highPass, lowPass;
+    StateVariableSection highPassState[2], lowPassState[2];
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> lowEdgeSmoother { 20.0f };
     juce::SmoothedValue<float> sizeSmoother { 1.0f };
     bool idle = true;
