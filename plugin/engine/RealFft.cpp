@@ -7,7 +7,7 @@
 
 namespace
 {
-// e^(-2 pi i k / n), worked out in double.
+// e^(-2 pi i k step / n) for k < count, worked out in double.
 void twiddles (int count, int n, int step, std::vector<float>& re, std::vector<float>& im)
 {
     re.resize ((size_t) count);
@@ -20,150 +20,173 @@ void twiddles (int count, int n, int step, std::vector<float>& re, std::vector<f
     }
 }
 
-int reverseBits (int value, int bits)
-{
-    int reversed = 0;
-    for (int b = 0; b < bits; ++b)
-        reversed |= ((value >> b) & 1) << (bits - 1 - b);
-    return reversed;
-}
+// The passes are written as functions of separate, non-overlapping arrays, so that the compiler
+// knows it may run them on several samples at once; they are inlined where they are called.
 
-// The butterflies are written as functions of separate, non-overlapping arrays, so that the
-// compiler knows it may run them on several samples at once; they are inlined into the stages.
-
-// (a, b) -> (a + b, (a - b) w) for n samples.
-[[gnu::always_inline]] inline void radix2Butterflies (float* __restrict aRe, float* __restrict aIm, float* __restrict bRe,
-                                                      float* __restrict bIm, const float* __restrict wRe,
-                                                      const float* __restrict wIm, int n) noexcept
+// One radix-4 butterfly of the inputs a, b, c, d: a + b + c + d, and (a - c) - i (b - d),
+// (a + c) - (b + d) and (a - c) + i (b - d) times W^p, W^2p and W^3p.
+struct Butterfly
 {
-    for (int j = 0; j < n; ++j)
+    float re[4], im[4];
+
+    [[gnu::always_inline]] Butterfly (float aRe, float aIm, float bRe, float bIm, float cRe, float cIm, float dRe, float dIm,
+                                       float w1Re, float w1Im, float w2Re, float w2Im, float w3Re, float w3Im) noexcept
     {
-        const float dRe = aRe[j] - bRe[j], dIm = aIm[j] - bIm[j];
-        aRe[j] = aRe[j] + bRe[j];
-        aIm[j] = aIm[j] + bIm[j];
-        bRe[j] = dRe * wRe[j] - dIm * wIm[j];
-        bIm[j] = dRe * wIm[j] + dIm * wRe[j];
+        const float sumAcRe = aRe + cRe, sumAcIm = aIm + cIm;
+        const float diffAcRe = aRe - cRe, diffAcIm = aIm - cIm;
+        const float sumBdRe = bRe + dRe, sumBdIm = bIm + dIm;
+        const float iDiffBdRe = dIm - bIm, iDiffBdIm = bRe - dRe; // i (b - d)
+        const float y1Re = diffAcRe - iDiffBdRe, y1Im = diffAcIm - iDiffBdIm;
+        const float y2Re = sumAcRe - sumBdRe, y2Im = sumAcIm - sumBdIm;
+        const float y3Re = diffAcRe + iDiffBdRe, y3Im = diffAcIm + iDiffBdIm;
+        re[0] = sumAcRe + sumBdRe;
+        im[0] = sumAcIm + sumBdIm;
+        re[1] = y1Re * w1Re - y1Im * w1Im;
+        im[1] = y1Re * w1Im + y1Im * w1Re;
+        re[2] = y2Re * w2Re - y2Im * w2Im;
+        im[2] = y2Re * w2Im + y2Im * w2Re;
+        re[3] = y3Re * w3Re - y3Im * w3Im;
+        im[3] = y3Re * w3Im + y3Im * w3Re;
+    }
+};
+
+// The first pass (stride 1): butterfly p takes samples p, p + n/4, p + n/2 and p + 3n/4 and
+// writes its four results side by side at 4p.
+[[gnu::always_inline]] inline void firstRadix4Pass (const float* __restrict xRe, const float* __restrict xIm,
+                                                    float* __restrict yRe, float* __restrict yIm,
+                                                    const float* __restrict w1Re, const float* __restrict w1Im,
+                                                    const float* __restrict w2Re, const float* __restrict w2Im,
+                                                    const float* __restrict w3Re, const float* __restrict w3Im, int n) noexcept
+{
+    const int quarter = n / 4;
+    for (int p = 0; p < quarter; ++p)
+    {
+        const Butterfly y (xRe[p], xIm[p], xRe[p + quarter], xIm[p + quarter], xRe[p + 2 * quarter], xIm[p + 2 * quarter],
+                           xRe[p + 3 * quarter], xIm[p + 3 * quarter], w1Re[p], w1Im[p], w2Re[p], w2Im[p], w3Re[p], w3Im[p]);
+        for (int r = 0; r < 4; ++r)
+        {
+            yRe[4 * p + r] = y.re[r];
+            yIm[4 * p + r] = y.im[r];
+        }
     }
 }
 
-// One radix-4 block of 4 n samples, a0..a3 its quarters: t0 = a0 + a2, t1 = a0 - a2,
-// t2 = a1 + a3, t3 = -i (a1 - a3); then t0 + t2 stays in the first quarter, and (t0 - t2) W^2j,
-// (t1 + t3) W^j and (t1 - t3) W^3j go to the second, third and fourth (bit-reversed order).
-[[gnu::always_inline]] inline void radix4Butterflies (float* __restrict a0Re, float* __restrict a0Im, float* __restrict a1Re,
-                                                      float* __restrict a1Im, float* __restrict a2Re, float* __restrict a2Im,
-                                                      float* __restrict a3Re, float* __restrict a3Im,
-                                                      const float* __restrict w1Re, const float* __restrict w1Im,
-                                                      const float* __restrict w2Re, const float* __restrict w2Im,
-                                                      const float* __restrict w3Re, const float* __restrict w3Im, int n) noexcept
+// s butterflies that share their twiddle factors: the inputs a, b, c, d and the outputs 0..3
+// each a run of s neighbouring samples.
+
+[[gnu::always_inline]] inline void radix4Run (const float* __restrict aRe, const float* __restrict aIm,
+                                              const float* __restrict bRe, const float* __restrict bIm,
+                                              const float* __restrict cRe, const float* __restrict cIm,
+                                              const float* __restrict dRe, const float* __restrict dIm,
+                                              float* __restrict y0Re, float* __restrict y0Im, float* __restrict y1Re,
+                                              float* __restrict y1Im, float* __restrict y2Re, float* __restrict y2Im,
+                                              float* __restrict y3Re, float* __restrict y3Im, const float (&w)[6], int s) noexcept
 {
-    for (int j = 0; j < n; ++j)
+    for (int q = 0; q < s; ++q)
     {
-        const float t0Re = a0Re[j] + a2Re[j], t0Im = a0Im[j] + a2Im[j];
-        const float t1Re = a0Re[j] - a2Re[j], t1Im = a0Im[j] - a2Im[j];
-        const float t2Re = a1Re[j] + a3Re[j], t2Im = a1Im[j] + a3Im[j];
-        const float t3Re = a1Im[j] - a3Im[j], t3Im = a3Re[j] - a1Re[j];
-        const float y2Re = t0Re - t2Re, y2Im = t0Im - t2Im;
-        const float y1Re = t1Re + t3Re, y1Im = t1Im + t3Im;
-        const float y3Re = t1Re - t3Re, y3Im = t1Im - t3Im;
-        a0Re[j] = t0Re + t2Re;
-        a0Im[j] = t0Im + t2Im;
-        a1Re[j] = y2Re * w2Re[j] - y2Im * w2Im[j];
-        a1Im[j] = y2Re * w2Im[j] + y2Im * w2Re[j];
-        a2Re[j] = y1Re * w1Re[j] - y1Im * w1Im[j];
-        a2Im[j] = y1Re * w1Im[j] + y1Im * w1Re[j];
-        a3Re[j] = y3Re * w3Re[j] - y3Im * w3Im[j];
-        a3Im[j] = y3Re * w3Im[j] + y3Im * w3Re[j];
+        const Butterfly y (aRe[q], aIm[q], bRe[q], bIm[q], cRe[q], cIm[q], dRe[q], dIm[q], w[0], w[1], w[2], w[3], w[4], w[5]);
+        y0Re[q] = y.re[0];
+        y0Im[q] = y.im[0];
+        y1Re[q] = y.re[1];
+        y1Im[q] = y.im[1];
+        y2Re[q] = y.re[2];
+        y2Im[q] = y.im[2];
+        y3Re[q] = y.re[3];
+        y3Im[q] = y.im[3];
     }
 }
 
-// The last radix-4 stage: blocks of four neighbouring samples, where every twiddle is 1.
-[[gnu::always_inline]] inline void lastRadix4Stage (float* __restrict re, float* __restrict im, int n) noexcept
+// A later pass: sub-transforms of length n spread at stride s. Butterfly (p, q) takes the
+// samples q + s p + k s n/4 and writes its results at q + s (4p + r); the s butterflies of one p
+// share their twiddle factors.
+[[gnu::always_inline]] inline void radix4Pass (const float* xRe, const float* xIm, float* yRe, float* yIm,
+                                               const float* w1Re, const float* w1Im, const float* w2Re, const float* w2Im,
+                                               const float* w3Re, const float* w3Im, int n, int s) noexcept
 {
-    for (int b = 0; b < n; b += 4)
+    const int quarter = n / 4;
+    const int step = s * quarter;
+    for (int p = 0; p < quarter; ++p)
     {
-        const float t0Re = re[b] + re[b + 2], t0Im = im[b] + im[b + 2];
-        const float t1Re = re[b] - re[b + 2], t1Im = im[b] - im[b + 2];
-        const float t2Re = re[b + 1] + re[b + 3], t2Im = im[b + 1] + im[b + 3];
-        const float t3Re = im[b + 1] - im[b + 3], t3Im = re[b + 3] - re[b + 1];
-        re[b] = t0Re + t2Re;
-        im[b] = t0Im + t2Im;
-        re[b + 1] = t0Re - t2Re;
-        im[b + 1] = t0Im - t2Im;
-        re[b + 2] = t1Re + t3Re;
-        im[b + 2] = t1Im + t3Im;
-        re[b + 3] = t1Re - t3Re;
-        im[b + 3] = t1Im - t3Im;
+        const float* aRe = xRe + s * p;
+        const float* aIm = xIm + s * p;
+        float* outRe = yRe + 4 * s * p;
+        float* outIm = yIm + 4 * s * p;
+        const float w[6] = { w1Re[p], w1Im[p], w2Re[p], w2Im[p], w3Re[p], w3Im[p] };
+        radix4Run (aRe, aIm, aRe + step, aIm + step, aRe + 2 * step, aIm + 2 * step, aRe + 3 * step, aIm + 3 * step,
+                   outRe, outIm, outRe + s, outIm + s, outRe + 2 * s, outIm + 2 * s, outRe + 3 * s, outIm + 3 * s, w, s);
+    }
+}
+
+// The last pass of an odd power of two: (a, b) -> (a + b, a - b) for samples half a length apart.
+[[gnu::always_inline]] inline void lastRadix2Pass (const float* __restrict xRe, const float* __restrict xIm,
+                                                   float* __restrict yRe, float* __restrict yIm, int n) noexcept
+{
+    const int h = n / 2;
+    for (int q = 0; q < h; ++q)
+    {
+        yRe[q] = xRe[q] + xRe[q + h];
+        yIm[q] = xIm[q] + xIm[q + h];
+        yRe[q + h] = xRe[q] - xRe[q + h];
+        yIm[q + h] = xIm[q] - xIm[q + h];
     }
 }
 } // namespace
 
 RealFft::RealFft (int order)
     : size (1 << order),
-      half (size / 2),
-      re ((size_t) half), im ((size_t) half),
-      zRe ((size_t) half), zIm ((size_t) half),
-      mirroredRe ((size_t) half), mirroredIm ((size_t) half)
+      half (size / 2)
 {
-    const int halfOrder = order - 1;
-    int quarter = half / 4;
-    if (halfOrder % 2 != 0)
+    for (auto& samples : pass)
     {
-        twiddles (half / 2, half, 1, radix2Re, radix2Im);
-        quarter = half / 8;
-    }
-    for (; quarter >= 1; quarter /= 4)
-    {
-        Radix4Stage stage;
-        stage.quarter = quarter;
-        twiddles (quarter, 4 * quarter, 1, stage.w1Re, stage.w1Im);
-        twiddles (quarter, 4 * quarter, 2, stage.w2Re, stage.w2Im);
-        twiddles (quarter, 4 * quarter, 3, stage.w3Re, stage.w3Im);
-        stages.push_back (std::move (stage));
+        samples.re.resize ((size_t) half);
+        samples.im.resize ((size_t) half);
     }
 
-    bitReversed.resize ((size_t) half);
-    mirroredBitReversed.resize ((size_t) half);
-    for (int k = 0; k < half; ++k)
+    int n = half, stride = 1;
+    for (; n >= 4; n /= 4, stride *= 4)
     {
-        bitReversed[(size_t) k] = reverseBits (k, halfOrder);
-        mirroredBitReversed[(size_t) k] = reverseBits ((half - k) & (half - 1), halfOrder);
+        Radix4Pass radix4;
+        radix4.n = n;
+        radix4.stride = stride;
+        twiddles (n / 4, n, 1, radix4.w1Re, radix4.w1Im);
+        twiddles (n / 4, n, 2, radix4.w2Re, radix4.w2Im);
+        twiddles (n / 4, n, 3, radix4.w3Re, radix4.w3Im);
+        passes.push_back (std::move (radix4));
     }
+    endsWithRadix2 = n == 2;
 
     twiddles (half, size, 1, twiddleRe, twiddleIm);
 }
 
-SKIV_VECTOR_CLONES void RealFft::transformHalf() const noexcept
+SKIV_VECTOR_CLONES int RealFft::transformHalf() const noexcept
 {
-    float* const r = re.data();
-    float* const i = im.data();
-
-    if (! radix2Re.empty())
+    int from = 0;
+    for (const auto& radix4 : passes)
     {
-        const int h = half / 2;
-        radix2Butterflies (r, i, r + h, i + h, radix2Re.data(), radix2Im.data(), h);
+        const auto& x = pass[from];
+        auto& y = pass[1 - from];
+        if (radix4.stride == 1)
+            firstRadix4Pass (x.re.data(), x.im.data(), y.re.data(), y.im.data(), radix4.w1Re.data(), radix4.w1Im.data(),
+                             radix4.w2Re.data(), radix4.w2Im.data(), radix4.w3Re.data(), radix4.w3Im.data(), radix4.n);
+        else
+            radix4Pass (x.re.data(), x.im.data(), y.re.data(), y.im.data(), radix4.w1Re.data(), radix4.w1Im.data(),
+                        radix4.w2Re.data(), radix4.w2Im.data(), radix4.w3Re.data(), radix4.w3Im.data(), radix4.n, radix4.stride);
+        from = 1 - from;
     }
-
-    for (const auto& stage : stages)
+    if (endsWithRadix2)
     {
-        const int h = stage.quarter;
-        if (h == 1)
-        {
-            lastRadix4Stage (r, i, half);
-            continue;
-        }
-        for (int b = 0; b < half; b += 4 * h)
-            radix4Butterflies (r + b, i + b, r + b + h, i + b + h, r + b + 2 * h, i + b + 2 * h, r + b + 3 * h, i + b + 3 * h,
-                               stage.w1Re.data(), stage.w1Im.data(), stage.w2Re.data(), stage.w2Im.data(),
-                               stage.w3Re.data(), stage.w3Im.data(), h);
+        lastRadix2Pass (pass[from].re.data(), pass[from].im.data(), pass[1 - from].re.data(), pass[1 - from].im.data(), half);
+        from = 1 - from;
     }
+    return from;
 }
 
 SKIV_VECTOR_CLONES void RealFft::magnitudes (const float* frame, float* out) const noexcept
 {
     // Consecutive sample pairs read as one complex sample each.
     {
-        float* __restrict r = re.data();
-        float* __restrict i = im.data();
+        float* __restrict r = pass[0].re.data();
+        float* __restrict i = pass[0].im.data();
         for (int n = 0; n < half; ++n)
         {
             r[n] = frame[2 * n];
@@ -171,43 +194,25 @@ SKIV_VECTOR_CLONES void RealFft::magnitudes (const float* frame, float* out) con
         }
     }
 
-    transformHalf();
-
-    // Z[k] and Z[-k] (Z[half - k], and Z[0] for k = 0) in order.
-    {
-        const float* __restrict r = re.data();
-        const float* __restrict i = im.data();
-        const int* __restrict forwards = bitReversed.data();
-        const int* __restrict backwards = mirroredBitReversed.data();
-        float* __restrict zr = zRe.data();
-        float* __restrict zi = zIm.data();
-        float* __restrict mr = mirroredRe.data();
-        float* __restrict mi = mirroredIm.data();
-        for (int k = 0; k < half; ++k)
-        {
-            zr[k] = r[forwards[k]];
-            zi[k] = i[forwards[k]];
-            mr[k] = r[backwards[k]];
-            mi[k] = i[backwards[k]];
-        }
-    }
+    const auto& z = pass[transformHalf()];
+    const float* __restrict zRe = z.re.data();
+    const float* __restrict zIm = z.im.data();
 
     // With Z the half-length transform, the even samples' transform is (Z[k] + conj Z[-k]) / 2,
     // the odd samples' (Z[k] - conj Z[-k]) / 2i, and bin k of the whole frame is the first plus
-    // the twiddled second; written out in real arithmetic.
-    const float* __restrict zr = zRe.data();
-    const float* __restrict zi = zIm.data();
-    const float* __restrict mr = mirroredRe.data();
-    const float* __restrict mi = mirroredIm.data();
-    const float* __restrict wr = twiddleRe.data();
-    const float* __restrict wi = twiddleIm.data();
-    for (int k = 0; k < half; ++k)
+    // the twiddled second; written out in real arithmetic. Z[-k] is Z[half - k].
+    out[0] = std::abs (zRe[0] + zIm[0]);
+    out[half] = std::abs (zRe[0] - zIm[0]);
+    const float* __restrict mirroredRe = zRe + half;
+    const float* __restrict mirroredIm = zIm + half;
+    const float* __restrict wRe = twiddleRe.data();
+    const float* __restrict wIm = twiddleIm.data();
+    for (int k = 1; k < half; ++k)
     {
-        const float evenRe = 0.5f * (zr[k] + mr[k]), evenIm = 0.5f * (zi[k] - mi[k]);
-        const float oddRe = 0.5f * (zi[k] + mi[k]), oddIm = -0.5f * (zr[k] - mr[k]);
-        const float binRe = evenRe + wr[k] * oddRe - wi[k] * oddIm;
-        const float binIm = evenIm + wr[k] * oddIm + wi[k] * oddRe;
+        const float evenRe = 0.5f * (zRe[k] + mirroredRe[-k]), evenIm = 0.5f * (zIm[k] - mirroredIm[-k]);
+        const float oddRe = 0.5f * (zIm[k] + mirroredIm[-k]), oddIm = -0.5f * (zRe[k] - mirroredRe[-k]);
+        const float binRe = evenRe + wRe[k] * oddRe - wIm[k] * oddIm;
+        const float binIm = evenIm + wRe[k] * oddIm + wIm[k] * oddRe;
         out[k] = std::sqrt (binRe * binRe + binIm * binIm);
     }
-    out[half] = std::abs (zr[0] - zi[0]);
 }

@@ -6,11 +6,12 @@
 // is transformed as a complex signal of half its length (even samples real, odd samples
 // imaginary) and the two halves are separated afterwards.
 //
-// The half-length transform is our own: radix-4 decimation in frequency (one radix-2 stage
-// first when the length is an odd power of two) over separate arrays of real and imaginary
-// parts, with every twiddle factor worked out once in the constructor. Each stage is a plain
-// loop over contiguous samples that the compiler runs on several at once; the result comes out
-// in bit-reversed order, which the separation reads through a table.
+// The half-length transform is our own: a self-sorting (Stockham) radix-4 decimation in
+// frequency, with one radix-2 pass last when the length is an odd power of two. It keeps real
+// and imaginary parts in separate arrays, works every pass from one pair of arrays into the
+// other, and has every twiddle factor worked out once in the constructor, so that each pass is a
+// plain loop over contiguous samples that the compiler runs on several at once, and the bins come
+// out in order.
 class RealFft
 {
 public:
@@ -22,24 +23,26 @@ public:
     void magnitudes (const float* frame, float* magnitudes) const noexcept;
 
 private:
-    void transformHalf() const noexcept;
+    // Leaves the half-length transform of pass[0] in the pass it returns.
+    int transformHalf() const noexcept;
 
-    // One radix-4 stage: butterflies over four samples a quarter block apart, and the twiddle
-    // factors W^j, W^2j, W^3j of W = e^(-2 pi i / block) for j < quarter.
-    struct Radix4Stage
+    // A radix-4 pass over sub-transforms of length n, each spread at a stride of s, with the
+    // twiddle factors W^p, W^2p and W^3p of W = e^(-2 pi i / n) for p < n / 4.
+    struct Radix4Pass
     {
-        int quarter = 0;
+        int n = 0, stride = 0;
         std::vector<float> w1Re, w1Im, w2Re, w2Im, w3Re, w3Im;
     };
 
     int size, half;
-    std::vector<float> radix2Re, radix2Im; // e^(-2 pi i j / half), j < half / 2; empty without a radix-2 stage
-    std::vector<Radix4Stage> stages;       // largest quarter first
-    std::vector<int> bitReversed;          // where bin k of the half-length transform ends up
-    std::vector<int> mirroredBitReversed;  // where bin (half - k) mod half ends up
+    std::vector<Radix4Pass> passes;
+    bool endsWithRadix2 = false;
     std::vector<float> twiddleRe, twiddleIm; // e^(-2 pi i k / size), k < half
 
-    // The half-length transform, in place, and its bins in order, forwards (Z[k]) and mirrored
-    // (Z[-k]), so that the separation runs as plain arithmetic on arrays.
-    mutable std::vector<float> re, im, zRe, zIm, mirroredRe, mirroredIm;
+    // The two pairs of arrays the passes work between.
+    struct Samples
+    {
+        std::vector<float> re, im;
+    };
+    mutable Samples pass[2];
 };
