@@ -28,8 +28,9 @@ void FluxOnsetDetector::clearAnalysis() noexcept
 {
     ring.fill (0.0f);
     frame.fill (0.0f);
-    magnitudes.fill (0.0f);
-    previous.fill (0.0f);
+    for (auto& spectrum : spectra)
+        spectrum.fill (0.0f);
+    current = 0;
     armed = true;
     writePos = hopCount = 0;
     hasPrevious = false;
@@ -105,6 +106,27 @@ void FluxOnsetDetector::beginBlock() noexcept
     fluxPeak = 0.0f;
 }
 
+namespace
+{
+// The sum of the rises of the bins over their last values, in eight interleaved partial sums
+// that are added up in a fixed order at the end: the same additions in every build, run on
+// eight bins at once where the processor can.
+[[gnu::always_inline]] inline float spectralRise (const float* __restrict magnitudes, const float* __restrict previous) noexcept
+{
+    constexpr int lanes = 8;
+    constexpr int whole = FluxOnsetDetector::numBins / lanes * lanes;
+    float partial[lanes] {};
+    for (int k = 0; k < whole; k += lanes)
+        for (int lane = 0; lane < lanes; ++lane)
+            partial[lane] += std::max (0.0f, magnitudes[k + lane] - previous[k + lane]);
+
+    float rise = ((partial[0] + partial[4]) + (partial[2] + partial[6])) + ((partial[1] + partial[5]) + (partial[3] + partial[7]));
+    for (int k = whole; k < FluxOnsetDetector::numBins; ++k)
+        rise += std::max (0.0f, magnitudes[k] - previous[k]);
+    return rise;
+}
+} // namespace
+
 SKIV_VECTOR_CLONES void FluxOnsetDetector::analyseHop() noexcept
 {
     // The last 1024 samples, oldest first, windowed: the ring from the write position to its
@@ -115,7 +137,10 @@ SKIV_VECTOR_CLONES void FluxOnsetDetector::analyseHop() noexcept
     for (int i = older; i < frameSize; ++i)
         frame[(size_t) i] = window[(size_t) i] * ring[(size_t) (i - older)];
 
-    transform.magnitudes (frame.data(), magnitudes.data());
+    current = 1 - current;
+    float* magnitudes = spectra[current].data();
+    const float* previous = spectra[1 - current].data();
+    transform.magnitudes (frame.data(), magnitudes);
 
     // The flux leaves the Nyquist bin out: it reads as the imaginary part of bin 0, which a
     // real frame does not have.
@@ -123,17 +148,12 @@ SKIV_VECTOR_CLONES void FluxOnsetDetector::analyseHop() noexcept
 
     if (! hasPrevious)
     {
-        previous = magnitudes;
         hasPrevious = true;
         return;
     }
 
-    float rise = 0.0f;
-    for (int k = 0; k < numBins; ++k)
-        rise += std::max (0.0f, magnitudes[(size_t) k] - previous[(size_t) k]);
-    flux = rise / (float) numBins;
+    flux = spectralRise (magnitudes, previous) / (float) numBins;
     fluxPeak = std::max (fluxPeak, flux);
-    previous = magnitudes;
 
     mean = (1.0f - meanCoefficient) * flux + meanCoefficient * mean;
     const float threshold = mean * thresholdFactor + thresholdOffset;

@@ -70,7 +70,9 @@ private:
     RealFft transform { fftOrder };
     std::array<float, frameSize> window {};
     std::array<float, frameSize> frame {}; // the windowed samples of the last analysis
-    std::array<float, numBins> magnitudes {}, previous {};
+    // This hop's and the last hop's magnitudes, taking turns.
+    std::array<float, numBins> spectra[2] {};
+    int current = 0;
     std::array<float, frameSize> ring {};
     int writePos = 0;
     int hopCount = 0;

@@ -294,3 +294,32 @@ TEST (TriggerDetection, HalfLengthSpectrumMatchesTheFullTransform)
                 << "frame " << frameIndex << ", bin " << k;
     }
 }
+
+TEST (TriggerDetection, BandPassSectionsMatchJuceFiltersToTheBit)
+{
+    // The detector's own state-variable sections give what JUCE's filter gives, sample for
+    // sample, across cutoff changes.
+    const auto input = pemo::test::noise (1, 4000, 9);
+    for (const auto type : { juce::dsp::StateVariableTPTFilterType::highpass, juce::dsp::StateVariableTPTFilterType::lowpass })
+    {
+        juce::dsp::StateVariableTPTFilter<float> reference;
+        reference.prepare ({ sampleRate, 1000, 1 });
+        reference.setType (type);
+        StateVariableSection section;
+
+        for (int start = 0; start < input.getNumSamples(); start += 1000)
+        {
+            const float cutoff = 25.0f * (float) std::pow (4.0, start / 1000);
+            reference.setCutoffFrequency (cutoff);
+            const auto coefficients = StateVariableSection::Coefficients::forCutoff (sampleRate, cutoff);
+            for (int i = start; i < start + 1000; ++i)
+            {
+                const float x = input.getSample (0, i);
+                const float expected = reference.processSample (0, x);
+                const float got = type == juce::dsp::StateVariableTPTFilterType::highpass ? section.highPass (coefficients, x)
+                                                                                          : section.lowPass (coefficients, x);
+                ASSERT_EQ (got, expected) << "sample " << i << ", cutoff " << cutoff;
+            }
+        }
+    }
+}
