@@ -6,8 +6,9 @@
 #include <cmath>
 
 FluxOnsetDetector::FluxOnsetDetector()
-    : preFilterCoefficients (juce::dsp::IIR::ArrayCoefficients<float>::makeHighPass (sampleRate, 20.0f))
 {
+    // Second-order from the start, so that later coefficients are written in place.
+    preFilterCoefficients = juce::dsp::IIR::ArrayCoefficients<float>::makeHighPass (sampleRate, 20.0f);
 }
 
 void FluxOnsetDetector::prepare (double newSampleRate)

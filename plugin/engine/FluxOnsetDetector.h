@@ -4,6 +4,7 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <algorithm>
 #include <array>
 
 // Onsets by spectral flux: every 256 samples the last 1024 are windowed and transformed, and
