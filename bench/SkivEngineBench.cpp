@@ -1,11 +1,13 @@
 // The engine's cost per stereo frame at 48 kHz, beside a bare three-band split and sum built
 // from the same JUCE filters: the defaults, three bands cycling freely, three bands each with
-// an audio detector, and three bands restarted by MIDI. Run by hand:
-//   build/bench/skiv_engine_bench --benchmark_counters_tabular=true
+// an audio detector, and three bands restarted by MIDI; and the detectors' own parts: one
+// spectrum, and one detector with and without its band-pass. Run by hand, pinned to one core:
+//   taskset -c 3 build/bench/skiv_engine_bench --benchmark_counters_tabular=true
 #include "EngineParameters.h"
 #include "FluxOnsetDetector.h"
 #include "RealFft.h"
 #include "SkivEngine.h"
+#include "TransientDetector.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -197,13 +199,40 @@ void detectorSpectrum (benchmark::State& state)
         benchmark::ClobberMemory();
     }
 }
+// One band's detector on its own, hearing the stereo input: the whole range (the pre-filter and
+// the analysis alone) and behind the band-pass the detectors of the three-detector rows use.
+void oneDetector (benchmark::State& state)
+{
+    juce::ScopedNoDenormals noDenormals;
+    const bool bandPassed = state.range (0) != 0;
+    const int blockSize = (int) state.range (1);
+    pemo::test::EngineParameters parameters;
+    if (bandPassed)
+    {
+        parameters.setForBand ("sc_freq", Band::Mid, 500.0f);
+        parameters.setForBand ("sc_size", Band::Mid, 0.4f);
+    }
+    TransientDetector detector;
+    detector.attachParameters (parameters.lookup(), Band::Mid);
+    detector.prepare (sampleRate, blockSize);
+
+    juce::AudioBuffer<float> block (2, blockSize);
+    BlockFeed feed;
+    for (auto _ : state)
+    {
+        feed.next (block);
+        benchmark::DoNotOptimize (detector.processBlock (block, false, true));
+    }
+    reportFrames (state, blockSize);
+}
 } // namespace
 
-BENCHMARK (detectorSpectrum);
 BENCHMARK (bareSplit)->Arg (32)->Arg (512)->Arg (4096);
 BENCHMARK (engineDefaults)->Arg (32)->Arg (512)->Arg (4096);
 BENCHMARK (engineThreeBandsFree)->Arg (32)->Arg (512)->Arg (4096);
 BENCHMARK (engineThreeDetectors)->Arg (32)->Arg (512)->Arg (4096);
 BENCHMARK (engineMidiTriggers)->Arg (32)->Arg (512)->Arg (4096);
+BENCHMARK (detectorSpectrum);
+BENCHMARK (oneDetector)->ArgNames ({ "bandPass", "block" })->Args ({ 0, 32 })->Args ({ 1, 32 })->Args ({ 0, 512 })->Args ({ 1, 512 });
 
 BENCHMARK_MAIN();
