@@ -199,6 +199,7 @@ void detectorSpectrum (benchmark::State& state)
         benchmark::ClobberMemory();
     }
 }
+
 // One band's detector on its own, hearing the stereo input: the whole range (the pre-filter and
 // the analysis alone) and behind the band-pass the detectors of the three-detector rows use.
 void oneDetector (benchmark::State& state)

@@ -73,7 +73,6 @@ struct Butterfly
 
 // s butterflies that share their twiddle factors: the inputs a, b, c, d and the outputs 0..3
 // each a run of s neighbouring samples.
-
 [[gnu::always_inline]] inline void radix4Run (const float* __restrict aRe, const float* __restrict aIm,
                                               const float* __restrict bRe, const float* __restrict bIm,
                                               const float* __restrict cRe, const float* __restrict cIm,
@@ -136,7 +135,7 @@ RealFft::RealFft (int order)
     : size (1 << order),
       half (size / 2)
 {
-    for (auto& samples : pass)
+    for (auto& samples : work)
     {
         samples.re.resize ((size_t) half);
         samples.im.resize ((size_t) half);
@@ -163,8 +162,8 @@ SKIV_VECTOR_CLONES int RealFft::transformHalf() const noexcept
     int from = 0;
     for (const auto& radix4 : passes)
     {
-        const auto& x = pass[from];
-        auto& y = pass[1 - from];
+        const auto& x = work[from];
+        auto& y = work[1 - from];
         if (radix4.stride == 1)
             firstRadix4Pass (x.re.data(), x.im.data(), y.re.data(), y.im.data(), radix4.w1Re.data(), radix4.w1Im.data(),
                              radix4.w2Re.data(), radix4.w2Im.data(), radix4.w3Re.data(), radix4.w3Im.data(), radix4.n);
@@ -175,7 +174,7 @@ SKIV_VECTOR_CLONES int RealFft::transformHalf() const noexcept
     }
     if (endsWithRadix2)
     {
-        lastRadix2Pass (pass[from].re.data(), pass[from].im.data(), pass[1 - from].re.data(), pass[1 - from].im.data(), half);
+        lastRadix2Pass (work[from].re.data(), work[from].im.data(), work[1 - from].re.data(), work[1 - from].im.data(), half);
         from = 1 - from;
     }
     return from;
@@ -185,8 +184,8 @@ SKIV_VECTOR_CLONES void RealFft::magnitudes (const float* frame, float* out) con
 {
     // Consecutive sample pairs read as one complex sample each.
     {
-        float* __restrict r = pass[0].re.data();
-        float* __restrict i = pass[0].im.data();
+        float* __restrict r = work[0].re.data();
+        float* __restrict i = work[0].im.data();
         for (int n = 0; n < half; ++n)
         {
             r[n] = frame[2 * n];
@@ -194,7 +193,7 @@ SKIV_VECTOR_CLONES void RealFft::magnitudes (const float* frame, float* out) con
         }
     }
 
-    const auto& z = pass[transformHalf()];
+    const auto& z = work[transformHalf()];
     const float* __restrict zRe = z.re.data();
     const float* __restrict zIm = z.im.data();
 

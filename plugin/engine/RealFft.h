@@ -23,7 +23,7 @@ public:
     void magnitudes (const float* frame, float* magnitudes) const noexcept;
 
 private:
-    // Leaves the half-length transform of pass[0] in the pass it returns.
+    // Transforms work[0] and returns which of the two pairs of arrays holds the result.
     int transformHalf() const noexcept;
 
     // A radix-4 pass over sub-transforms of length n, each spread at a stride of s, with the
@@ -40,9 +40,9 @@ private:
     std::vector<float> twiddleRe, twiddleIm; // e^(-2 pi i k / size), k < half
 
     // The two pairs of arrays the passes work between.
-    struct Samples
+    struct SplitComplex
     {
         std::vector<float> re, im;
     };
-    mutable Samples pass[2];
+    mutable SplitComplex work[2];
 };
