@@ -1,14 +1,18 @@
 #include "NeoFonts.h"
 
+#include "FallbackTypeface.h"
 #include "PemoUiFonts.h"
 
 namespace pemo::ui
 {
 namespace
 {
-juce::Typeface::Ptr createTypeface (const char* data, int size)
+// Each face draws what it has and DejaVu Sans of the same weight the rest, glyph by glyph.
+juce::Typeface::Ptr withDejaVuFallback (const char* data, int size, bool bold)
 {
-    auto typeface = juce::Typeface::createSystemTypefaceFor (data, (size_t) size);
+    const auto* fallback = bold ? PemoUiFonts::DejaVuSansBold_ttf : PemoUiFonts::DejaVuSans_ttf;
+    const int fallbackSize = bold ? PemoUiFonts::DejaVuSansBold_ttfSize : PemoUiFonts::DejaVuSans_ttfSize;
+    auto typeface = FallbackTypeface::create (data, (size_t) size, fallback, (size_t) fallbackSize);
     jassert (typeface != nullptr);
     return typeface;
 }
@@ -16,8 +20,10 @@ juce::Typeface::Ptr createTypeface (const char* data, int size)
 
 juce::Typeface::Ptr neoTypeface (bool bold)
 {
-    static const juce::Typeface::Ptr regular = createTypeface (PemoUiFonts::DejaVuSans_ttf, PemoUiFonts::DejaVuSans_ttfSize);
-    static const juce::Typeface::Ptr boldFace = createTypeface (PemoUiFonts::DejaVuSansBold_ttf, PemoUiFonts::DejaVuSansBold_ttfSize);
+    static const juce::Typeface::Ptr regular =
+        withDejaVuFallback (PemoUiFonts::LiberationSansRegular_ttf, PemoUiFonts::LiberationSansRegular_ttfSize, false);
+    static const juce::Typeface::Ptr boldFace =
+        withDejaVuFallback (PemoUiFonts::LiberationSansBold_ttf, PemoUiFonts::LiberationSansBold_ttfSize, true);
     return bold ? boldFace : regular;
 }
 
@@ -28,7 +34,8 @@ juce::Font makeNeoFont (float height, bool bold)
 
 juce::Typeface::Ptr brandTypeface()
 {
-    static const juce::Typeface::Ptr brand = createTypeface (PemoUiFonts::DejaVuSansBold_ttf, PemoUiFonts::DejaVuSansBold_ttfSize);
+    static const juce::Typeface::Ptr brand =
+        withDejaVuFallback (PemoUiFonts::ManropeExtraBold_ttf, PemoUiFonts::ManropeExtraBold_ttfSize, true);
     return brand;
 }
 

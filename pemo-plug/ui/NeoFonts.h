@@ -4,10 +4,13 @@
 
 namespace pemo::ui
 {
-// The kit's fonts. Every one is made from typefaces embedded in the module (DejaVu Sans
-// Regular and Bold), never looked up by name: a missing system font would otherwise fall back
-// glyph by glyph to some regular face, so bold would not be bold and text would measure
-// differently from machine to machine.
+// The kit's fonts. Every one is made from typefaces embedded in the module, never looked up by
+// name: a missing system font would otherwise fall back glyph by glyph to some regular face, so
+// bold would not be bold and text would measure differently from machine to machine.
+//
+// The text face is Liberation Sans Regular and Bold, which sets text to Helvetica's widths; the
+// brand face is Manrope ExtraBold. Characters a face lacks come from DejaVu Sans of the same
+// weight (see FallbackTypeface).
 //
 // Call these, not the juce::Font setters for style: setBold or withStyle on a kit font drops
 // its embedded typeface and looks the family up among the system fonts. withHeight is safe.

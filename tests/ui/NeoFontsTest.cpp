@@ -24,8 +24,8 @@ TEST (NeoFonts, BuiltFromTheEmbeddedTypefaces)
     {
         const auto typeface = pemo::ui::neoTypeface (bold);
         ASSERT_NE (typeface, nullptr);
-        EXPECT_EQ (typeface->getName(), "DejaVu Sans");
-        EXPECT_EQ (typeface->getStyle(), bold ? "Bold" : "Book");
+        EXPECT_EQ (typeface->getName(), "Liberation Sans");
+        EXPECT_EQ (typeface->getStyle(), bold ? "Bold" : "Regular");
         EXPECT_EQ (pemo::ui::neoTypeface (bold), typeface) << "made once and shared";
 
         // The font carries the typeface itself: no lookup by name among the system's fonts.
@@ -40,6 +40,10 @@ TEST (NeoFonts, BuiltFromTheEmbeddedTypefaces)
     EXPECT_EQ (brand.getTypefacePtr(), pemo::ui::brandTypeface());
     EXPECT_FLOAT_EQ (brand.getHeight(), 28.0f);
     EXPECT_EQ (pemo::ui::brandTypeface(), pemo::ui::brandTypeface());
+
+    // The title stands apart from the bold labels: a face of its own.
+    EXPECT_EQ (pemo::ui::brandTypeface()->getName(), "Manrope");
+    EXPECT_EQ (pemo::ui::brandTypeface()->getStyle(), "ExtraBold");
 }
 
 TEST (NeoFonts, BoldIsRealBold)
@@ -49,7 +53,8 @@ TEST (NeoFonts, BoldIsRealBold)
     const int bold = inkOf (pemo::ui::makeNeoFont (20.0f, true), "PRESETS");
     EXPECT_GT (bold, regular * 13 / 10) << "regular " << regular << ", bold " << bold;
 
-    // Bold is wider too, and both measure the same on every machine.
-    EXPECT_GT (pemo::ui::makeNeoFont (20.0f, true).getStringWidthFloat ("PRESETS"),
-               pemo::ui::makeNeoFont (20.0f, false).getStringWidthFloat ("PRESETS"));
+    // Bold lower case is wider too (the face's bold capitals keep the regular widths), and
+    // both measure the same on every machine.
+    EXPECT_GT (pemo::ui::makeNeoFont (20.0f, true).getStringWidthFloat ("Presets"),
+               pemo::ui::makeNeoFont (20.0f, false).getStringWidthFloat ("Presets"));
 }

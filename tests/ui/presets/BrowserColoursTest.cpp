@@ -1,6 +1,7 @@
 #include "BrowserColours.h"
 #include "ComponentImages.h"
 #include "NeoContrast.h"
+#include "NeoFonts.h"
 #include "NeoPalette.h"
 
 #include <gtest/gtest.h>
@@ -206,13 +207,13 @@ TEST (BrowserColours, AdjustForContrastExamples)
     EXPECT_EQ (adjustForContrast (Colour (0xFFF2EAF4u), Colour (0xFF0C040Fu), 4.5f), Colour (0xFFF2EAF4u));
 }
 
-TEST (BrowserColours, FontsAreTheKitsDejaVu)
+TEST (BrowserColours, FontsAreTheKits)
 {
     const auto bold = fontFor (13.0f, true);
     EXPECT_FLOAT_EQ (bold.getHeight(), 13.0f);
     EXPECT_TRUE (bold.getTypefacePtr()->getStyle().containsIgnoreCase ("bold"));
-    EXPECT_TRUE (bold.getTypefacePtr()->getName().startsWith ("DejaVu"));
-    EXPECT_FALSE (fontFor (15.0f, false).getTypefacePtr()->getStyle().containsIgnoreCase ("bold"));
+    EXPECT_EQ (bold.getTypefacePtr(), pemo::ui::neoTypeface (true));
+    EXPECT_EQ (fontFor (15.0f, false).getTypefacePtr(), pemo::ui::neoTypeface (false));
 }
 
 TEST (BrowserColours, StyleTextEditorForSearchBoxAndCardFields)

@@ -167,7 +167,7 @@ TEST (TagEditor, ChipsFlowAndWrap)
     TagEditorCard card;
     auto& tags = card.tags;
     tags.setSize (300, 110);
-    tags.setTags ({ "bass", "pad", "a much longer tag", "keys" });
+    tags.setTags ({ "bass", "pad", "a much longer tag than these", "keys" });
 
     // Left to right from (10, 10) with 6 px gaps, 280 px to a row, rows 32 px apart; a chip is
     // as wide as its text in 11 px bold plus 16.
