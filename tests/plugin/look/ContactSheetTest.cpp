@@ -165,7 +165,7 @@ TEST (ContactSheet, EverythingTheLookDrawsWith)
     skiv::theme::setBandColours ({});
     lookAndFeel.refreshColours();
 
-    sheet.heading ("Fonts: DejaVu Sans embedded, regular and bold");
+    sheet.heading ("Fonts: Liberation Sans regular and bold, Manrope ExtraBold for the brand, DejaVu Sans for what they lack");
     for (const float height : { 7.0f, 9.0f, 10.0f, 11.0f, 12.0f, 13.0f, 15.0f, 17.0f, 19.0f })
         sheet.add (text (pemo::ui::makeNeoFont (height, false), "Depth 0.40") , juce::String (height, 0) + " regular");
     sheet.newRow();
@@ -173,6 +173,14 @@ TEST (ContactSheet, EverythingTheLookDrawsWith)
         sheet.add (text (pemo::ui::makeNeoFont (height, true), "PRESETS"), juce::String (height, 0) + " bold");
     sheet.newRow();
     sheet.add (text (pemo::ui::makeBrandFont (28.0f), "SKIV"), "brand 28");
+    sheet.newRow();
+    // Marks the texts use, then names in other scripts: Latin, Greek, Cyrillic and Hebrew from
+    // the UI face, Arabic, Armenian and Georgian from DejaVu.
+    for (const char* sample : { "Scanning\xe2\x80\xa6  \xc3\x97  \xe2\x86\x92 ALL  \xc2\xb7  \xe2\x80\x94",
+                                "Pr\xc3\xa9sence \xce\xa9\xce\xbc\xce\xad\xce\xb3\xce\xb1 \xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82 \xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d",
+                                "\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7 \xd4\xb2\xd5\xa1\xd6\x80\xd5\xa5\xd6\x82 \xe1\x83\x92\xe1\x83\x90\xe1\x83\x9b\xe1\x83\x90\xe1\x83\xa0\xe1\x83\xaf\xe1\x83\x9d\xe1\x83\x91\xe1\x83\x90" })
+        for (const bool bold : { false, true })
+            sheet.add (text (pemo::ui::makeNeoFont (13.0f, bold), juce::String::fromUTF8 (sample)), bold ? "13 bold" : "13 regular");
 
     sheet.heading ("Icons at 24 and 48 px");
     const char* iconNames[] = { "undo", "redo", "settings", "left", "right", "save", "headphones" };
