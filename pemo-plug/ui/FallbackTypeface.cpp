@@ -2,8 +2,17 @@
 
 namespace pemo::ui
 {
+namespace
+{
+juce::String orElse (const juce::String& fromFile, const juce::String& fromTypeface)
+{
+    return fromFile.isNotEmpty() ? fromFile : fromTypeface;
+}
+} // namespace
+
 FallbackTypeface::FallbackTypeface (Face primaryFace, Face fallbackFace)
-    : juce::Typeface (primaryFace.typeface->getName(), primaryFace.typeface->getStyle()),
+    : juce::Typeface (orElse (primaryFace.facts.family, primaryFace.typeface->getName()),
+                      orElse (primaryFace.facts.style, primaryFace.typeface->getStyle())),
       primary (std::move (primaryFace)),
       fallback (std::move (fallbackFace)),
       fallbackScale (primary.facts.emPerHeight / fallback.facts.emPerHeight)

@@ -13,8 +13,10 @@ namespace pemo::ui
 // and a GDI one an empty glyph.
 //
 // The fallback's glyphs are scaled so that both faces share one em, and sit on the primary's
-// baseline. Metrics, name and style are the primary's, so the font measures and is looked up
-// as the primary. Characters neither face has are left to the primary.
+// baseline. Metrics are the primary's; so are the family and style names, as its file gives them,
+// the same on every platform (a JUCE typeface loaded from memory on Windows has its full name and
+// no style, so a bold font would not say it is bold). Characters neither face has are left to
+// the primary.
 class FallbackTypeface final : public juce::Typeface
 {
 public:

@@ -160,6 +160,40 @@ bool readFormat12 (const Bytes& file, size_t table, RunCollector& runs)
     return true;
 }
 
+// The name table's Windows Unicode strings (UTF-16BE) for one name id, US English first.
+juce::String readName (const Bytes& file, const Table& name, juce::uint32 nameId)
+{
+    const auto count = file.u16 (name.offset + 2), storage = file.u16 (name.offset + 4);
+    if (! count || ! storage)
+        return {};
+
+    juce::String found;
+    for (juce::uint32 i = 0; i < *count; ++i)
+    {
+        const size_t record = name.offset + 6 + 12 * (size_t) i;
+        const auto platform = file.u16 (record), encoding = file.u16 (record + 2), language = file.u16 (record + 4);
+        const auto id = file.u16 (record + 6), length = file.u16 (record + 8), offset = file.u16 (record + 10);
+        if (! platform || ! encoding || ! language || ! id || ! length || ! offset)
+            return {};
+        if (*platform != 3 || (*encoding != 1 && *encoding != 10) || *id != nameId)
+            continue;
+
+        const size_t start = name.offset + *storage + *offset;
+        if (! file.has (start, *length))
+            continue;
+        std::vector<juce::CharPointer_UTF16::CharType> units;
+        for (size_t unit = 0; unit + 1 < *length; unit += 2)
+            units.push_back ((juce::CharPointer_UTF16::CharType) *file.u16 (start + unit));
+        units.push_back (0);
+        const juce::String text (juce::CharPointer_UTF16 (units.data()));
+        if (*language == 0x409)
+            return text;
+        if (found.isEmpty())
+            found = text;
+    }
+    return found;
+}
+
 bool isUnicodeSubtable (juce::uint32 platform, juce::uint32 encoding)
 {
     return platform == 0 || (platform == 3 && (encoding == 1 || encoding == 10));
@@ -217,6 +251,15 @@ std::optional<FontFileFacts> FontFileFacts::read (const void* data, size_t size)
         return std::nullopt;
 
     FontFileFacts facts;
+    if (const auto name = findTable (file, "name"))
+    {
+        facts.family = readName (file, *name, 16);
+        if (facts.family.isEmpty())
+            facts.family = readName (file, *name, 1);
+        facts.style = readName (file, *name, 17);
+        if (facts.style.isEmpty())
+            facts.style = readName (file, *name, 2);
+    }
     facts.emPerHeight = (float) *unitsPerEm / (float) (*ascender - *descender);
     facts.characterRuns = std::move (*runs);
     return facts;

@@ -8,11 +8,12 @@
 
 namespace pemo::ui
 {
-// What a TrueType or OpenType font file says about itself that juce::Typeface does not tell:
-// which characters it really draws (its cmap maps them to a glyph other than .notdef) and how
-// big its em is. Read from the file's bytes, so the answers are the same on every platform:
-// FreeType would draw .notdef for a missing character and GDI an empty glyph, and neither says
-// so.
+// What a TrueType or OpenType font file says about itself that juce::Typeface does not tell, or
+// tells differently per platform: which characters it really draws (its cmap maps them to a
+// glyph other than .notdef), how big its em is, and its family and style names. Read from the
+// file's bytes, so the answers are the same everywhere: FreeType would draw .notdef for a
+// missing character and GDI an empty glyph, and neither says so; a face loaded from memory on
+// Windows is named by its full name and has no style at all.
 struct FontFileFacts
 {
     // Reads the cmap, head and hhea tables; nothing when they are missing, truncated or in
@@ -24,6 +25,10 @@ struct FontFileFacts
     // Units per em over (ascender - descender): the em as a fraction of the height that JUCE
     // scales a font's glyphs to.
     float emPerHeight = 1.0f;
+
+    // The typographic family and style ("Manrope", "ExtraBold"), else the legacy ones, from
+    // the Windows Unicode names; empty when the file has none.
+    juce::String family, style;
 
     // Inclusive, sorted, disjoint runs of mapped characters.
     std::vector<std::pair<juce::juce_wchar, juce::juce_wchar>> characterRuns;

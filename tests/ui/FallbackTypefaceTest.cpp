@@ -93,6 +93,15 @@ TEST (FontFileFacts, ReadsTheCharactersAndEmOfEveryEmbeddedFile)
         EXPECT_FALSE (facts.mapsCharacter ((juce::juce_wchar) 0x10FFFF));
     }
 
+    // The typographic names where the file has them, else the legacy ones.
+    const std::pair<EmbeddedFile, const char*> names[] = { { liberationRegular, "Liberation Sans/Regular" },
+                                                           { liberationBold, "Liberation Sans/Bold" },
+                                                           { manrope, "Manrope/ExtraBold" },
+                                                           { dejaVu, "DejaVu Sans/Book" },
+                                                           { dejaVuBold, "DejaVu Sans/Bold" } };
+    for (const auto& [file, name] : names)
+        EXPECT_EQ (factsOf (file).family + "/" + factsOf (file).style, name);
+
     // Units per em over ascender minus descender, from head and hhea.
     EXPECT_FLOAT_EQ (factsOf (liberationRegular).emPerHeight, 2048.0f / (1854.0f + 434.0f));
     EXPECT_FLOAT_EQ (factsOf (dejaVu).emPerHeight, 2048.0f / (1901.0f + 483.0f));
