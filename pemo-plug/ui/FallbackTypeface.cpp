@@ -49,8 +49,19 @@ float FallbackTypeface::getDescent() const { return primary.typeface->getDescent
 float FallbackTypeface::getHeightToPointsFactor() const { return primary.typeface->getHeightToPointsFactor(); }
 bool FallbackTypeface::isHinted() const { return primary.typeface->isHinted(); }
 
+bool FallbackTypeface::needsFallback (const juce::String& text) const noexcept
+{
+    for (auto t = text.getCharPointer(); ! t.isEmpty();)
+        if (drawsFromFallback (t.getAndAdvance()))
+            return true;
+    return false;
+}
+
 float FallbackTypeface::getStringWidth (const juce::String& text)
 {
+    if (! needsFallback (text))
+        return primary.typeface->getStringWidth (text);
+
     juce::Array<int> glyphs;
     juce::Array<float> xOffsets;
     getGlyphPositions (text, glyphs, xOffsets);
@@ -59,6 +70,12 @@ float FallbackTypeface::getStringWidth (const juce::String& text)
 
 void FallbackTypeface::getGlyphPositions (const juce::String& text, juce::Array<int>& glyphs, juce::Array<float>& xOffsets)
 {
+    if (! needsFallback (text))
+    {
+        primary.typeface->getGlyphPositions (text, glyphs, xOffsets);
+        return;
+    }
+
     // Runs of characters from one face go to that face whole, so kerning inside a run stays.
     // Callers expect one glyph per character and one offset more than glyphs.
     xOffsets.add (0.0f);

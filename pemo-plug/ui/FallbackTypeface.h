@@ -50,6 +50,9 @@ private:
     // renderer's glyph cache among others). Both platforms number glyphs well below it.
     static constexpr int fallbackGlyphBit = 1 << 29;
 
+    // Most texts need no fallback at all: they go to the primary as they are.
+    bool needsFallback (const juce::String& text) const noexcept;
+
     static bool isFallbackGlyph (int glyphNumber) noexcept { return glyphNumber >= 0 && (glyphNumber & fallbackGlyphBit) != 0; }
 
     Face primary, fallback;
