@@ -4,6 +4,7 @@
 #include "PresetCodec.h"
 #include "StateVersioning.h"
 #include "StateXml.h"
+#include "WithinStateLimits.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -41,7 +42,7 @@ ByteView viewOf (const std::string& text)
 }
 
 // The state bytes go to the processor as a host's chunk would: whatever it takes in, it can
-// write out again and take back.
+// write out again and take back, unless what the migration added carried it past the limits.
 void takeState (const pemo::db::Bytes& data)
 {
     const auto xml = skiv::readStateBlock (data.data(), data.size());
@@ -50,7 +51,8 @@ void takeState (const pemo::db::Bytes& data)
     auto tree = juce::ValueTree::fromXml (*xml);
     skiv::migrateState (tree);
     const auto written = tree.createXml();
-    check (written != nullptr && skiv::parseStateXml (written->toString()) != nullptr);
+    check (written != nullptr);
+    check ((skiv::parseStateXml (written->toString()) != nullptr) == isWithinStateTextLimits (*written));
 }
 } // namespace
 

@@ -2,31 +2,15 @@
 // reader, the migration, and the way back out as the plug-in writes it.
 #include "StateVersioning.h"
 #include "StateXml.h"
+#include "WithinStateLimits.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
-#include <vector>
 
 namespace
 {
-// Counted without recursion: a tree the reader let through deeper than its limit is the fault
-// looked for, and it must not crash here first.
-bool isShallow (const juce::XmlElement& root)
-{
-    std::vector<std::pair<const juce::XmlElement*, int>> pending { { &root, 1 } };
-    while (! pending.empty())
-    {
-        const auto [element, level] = pending.back();
-        pending.pop_back();
-        if (level > 32)
-            return false;
-        for (auto* child : element->getChildIterator())
-            pending.emplace_back (child, level + 1);
-    }
-    return true;
-}
-
 // JUCE's binary XML block, as a host hands the plug-in its chunk.
 juce::MemoryBlock blockOf (const void* text, std::size_t size)
 {
@@ -38,13 +22,18 @@ juce::MemoryBlock blockOf (const void* text, std::size_t size)
     return block;
 }
 
-// What the plug-in makes of a tree that came in, and writes out again: the chunk's one line.
-juce::String writtenAfterMigration (const juce::XmlElement& xml)
+// What the plug-in makes of a tree that came in, and writes out again.
+std::unique_ptr<juce::XmlElement> migrated (const juce::XmlElement& xml)
 {
     auto tree = juce::ValueTree::fromXml (xml);
     skiv::migrateState (tree);
-    const auto written = tree.createXml();
-    return written != nullptr ? written->toString (juce::XmlElement::TextFormat().singleLine()) : juce::String();
+    return tree.createXml();
+}
+
+// As the chunk holds it.
+juce::String oneLine (const juce::XmlElement& xml)
+{
+    return xml.toString (juce::XmlElement::TextFormat().singleLine());
 }
 
 void check (bool condition)
@@ -70,15 +59,19 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     {
         if (xml == nullptr)
             continue;
-        check (isShallow (*xml));
+        check (isWithinStateTextLimits (*xml));
 
         // Whatever got in goes out as a chunk and a default state file that read back, to the
-        // same tree.
-        const auto written = writtenAfterMigration (*xml);
-        const auto again = blockOf (written.toRawUTF8(), written.getNumBytesAsUTF8());
+        // same tree, unless what the migration added carried it past the limits.
+        const auto written = migrated (*xml);
+        check (written != nullptr);
+        const auto text = oneLine (*written);
+        const auto again = blockOf (text.toRawUTF8(), text.getNumBytesAsUTF8());
         const auto reread = skiv::readStateBlock (again.getData(), again.getSize());
-        check (reread != nullptr);
-        check (writtenAfterMigration (*reread) == written);
+        check ((reread != nullptr) == isWithinStateTextLimits (*written));
+        if (reread == nullptr)
+            continue;
+        check (oneLine (*migrated (*reread)) == text);
 
         const auto file = juce::ValueTree::fromXml (*reread).createXml();
         check (file != nullptr && skiv::parseStateXml (file->toString()) != nullptr);

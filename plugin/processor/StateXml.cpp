@@ -10,7 +10,6 @@ namespace skiv
 namespace
 {
 constexpr juce::uint32 binaryXmlMagic = 0x21324356;
-constexpr size_t maximumNesting = 32;
 
 // The length of the UTF-8 sequence at the start of the text when it is the shortest form of a
 // Unicode scalar value, else 0. Other bytes would reach the parser as other characters: a lone
@@ -61,8 +60,9 @@ bool isUtf8 (std::string_view text)
 // leads it into recursion or loops of its own, is refused: DTDs with their entities, CDATA,
 // markup inside a tag, a "<" without a name, unknown entities (which it parses as markup),
 // processing instructions inside an element. So on every text let through, the parser opens
-// exactly the elements counted here, and none deeper than the limit; a text cut off anywhere
-// is refused too.
+// exactly the elements counted here, none deeper than the limit, and meets exactly the names
+// and attributes counted here; a text cut off anywhere is refused too. The walk ends at the
+// first element, attribute or name past a limit: a refusal costs little however long the text.
 class StateTextWalk
 {
 public:
@@ -197,10 +197,11 @@ private:
     // migration would then change one copy of "stateVersion" and the plug-in write out the
     // other), and reads "base64:x" as a binary property "x", which no state of ours holds. A
     // name may come once, and never as binary.
-    bool readAttribute (std::unordered_set<std::string_view>& names)
+    bool readAttribute()
     {
         const auto name = readName();
-        if (name.empty() || name.substr (0, 7) == "base64:" || ! names.insert (name).second)
+        if (name.empty() || name.substr (0, 7) == "base64:" || ! attributeNames.insert (name).second
+            || ++attributes > StateTextLimits::attributes || ! isWithinNames (name))
             return false;
         skipSpaces();
         if (! consume ("="))
@@ -213,12 +214,20 @@ private:
         return skipCharacters (quote) && consume (std::string_view (&quote, 1));
     }
 
+    // The parser puts every element and attribute name into JUCE's one shared pool of strings,
+    // which is kept sorted: each new name costs time in proportion to the names before it.
+    bool isWithinNames (std::string_view name)
+    {
+        names.insert (name);
+        return names.size() <= StateTextLimits::names;
+    }
+
     bool readStartTag()
     {
-        if (depth == maximumNesting || ! consume ("<"))
+        if (depth == StateTextLimits::nesting || ++elements > StateTextLimits::elements || ! consume ("<"))
             return false;
         const auto name = readName();
-        if (name.empty())
+        if (name.empty() || ! isWithinNames (name))
             return false;
         attributeNames.clear();
         for (;;)
@@ -231,7 +240,7 @@ private:
                 open[depth++] = name;
                 return true;
             }
-            if (! spaced || ! readAttribute (attributeNames))
+            if (! spaced || ! readAttribute())
                 return false;
         }
     }
@@ -258,9 +267,12 @@ private:
     }
 
     std::string_view rest;
-    std::array<std::string_view, maximumNesting> open {};
+    std::array<std::string_view, StateTextLimits::nesting> open {};
     size_t depth = 0;
-    std::unordered_set<std::string_view> attributeNames;
+    size_t elements = 0;
+    size_t attributes = 0;
+    std::unordered_set<std::string_view> names;             // of all elements and attributes
+    std::unordered_set<std::string_view> attributeNames;    // of the element being read
 };
 
 bool isCompleteStateText (std::string_view text)

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 // The plug-in's state chunk is JUCE's binary XML block around the state tree's XML.
@@ -50,8 +52,25 @@ inline juce::String nestingHiddenByProcessingInstructions (int levels, const juc
          + "<?y > " + repeated ("<c>") + " ?>" + inside + "</PemoSkivState>";
 }
 
+// The two pieces around a number, count times, the number one lower each time and always of
+// one width: as names, each sorts before all the ones before it, the worst case of JUCE's
+// sorted pool of names. Made as bytes: a juce::String grows slowly by small appends.
+inline juce::String numberedParts (int count, std::string_view before, std::string_view after)
+{
+    int first = 1;
+    while (first < count)
+        first *= 10;
+    std::string text;
+    for (int i = count - 1; i >= 0; --i)
+        text.append (before).append (std::to_string (first + i)).append (after);
+    return juce::String::fromUTF8 (text.data(), (int) text.size());
+}
+
 // "PemoSkivState" texts that JUCE's parser cannot survive: nested far deeper than any state
-// (it recurses per level), or with text after a processing instruction (it loops for ever).
+// (it recurses per level), with text after a processing instruction (it loops for ever), or
+// with far more names, elements or attributes than any state (it keeps every name in one
+// shared sorted pool, so distinct names cost quadratic time, and what it and the processor
+// spend grows with all of them).
 struct HostileStateText
 {
     const char* name;
@@ -60,11 +79,17 @@ struct HostileStateText
 
 inline std::vector<HostileStateText> hostileStateTexts()
 {
+    const auto state = [] (const juce::String& inside) { return "<PemoSkivState>" + inside + "</PemoSkivState>"; };
+    const auto hundredAttributes = numberedParts (100, " a", "=\"1\"");
     return {
         { "683 KiB nesting 50,000 levels behind processing instructions", nestingHiddenByProcessingInstructions (50000) },
         { "50,000 levels in plain sight", "<PemoSkivState>" + juce::String::repeatedString ("<a>", 50000)
                                               + juce::String::repeatedString ("</a>", 50000) + "</PemoSkivState>" },
         { "text after a processing instruction", R"(<PemoSkivState><?x?>text<PARAM id="skiv_depth_low" value="0.3"/></PemoSkivState>)" },
+        { "977 KiB, 100,000 elements of distinct names", state (numberedParts (100000, "<n", "/>")) },
+        { "3.9 MB, 300,000 attributes of distinct names in one element", state ("<a" + numberedParts (300000, " n", "=\"1\"") + "/>") },
+        { "4 MB, 1,000,000 elements of one name", state (juce::String::repeatedString ("<a/>", 1000000)) },
+        { "3.6 MB, 4,000 elements of 100 attributes each", state (juce::String::repeatedString ("<a" + hundredAttributes + "/>", 4000)) },
     };
 }
 

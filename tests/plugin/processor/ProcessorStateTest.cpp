@@ -1,6 +1,7 @@
 // The processor's state roads in-process: chunks, the default state file and the resets.
 #include "FileMode.h"
 #include "FileSizeLimit.h"
+#include "ManyKeys.h"
 #include "PemoSkivProcessor.h"
 #include "SkivSettings.h"
 #include "StateChunk.h"
@@ -266,9 +267,14 @@ TEST_F (ProcessorState, HostileTextsCrashOrHangNoRoadIn)
 
     for (const auto& [name, text] : pemo::test::hostileStateTexts())
     {
+        // Neither the host's call nor a preset's load holds its thread for long, however long the text.
         const auto chunk = chunkOfText (text);
-        load (processor, chunk);
-        processor.getPresetHost().applyState (chunk.getData(), chunk.getSize());
+        const auto milliseconds = pemo::test::threadMilliseconds ([&]
+        {
+            load (processor, chunk);
+            processor.getPresetHost().applyState (chunk.getData(), chunk.getSize());
+        });
+        EXPECT_LT (milliseconds, 200.0) << name;
         EXPECT_EQ (snapshotOf (processor), before) << name;
 
         // As the default state, every new instance reads it in its constructor.

@@ -1,4 +1,5 @@
 // Version migration of saved state trees, and what state XML is accepted from outside.
+#include "ManyKeys.h"
 #include "StateChunk.h"
 #include "StateVersioning.h"
 #include "StateXml.h"
@@ -249,9 +250,15 @@ TEST (StateXml, TextsThatWouldExhaustTheParserAreRefused)
         EXPECT_EQ (parseStateXml (text), nullptr) << text.substring (0, 60);
     for (const auto& [name, text] : pemo::test::hostileStateTexts())
     {
-        EXPECT_EQ (parseStateXml (text), nullptr) << name;
+        // Refused after little work however long the text: the thread's own processor time,
+        // which a busy machine does not inflate (the pool of names alone took seconds).
         const auto chunk = chunkOfText (text);
-        EXPECT_EQ (readStateBlock (chunk.getData(), chunk.getSize()), nullptr) << name;
+        const auto milliseconds = pemo::test::threadMilliseconds ([&]
+        {
+            EXPECT_EQ (parseStateXml (text), nullptr) << name;
+            EXPECT_EQ (readStateBlock (chunk.getData(), chunk.getSize()), nullptr) << name;
+        });
+        EXPECT_LT (milliseconds, 200.0) << name;
     }
 
     const auto nested = "<PemoSkivState>" + juce::String::repeatedString ("<a>", 20) + juce::String::repeatedString ("</a>", 20)
@@ -323,5 +330,50 @@ TEST (StateXml, NestingIsCountedAsTheParserReadsTheText)
     {
         const auto chunk = pemo::test::chunkOfBytes (bytes, std::strlen (bytes));
         EXPECT_EQ (readStateBlock (chunk.getData(), chunk.getSize()), nullptr) << bytes;
+    }
+}
+
+// Elements, attributes and names are counted on exactly what the parser makes, up to the
+// limits and not one past: markup in comments, processing instructions and attribute values
+// counts for nothing, and a name is one name whether elements or attributes bear it.
+TEST (StateXml, ElementsAttributesAndNamesAreCountedAsTheParserReadsThem)
+{
+    using pemo::test::numberedParts;
+    const auto state = [] (const juce::String& inside, const juce::String& rootAttributes = {})
+    {
+        return "<PemoSkivState" + rootAttributes + ">" + inside + "</PemoSkivState>";
+    };
+    const auto elements = [] (int count) { return juce::String::repeatedString ("<a/>", count); };
+    const auto names = numberedParts (255, "<n", "/>");                       // with the root's, 256
+    const auto attributes = juce::String::repeatedString ("<a" + numberedParts (128, " a", "=\"1\"") + "/>", 64);
+
+    const juce::String accepted[] = {
+        state (elements (4095)),                                                  // 4,096 with the root
+        state (names),
+        state (names, numberedParts (255, " n", "=\"1\"")),                      // the same 256 names
+        state (attributes),                                                       // 8,192
+        "<?x " + elements (5000) + " ?>"
+            + state ("<!-- " + elements (5000) + " -->" + elements (4094) + "<b note='" + elements (5000) + "'/>"),
+    };
+    for (const auto& text : accepted)
+    {
+        const auto xml = parseStateXml (text);
+        ASSERT_NE (xml, nullptr) << text.substring (0, 80);
+        const auto reference = juce::parseXML (text);
+        ASSERT_NE (reference, nullptr);
+        EXPECT_TRUE (xml->isEquivalentTo (reference.get(), false)) << text.substring (0, 80);
+    }
+
+    const juce::String refused[] = {
+        state (elements (4096)),
+        state (names + "<m/>"),
+        state (names, R"( x="1")"),
+        state (attributes, R"( x="1")"),
+    };
+    for (const auto& text : refused)
+    {
+        EXPECT_EQ (parseStateXml (text), nullptr) << text.substring (0, 80);
+        const auto chunk = chunkOfText (text);
+        EXPECT_EQ (readStateBlock (chunk.getData(), chunk.getSize()), nullptr) << text.substring (0, 80);
     }
 }
