@@ -4,7 +4,6 @@
 #include "PresetCodec.h"
 #include "StateVersioning.h"
 #include "StateXml.h"
-#include "WithinStateLimits.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -52,7 +51,7 @@ void takeState (const pemo::db::Bytes& data)
     skiv::migrateState (tree);
     const auto written = tree.createXml();
     check (written != nullptr);
-    check ((skiv::parseStateXml (written->toString()) != nullptr) == isWithinStateTextLimits (*written));
+    check ((skiv::parseStateXml (written->toString()) != nullptr) == skiv::isWithinStateTextLimits (*written));
 }
 } // namespace
 

@@ -2,7 +2,6 @@
 // reader, the migration, and the way back out as the plug-in writes it.
 #include "StateVersioning.h"
 #include "StateXml.h"
-#include "WithinStateLimits.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -59,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     {
         if (xml == nullptr)
             continue;
-        check (isWithinStateTextLimits (*xml));
+        check (skiv::isWithinStateTextLimits (*xml));
 
         // Whatever got in goes out as a chunk and a default state file that read back, to the
         // same tree, unless what the migration added carried it past the limits.
@@ -68,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         const auto text = oneLine (*written);
         const auto again = blockOf (text.toRawUTF8(), text.getNumBytesAsUTF8());
         const auto reread = skiv::readStateBlock (again.getData(), again.getSize());
-        check ((reread != nullptr) == isWithinStateTextLimits (*written));
+        check ((reread != nullptr) == skiv::isWithinStateTextLimits (*written));
         if (reread == nullptr)
             continue;
         check (oneLine (*migrated (*reread)) == text);

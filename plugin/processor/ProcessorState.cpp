@@ -52,6 +52,14 @@ bool PemoSkivProcessor::applyIncomingState (const juce::XmlElement& xml)
     skiv::migrateState (tree);
     applyMissingParameterDefaults (tree);
     keepCurrentValuesForUnreadableParameters (tree);
+
+    // What migration and the defaults added must not carry the next chunk past what the reader
+    // takes in, or the host's project would save a state that no longer loads.
+    auto written = tree.createCopy();
+    written.setProperty (ids::selectedBand, 0, nullptr);
+    if (auto writtenXml = written.createXml(); writtenXml == nullptr || ! skiv::isWithinStateTextLimits (*writtenXml))
+        return false;
+
     parameters.replaceState (tree);
     restoreSelectedBand (tree);
     return true;

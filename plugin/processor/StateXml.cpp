@@ -2,8 +2,11 @@
 
 #include <array>
 #include <cstdint>
+#include <set>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace skiv
 {
@@ -317,5 +320,33 @@ std::unique_ptr<juce::XmlElement> parseStateXml (const juce::String& text)
     if (! isCompleteStateText ({ text.toRawUTF8(), text.getNumBytesAsUTF8() }))
         return {};
     return parseCheckedText (text);
+}
+// Without recursion: a tree deeper than the limit must not crash here first.
+bool isWithinStateTextLimits (const juce::XmlElement& root)
+{
+    using Limits = StateTextLimits;
+    std::vector<std::pair<const juce::XmlElement*, size_t>> pending { { &root, 1 } };
+    std::set<juce::String> names;
+    size_t elements = 0, attributes = 0;
+    while (! pending.empty())
+    {
+        const auto [element, level] = pending.back();
+        pending.pop_back();
+        if (element->isTextElement())
+            continue;
+        if (level > Limits::nesting)
+            return false;
+        ++elements;
+        names.insert (element->getTagName());
+        const int count = element->getNumAttributes();
+        for (int i = 0; i < count; ++i)
+            names.insert (element->getAttributeName (i));
+        attributes += (size_t) count;
+        if (elements > Limits::elements || attributes > Limits::attributes || names.size() > Limits::names)
+            return false;
+        for (auto* child : element->getChildIterator())
+            pending.emplace_back (child, level + 1);
+    }
+    return true;
 }
 } // namespace skiv

@@ -37,7 +37,10 @@ std::unique_ptr<juce::XmlElement> readStateBlock (const void* data, size_t size)
 // Null unless the text is complete UTF-8 XML of one root element, within the limits above,
 // with ASCII names, quoted attributes, the five named and numeric character references,
 // comments and text, and processing instructions only outside the root; no DTD or CDATA.
-// Whatever the plug-in writes reads back, unless it took in a text so near the limits that
-// the parameters and properties it adds carry the state past them.
 std::unique_ptr<juce::XmlElement> parseStateXml (const juce::String& text);
+
+// Whether an element tree is within the limits above, counted on the tree the way the reader
+// counts the text: what a state must pass before it is taken in, so that the parameters and
+// properties added to it never carry the next chunk past what the reader lets through.
+bool isWithinStateTextLimits (const juce::XmlElement& root);
 } // namespace skiv

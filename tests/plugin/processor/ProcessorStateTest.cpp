@@ -293,6 +293,16 @@ TEST_F (ProcessorState, EveryChunkTakenInComesBackOutAsOneItTakes)
         // Exactly as deep as allowed: the root and 31 levels below it.
         "<PemoSkivState>" + juce::String::repeatedString ("<a>", 31) + juce::String::repeatedString ("</a>", 31)
             + R"(<PARAM id="skiv_depth_low" value="0.8"/></PemoSkivState>)",
+        // Within what the reader takes, but not once the missing parameters and the state's
+        // properties are added: such a state is not taken in at all.
+        "<PemoSkivState>" + juce::String::repeatedString ("<a/>", 4000)
+            + R"(<PARAM id="skiv_depth_low" value="0.7"/></PemoSkivState>)",
+        [] {
+            juce::String junk;
+            for (int i = 0; i < 252; ++i)
+                junk << "<n" << i << "/>";
+            return "<PemoSkivState>" + junk + R"(<PARAM id="skiv_depth_low" value="0.6"/></PemoSkivState>)";
+        }(),
     };
     for (const auto& text : texts)
     {
