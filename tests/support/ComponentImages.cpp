@@ -1,6 +1,7 @@
 #include "ComponentImages.h"
 
 #include "NeoFonts.h"
+#include "XConnection.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,20 @@ juce::Image paintComponent (juce::Component& component, juce::Colour background,
     g.fillAll (background);
     g.addTransform (juce::AffineTransform::scale (scale));
     component.paintEntireComponent (g, true);
+    return image;
+}
+
+juce::Image captureScreen (juce::Rectangle<int> area)
+{
+    XConnection server;
+    const auto pixels = server.capture (area.getX(), area.getY(), area.getWidth(), area.getHeight());
+    if (pixels.empty())
+        return {};
+    juce::Image image (juce::Image::ARGB, area.getWidth(), area.getHeight(), false, juce::SoftwareImageType());
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < area.getHeight(); ++y)
+        for (int x = 0; x < area.getWidth(); ++x)
+            data.setPixelColour (x, y, juce::Colour (pixels[(size_t) (y * area.getWidth() + x)]));
     return image;
 }
 

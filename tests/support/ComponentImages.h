@@ -15,6 +15,10 @@ namespace pemo::test
 juce::Image paintComponent (juce::Component& component, juce::Colour background = juce::Colours::transparentBlack,
                             float scale = 1.0f);
 
+// The screen's pixels in the area as the X server shows them, the windows of other clients (a
+// hosted plug-in's editor) included; an invalid image without a display or off the screen.
+juce::Image captureScreen (juce::Rectangle<int> area);
+
 // <build folder>/screenshots, created on first use.
 juce::File screenshotFolder();
 

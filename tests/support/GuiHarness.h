@@ -16,12 +16,21 @@
 //     ContactSheet                    many captioned images on one PNG
 //
 //   Input through the window's peer (PeerInput.h)
-//     ShownOnDesktop shown (c);       c becomes a window at the screen's top left
+//     ShownOnDesktop shown (c);       c becomes a window at the screen's top left; it returns
+//                                     once the X server has mapped and focused the window and
+//                                     the window has painted, as a desktop shows one
 //     PeerInput input (c);            then input.moveTo / press / dragTo / release / click /
 //                                     doubleClick / drag / wheel (target, local position) and
 //                                     input.key (KeyPress) / type (text); the framework does hit
 //                                     testing, enter and exit, click counting and focus routing
-//     runMessageLoopFor (ms), runPendingMessages ()  timers and async updates
+//
+//   The message loop (MessageLoop.h): timers, async updates, repaints and window events
+//     runMessageLoopUntil (condition) runs it until the condition holds, within a bound that only
+//                                     a hanging test reaches: how a test waits for anything (a
+//                                     repaint, a worker's result). Never wait a fixed time for it.
+//     runPendingMessages ()           runs what is already waiting
+//     runMessageLoopFor (ms)          lets time pass, where that is the point (a timer that must
+//                                     not fire again)
 //
 //   Parameters (GestureRecorder.h)
 //     GestureRecorder gestures (processor);  counts begins, ends and writes per parameter id;
@@ -50,5 +59,6 @@
 #include "ComponentImages.h"
 #include "GestureRecorder.h"
 #include "ManualFrameClock.h"
+#include "MessageLoop.h"
 #include "PeerInput.h"
 #include "TemporaryHome.h"

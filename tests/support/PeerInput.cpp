@@ -1,41 +1,55 @@
 #include "PeerInput.h"
 
-#include <stdexcept>
+#include "XConnection.h"
 
-namespace juce
-{
-// JUCE's own step of the Linux message loop (defined in juce_events; not in its headers):
-// dispatches one message or window event, or returns false when none is waiting.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
+#include <gtest/gtest.h>
+
+#include <stdexcept>
 
 namespace pemo::test
 {
-void runPendingMessages()
-{
-    // Bounded, so a component that keeps posting cannot hang the test.
-    for (int i = 0; i < 10000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
-    {
-    }
-}
-
-void runMessageLoopFor (int milliseconds)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) std::max (0, milliseconds);
-    do
-    {
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-    } while (juce::Time::getMillisecondCounter() < end);
-}
-
-//==============================================================================
 namespace
 {
 void parkPointer()
 {
     const auto screen = juce::Desktop::getInstance().getDisplays().getTotalBounds (true);
     juce::Desktop::setMousePosition (screen.getBottomRight() - juce::Point<int> (1, 1));
+}
+
+// A desktop maps a new window, paints it and gives it the keyboard focus before anyone clicks
+// or types into it. The X server does each in its own time, and the window hears of it by
+// events: on a busy machine the focus-in can arrive in the middle of a test, and its handler
+// (ComponentPeer::handleFocusGain) hands the focus to the window's top component, away from
+// the text box the test just focused; a late first expose repaints the whole window under a
+// test that counts repaints. So the window is shown here only once the server has focused it,
+// the focus-in has been handled and the first paint is done.
+void waitUntilMappedFocusedAndPainted (juce::Component& component, juce::ComponentPeer& peer)
+{
+    XConnection server;
+    auto* window = peer.getNativeHandle();
+
+    // The focus-in's handler is seen by what it does: the component, wanting the focus for
+    // the moment, takes it. (Or a component inside took it first, as an update notice does at
+    // a tick: then it is the component's own affair to keep it.)
+    const bool wantedFocus = component.getWantsKeyboardFocus();
+    component.setWantsKeyboardFocus (true);
+    const bool focused = runMessageLoopUntil ([&] {
+        if (! server.focus (window))
+            return false;
+        if (component.hasKeyboardFocus (true))
+            return true;
+        server.nudge (window);
+        return false;
+    });
+    component.setWantsKeyboardFocus (wantedFocus);
+    // Nothing inside has the focus yet, as before the window was shown; the window has it.
+    if (juce::Component::getCurrentlyFocusedComponent() == &component)
+        component.giveAwayKeyboardFocus();
+    EXPECT_TRUE (focused) << "the X server never mapped and focused the window";
+
+    // The expose came before the focus-in; its repaint waits for the peer's repaint timer.
+    peer.performAnyPendingRepaintsNow();
+    runPendingMessages();
 }
 } // namespace
 
@@ -45,7 +59,7 @@ ShownOnDesktop::ShownOnDesktop (juce::Component& c) : component (c)
     component.setTopLeftPosition (0, 0);
     component.addToDesktop (0);
     component.setVisible (true);
-    runPendingMessages();
+    waitUntilMappedFocusedAndPainted (component, peer());
 }
 
 ShownOnDesktop::~ShownOnDesktop()

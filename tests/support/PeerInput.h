@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MessageLoop.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace pemo::test
@@ -12,7 +14,9 @@ namespace pemo::test
 
 // Puts a top-level component on the desktop at the screen's top-left corner, visible, for the
 // life of this object, and parks the real pointer in the screen's far corner so it cannot
-// wander into the window.
+// wander into the window. The constructor returns once the X server has mapped the window and
+// given it the keyboard focus and the window has painted itself, as a desktop shows a new
+// window: the keyboard focus is then the window's, with no component inside focused yet.
 class ShownOnDesktop
 {
 public:
@@ -72,9 +76,4 @@ private:
     juce::int64 time;
     juce::ModifierKeys keys;
 };
-
-// Runs the message loop for a while: timers, async updates and window events.
-void runMessageLoopFor (int milliseconds);
-// Runs the messages that are already waiting, and returns.
-void runPendingMessages();
 } // namespace pemo::test
