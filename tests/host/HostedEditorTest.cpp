@@ -1,6 +1,6 @@
 // The built VST3's editor as a host shows it: JUCE's VST3 hosting embeds it in a window on the
 // desktop (Xvfb), while another thread keeps processing audio. The hosted editor lives in a
-// foreign X window, so its pixels are taken from the X root window with ImageMagick's import.
+// foreign X window, so its pixels are taken from the X root window.
 #include "BandColours.h"
 #include "ComponentImages.h"
 #include "HostedPlugin.h"
@@ -15,10 +15,12 @@
 #include "SkivSettings.h"
 #include "TemporaryHome.h"
 #include "TemporaryPresetLibrary.h"
+#include "XConnection.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 namespace
@@ -64,7 +66,7 @@ private:
     std::thread worker;
 };
 
-// The host's window at the screen's top left, holding the editor.
+// The host's window at the screen's top left, holding the editor, mapped and focused.
 class HostWindow : public juce::Component
 {
 public:
@@ -72,31 +74,52 @@ public:
     {
         addAndMakeVisible (editor);
         setSize (editor.getWidth(), editor.getHeight());
-        setTopLeftPosition (0, 0);
-        addToDesktop (0);
-        setVisible (true);
+        shown = std::make_unique<pemo::test::ShownOnDesktop> (*this);
     }
 
     ~HostWindow() override
     {
         removeAllChildren();
-        removeFromDesktop();
+        shown.reset();
     }
+
+    // The X root window's pixels in the area once they show what the predicate looks for, or
+    // the last ones taken when they never do; written to build/screenshots/<name>.png. The
+    // plug-in paints its editor from a connection of its own, in the X server's time.
+    juce::Image captureWhen (juce::Rectangle<int> area, const juce::String& name,
+                             const std::function<bool (const juce::Image&)>& shows)
+    {
+        juce::Image image;
+        pemo::test::runMessageLoopUntil ([&] {
+            image = pemo::test::captureScreen (area);
+            if (image.isValid() && shows (image))
+                return true;
+            server.nudge (getWindowHandle());
+            return false;
+        });
+        if (image.isValid())
+            pemo::test::saveScreenshot (image, name);
+        return image;
+    }
+
+private:
+    std::unique_ptr<pemo::test::ShownOnDesktop> shown;
+    pemo::test::XConnection server;
 };
 
-// The X root window's pixels in the area, or an invalid image when import is missing or fails.
-juce::Image captureScreen (juce::Rectangle<int> area, const juce::String& name = "hosted-editor")
+int pixelsDiffering (const juce::Image& a, const juce::Image& b)
 {
-    const auto file = pemo::test::screenshotFolder().getChildFile (name + ".png");
-    file.deleteFile();
-    juce::ChildProcess import;
-    const juce::StringArray command { "import", "-window", "root", "-crop",
-                                      juce::String (area.getWidth()) + "x" + juce::String (area.getHeight()) + "+"
-                                          + juce::String (area.getX()) + "+" + juce::String (area.getY()),
-                                      file.getFullPathName() };
-    if (! import.start (command) || ! import.waitForProcessToFinish (20000) || import.getExitCode() != 0)
-        return {};
-    return juce::ImageFileFormat::loadFrom (file);
+    int changed = 0;
+    for (int y = 0; y < std::min (a.getHeight(), b.getHeight()); ++y)
+        for (int x = 0; x < std::min (a.getWidth(), b.getWidth()); ++x)
+            changed += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+    return changed;
+}
+
+bool isOneColour (const juce::Image& image)
+{
+    const auto first = image.getPixelAt (0, 0);
+    return pemo::test::countPixels (image, image.getBounds(), first, 0) == image.getWidth() * image.getHeight();
 }
 } // namespace
 
@@ -122,20 +145,27 @@ TEST (HostedEditor, OpensPaintsAndClosesWhileAudioPlays)
         EXPECT_EQ (editor->getHeight(), 662);
         {
             HostWindow window (*editor);
-            pemo::test::runMessageLoopFor (500);
-
             if (round == 0)
             {
-                const auto image = captureScreen ({ 0, 0, 1020, 662 });
-                ASSERT_TRUE (image.isValid()) << "import -window root failed";
                 // The light theme's background beside the header and between the cards, the
                 // header's "SKIV" somewhere in the top strip in another colour.
                 const juce::Colour background (0xFFEFEDE8u);
-                EXPECT_TRUE (pemo::test::sameColour (pemo::test::pixelAt (image, 3, 300), background, 2));
-                EXPECT_TRUE (pemo::test::sameColour (pemo::test::pixelAt (image, 500, 355), background, 2));
-                const int inked = 40 * 200 - pemo::test::countPixels (image, { 12, 2, 200, 40 }, background, 8);
-                EXPECT_GT (inked, 400) << "the logo and the title";
+                const auto isBackground = [&] (const juce::Image& image, int x, int y) {
+                    return pemo::test::sameColour (pemo::test::pixelAt (image, x, y), background, 2);
+                };
+                const auto inked = [&] (const juce::Image& image) {
+                    return 40 * 200 - pemo::test::countPixels (image, { 12, 2, 200, 40 }, background, 8);
+                };
+                const auto image = window.captureWhen ({ 0, 0, 1020, 662 }, "hosted-editor", [&] (const juce::Image& shown) {
+                    return isBackground (shown, 3, 300) && isBackground (shown, 500, 355) && inked (shown) > 400;
+                });
+                ASSERT_TRUE (image.isValid()) << "no screen to capture";
+                EXPECT_TRUE (isBackground (image, 3, 300));
+                EXPECT_TRUE (isBackground (image, 500, 355));
+                EXPECT_GT (inked (image), 400) << "the logo and the title";
             }
+            // The editor stays open a while with its timers running as the audio plays.
+            pemo::test::runMessageLoopFor (500);
         }
         editor.reset();
         pemo::test::runMessageLoopFor (50);
@@ -234,9 +264,11 @@ TEST (HostedEditor, ThePresetArrowsStepThroughARealLibrary)
     ASSERT_NE (editor, nullptr);
     {
         HostWindow window (*editor);
-        pemo::test::runMessageLoopFor (500);
-        const auto before = captureScreen (arrows.bar, "hosted-preset-bar-before");
-        ASSERT_TRUE (before.isValid()) << "import -window root failed";
+        // The bar shows a name (or "PRESETS") once the plug-in has painted it.
+        const auto before = window.captureWhen (arrows.bar, "hosted-preset-bar-before",
+                                                [] (const juce::Image& shown) { return ! isOneColour (shown); });
+        ASSERT_TRUE (before.isValid()) << "no screen to capture";
+        ASSERT_FALSE (isOneColour (before)) << "the plug-in never painted its editor";
 
         struct Step
         {
@@ -253,21 +285,17 @@ TEST (HostedEditor, ThePresetArrowsStepThroughARealLibrary)
             ++number;
             const auto at = step.direction < 0 ? arrows.previous : arrows.next;
             pointer.click (at.x, at.y);
-            for (int waited = 0; std::abs (hostedDepth (*plugin) - step.depth) > 1e-4f && waited < 3000; waited += 20)
-                pemo::test::runMessageLoopFor (20);
-            EXPECT_NEAR (hostedDepth (*plugin), step.depth, 1e-4f) << "the preset's state reached the instance";
+            EXPECT_TRUE (pemo::test::runMessageLoopUntil ([&] { return std::abs (hostedDepth (*plugin) - step.depth) <= 1e-4f; }))
+                << "the preset's state reached the instance: " << hostedDepth (*plugin);
 
-            pemo::test::runMessageLoopFor (100);   // the bar repaints with the new name
-            const auto shown = captureScreen (arrows.bar, "hosted-preset-bar-" + juce::String (number) + "-" + step.name);
+            // The bar repaints with the new name.
+            const auto shown = window.captureWhen (arrows.bar, "hosted-preset-bar-" + juce::String (number) + "-" + step.name,
+                                                   [&] (const juce::Image& image) { return pixelsDiffering (image, last) > 50; });
             ASSERT_TRUE (shown.isValid());
-            int changed = 0;
-            for (int y = 0; y < shown.getHeight(); ++y)
-                for (int x = 0; x < shown.getWidth(); ++x)
-                    changed += shown.getPixelAt (x, y) != last.getPixelAt (x, y) ? 1 : 0;
-            EXPECT_GT (changed, 50) << "the name in the bar changed";
+            EXPECT_GT (pixelsDiffering (shown, last), 50) << "the name in the bar changed";
             last = shown;
         }
-        captureScreen ({ 0, 0, 1020, 662 }, "hosted-preset-editor");
+        pemo::test::saveScreenshot (pemo::test::captureScreen ({ 0, 0, 1020, 662 }), "hosted-preset-editor");
     }
     editor.reset();
     pemo::test::runMessageLoopFor (50);

@@ -320,6 +320,7 @@ TEST (EditorPresets, TheUpdateNoticeWaitsWhileTheBrowserIsOpen)
     const pemo::test::ScopedConfigHome home;
     skiv::test::ScopedUpdateFetcher fetcher;
     fetcher.reply (200, R"({"success": true, "data": [{"version": "2027.01.3", "descriptionTitle": "Newer"}]})");
+    fetcher.hold();
     PemoSkivProcessor processor;
     std::unique_ptr<PemoSkivEditor> editor (static_cast<PemoSkivEditor*> (processor.createEditor()));
     pemo::test::ShownOnDesktop shown (*editor);
@@ -329,6 +330,7 @@ TEST (EditorPresets, TheUpdateNoticeWaitsWhileTheBrowserIsOpen)
 
     // Open before the answer is in: the notice does not come up over (or under) the browser.
     editor->togglePresetPanel();
+    fetcher.release();
     ASSERT_TRUE (waitFor (*editor, [&] { return client->getStatus().state == pemo::ui::update::UpdateStatus::available; }));
     for (int i = 0; i < 5; ++i)
         editor->timerCallback();

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -18,27 +20,51 @@ namespace skiv::test
 {
 // While it lives, update clients made in this process fetch through it: it records every
 // address asked for and answers with the reply set (by default a fetch that fails). Make it
-// before the processors, whose shared client takes its fetcher when it is made.
+// before the processors, whose shared client takes its fetcher when it is made. Held, it
+// answers only once released (or the client gives up), for a test that needs to act before
+// the answer is in.
 class ScopedUpdateFetcher
 {
 public:
     ScopedUpdateFetcher()
     {
         previous = skiv::setUpdateFetcherFactory ([state = state] {
-            return [state] (const std::string& url, const std::function<bool()>&) {
-                const std::lock_guard lock (state->mutex);
+            return [state] (const std::string& url, const std::function<bool()>& isCancelled) {
+                std::unique_lock lock (state->mutex);
                 state->urls.push_back (url);
+                // Cancelling is asked, not signalled: look again now and then.
+                while (state->held && ! isCancelled())
+                    state->released.wait_for (lock, std::chrono::milliseconds (10));
                 return state->reply;
             };
         });
     }
 
-    ~ScopedUpdateFetcher() { skiv::setUpdateFetcherFactory (std::move (previous)); }
+    ~ScopedUpdateFetcher()
+    {
+        release();
+        skiv::setUpdateFetcherFactory (std::move (previous));
+    }
 
     void reply (int status, std::string body)
     {
         const std::lock_guard lock (state->mutex);
         state->reply = { true, status, std::move (body) };
+    }
+
+    void hold()
+    {
+        const std::lock_guard lock (state->mutex);
+        state->held = true;
+    }
+
+    void release()
+    {
+        {
+            const std::lock_guard lock (state->mutex);
+            state->held = false;
+        }
+        state->released.notify_all();
     }
 
     std::vector<std::string> urls() const
@@ -51,6 +77,8 @@ private:
     struct State
     {
         std::mutex mutex;
+        std::condition_variable released;
+        bool held = false;
         std::vector<std::string> urls;
         pemo::ui::update::FetchResult reply;
     };

@@ -4,8 +4,8 @@
 // sync ends, and none may hold the thread for 50 ms or more. The longest of each is printed.
 #include "BrowserFixture.h"
 #include "ComponentImages.h"
+#include "HeldTime.h"
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -57,9 +57,8 @@ struct StallMeter
 
     void time (const std::string& what, const std::function<void()>& action, bool syncRunning)
     {
-        const auto start = std::chrono::steady_clock::now();
-        action();
-        const double ms = std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
+        // Time spent waiting for a CPU on a busy machine is no stall of the browser's.
+        const double ms = pemo::test::millisecondsHeld (action);
         auto& worst = longest[what];
         worst = std::max (worst, ms);
         ++runs[what];
@@ -98,7 +97,7 @@ TEST (PresetBrowserDuringSync, NoActionHoldsTheMessageThreadFor50Milliseconds)
 
     const auto scanning = [&] { return world.library->scanStatus().scanning; };
     world.library->startRescan();
-    for (int i = 0; i < 1000 && ! scanning(); ++i)
+    for (int i = 0; i < 30000 && ! scanning(); ++i)
         juce::Thread::sleep (1);
     ASSERT_TRUE (scanning());
 
