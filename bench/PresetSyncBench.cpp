@@ -1,11 +1,14 @@
 // The folder sync over 10,000 generated preset files in 100 folders, a fifth of them factory
 // presets inside the user folder as the plug-in lays them out: the first index, a pass with
 // nothing changed, and a pass after touching 1 % of the files. Each is measured without the
-// pause between folders and with it (25 ms, as the library runs it).
+// pause between folders and with it (25 ms, as the library runs it). Then one file of 400,000
+// tags: the library's first pass over it while a search runs every 5 ms (the longest search a
+// counter), and the library closed at points into that pass.
 #include "Database.h"
 #include "JuceFileSystem.h"
 #include "PresetCodec.h"
 #include "PresetIndex.h"
+#include "PresetLibrary.h"
 #include "PresetSync.h"
 #include "TextFolding.h"
 
@@ -13,6 +16,8 @@
 
 #include <sys/time.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -158,11 +163,134 @@ void passAfterTouchingOnePercent (benchmark::State& state)
     }
     state.counters["rows_per_pass"] = double (setup.sync->status().rowsWritten - before) / double (state.iterations());
 }
+
+//==============================================================================
+double millisecondsSince (std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
+}
+
+// A library whose user folder holds one preset of 400,000 distinct five-letter tags (3.6 MB) and
+// one small one; each library made starts without an index.
+struct ManyTagsFolder
+{
+    ManyTagsFolder()
+    {
+        auto base = (fs::temp_directory_path() / "pemo-many-tags-bench-XXXXXX").string();
+        if (mkdtemp (base.data()) == nullptr)
+            throw std::runtime_error ("no temporary folder");
+        config.product = "pemo-skiv";
+        config.pluginVersion = "2026.10.120";
+        config.dbPath = base + "/data/pemo.db";
+        config.userFolder = base + "/presets";
+        config.factoryFolder = base + "/presets/Factory";
+        config.extensions = { ".pmskivpreset" };
+        fs::create_directories (config.userFolder);
+
+        PresetFile preset;
+        preset.product = "pemo-skiv";
+        preset.name = "Many Tags";
+        preset.data = { 1, 2, 3 };
+        for (int i = 0; i < 400'000; ++i)
+        {
+            std::string tag = "t0000";
+            for (int n = i, at = 4; n > 0 && at > 0; n /= 36, --at)
+                tag[size_t (at)] = "0123456789abcdefghijklmnopqrstuvwxyz"[n % 36];
+            preset.tags.push_back (std::move (tag));
+        }
+        std::ofstream (config.userFolder + "/Many Tags.pmskivpreset", std::ios::binary) << PmPresetCodec::encode (preset);
+        preset.name = "Small";
+        preset.tags = { "Tiny" };
+        std::ofstream (config.userFolder + "/Small.pmskivpreset", std::ios::binary) << PmPresetCodec::encode (preset);
+        folder = base;
+    }
+
+    ~ManyTagsFolder() { fs::remove_all (folder); }
+
+    std::unique_ptr<PresetLibrary> freshLibrary()
+    {
+        fs::remove_all (fs::path (config.dbPath).parent_path());
+        auto library = std::make_unique<PresetLibrary> (config, files);
+        if (! library->open())
+            throw std::runtime_error ("cannot open the library");
+        return library;
+    }
+
+    static void waitForFirstRun (PresetLibrary& library)
+    {
+        while (library.scanStatus().runsFinished < 1 || library.scanStatus().scanning)
+            std::this_thread::sleep_for (std::chrono::microseconds (200));
+    }
+
+    std::string folder;
+    LibraryConfig config;
+    pemo::ui::presets::JuceFileSystem files;
+};
+
+void manyTagsPass (benchmark::State& state)
+{
+    ManyTagsFolder folder;
+    double longestSearch = 0.0;
+    int searches = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto library = folder.freshLibrary();
+        std::atomic<bool> ended { false };
+        std::thread searching ([&]
+        {
+            PresetQuery query;
+            query.text = "small";
+            while (! ended)
+            {
+                const auto start = std::chrono::steady_clock::now();
+                benchmark::DoNotOptimize (library->search (query));
+                longestSearch = std::max (longestSearch, millisecondsSince (start));
+                ++searches;
+                std::this_thread::sleep_for (std::chrono::milliseconds (5));
+            }
+        });
+        state.ResumeTiming();
+
+        const auto start = std::chrono::steady_clock::now();
+        library->startRescan();
+        ManyTagsFolder::waitForFirstRun (*library);
+        state.SetIterationTime (millisecondsSince (start) / 1000.0);
+
+        state.PauseTiming();
+        ended = true;
+        searching.join();
+        library.reset();
+        state.ResumeTiming();
+    }
+    state.counters["longest_search_ms"] = longestSearch;
+    state.counters["searches_per_pass"] = double (searches) / double (state.iterations());
+}
+
+// The argument is how many milliseconds into the pass the library closes.
+void closeDuringManyTagsPass (benchmark::State& state)
+{
+    ManyTagsFolder folder;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto library = folder.freshLibrary();
+        library->startRescan();
+        std::this_thread::sleep_for (std::chrono::milliseconds (state.range (0)));
+        state.ResumeTiming();
+
+        const auto start = std::chrono::steady_clock::now();
+        library.reset();
+        state.SetIterationTime (millisecondsSince (start) / 1000.0);
+    }
+}
 } // namespace
 
 // The argument is the pause between folders in milliseconds.
 BENCHMARK (firstIndex)->Arg (0)->Arg (25)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (3);
 BENCHMARK (unchangedPass)->Arg (0)->Arg (25)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (5);
 BENCHMARK (passAfterTouchingOnePercent)->Arg (0)->Arg (25)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (5);
+BENCHMARK (manyTagsPass)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (3);
+BENCHMARK (closeDuringManyTagsPass)->Arg (10)->Arg (60)->Arg (200)->Arg (450)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (3);
 
 BENCHMARK_MAIN();

@@ -1,4 +1,5 @@
 #include "IndexFixture.h"
+#include "ThreadState.h"
 
 #include <sqlite3.h>
 
@@ -237,6 +238,7 @@ TEST (PresetIndexSchema, ASecondCreatorWaitsForTheFirst)
         std::string file;
         std::thread second;
         bool secondResult = false;
+        std::atomic<pid_t> secondThread { 0 };
     } race { file, {}, false };
 
     sqlite3_commit_hook (first.nativeHandle(), [] (void* context) -> int
@@ -246,10 +248,15 @@ TEST (PresetIndexSchema, ASecondCreatorWaitsForTheFirst)
         {
             r.second = std::thread ([&r]
             {
+                r.secondThread = gettid();
                 Database database;
                 r.secondResult = database.open (r.file, OpenOptions {}) && PresetIndex (database, "pemo-skiv").ensureSchema ("second");
             });
-            std::this_thread::sleep_for (std::chrono::milliseconds (300));
+            // The commit waits until the second connection waits for it, asleep in its busy
+            // handler.
+            while (r.secondThread == 0)
+                std::this_thread::yield();
+            EXPECT_TRUE (pemo::test::waitUntilAsleep (r.secondThread));
         }
         return 0;
     }, &race);

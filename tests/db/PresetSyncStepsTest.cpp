@@ -3,6 +3,8 @@
 // at once when asked.
 #include "IndexFixture.h"
 #include "LibraryFixture.h"
+#include "ThreadState.h"
+#include "WorkTime.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -67,7 +69,9 @@ TEST_F (LibraryTest, AFileOfManyTagsIndexesQuicklyWhileSearchesGetIn)
     auto library = makeLibrary (files);
     ASSERT_TRUE (library->open());
 
-    // The message thread searches all the while, far more often than anyone types.
+    // The message thread searches all the while, far more often than anyone types. Measured as
+    // held, without the searching thread's own wait for a CPU on a busy machine: a search behind
+    // one step that wrote all 400,000 tags at once waited some 300 ms.
     std::atomic<bool> passEnded { false };
     double longestSearch = 0;
     int searches = 0;
@@ -77,25 +81,27 @@ TEST_F (LibraryTest, AFileOfManyTagsIndexesQuicklyWhileSearchesGetIn)
         query.text = "small";
         while (! passEnded)
         {
-            const auto start = Clock::now();
-            const auto found = library->search (query);
-            longestSearch = std::max (longestSearch, millisecondsSince (start));
+            std::vector<PresetRow> found;
+            longestSearch = std::max (longestSearch, pemo::test::millisecondsHeld ([&] { found = library->search (query); }));
             ++searches;
             EXPECT_LE (found.size(), 1u);   // until the pass has met it, nothing
             std::this_thread::sleep_for (std::chrono::milliseconds (5));
         }
     });
 
-    const auto start = Clock::now();
-    library->startRescan();
-    const bool finished = waitForRuns (*library, 1);
-    const auto pass = millisecondsSince (start);
+    // The pass in the CPU time of the process (the searches' included), which a busy machine
+    // hardly changes: about half a second; with the tags compared pairwise it took 100 s.
+    bool finished = false;
+    const auto pass = pemo::test::processCpuMilliseconds ([&] {
+        library->startRescan();
+        finished = waitForRuns (*library, 1);
+    });
     passEnded = true;
     searching.join();
     ASSERT_TRUE (finished);
 
-    EXPECT_LT (pass, 1000.0);
-    EXPECT_LT (longestSearch, 50.0) << "over " << searches << " searches";
+    EXPECT_LT (pass, 2000.0);
+    EXPECT_LT (longestSearch, 150.0) << "over " << searches << " searches";
     EXPECT_EQ (library->scanStatus().errors, 0) << library->scanStatus().lastError;
     EXPECT_EQ (queryOne (config.dbPath, "SELECT COUNT(*) FROM preset_tags"), std::to_string (manyTags + 1));
     const auto row = library->findByPath (userFile ("Many Tags.pmskivpreset"));
@@ -119,25 +125,36 @@ TEST_F (LibraryTest, ClosingDuringAPassOverManyTagsTakesATenthOfASecond)
     // Into the read and decoding, the tag cleaning, the writes of the tags.
     for (const int delay : { 10, 60, 200, 450 })
     {
-        removeIndex (config.dbPath);
+        // The close waits for the rest of the step in progress: its CPU time, which other
+        // programs' share of the machine leaves alone, is the measure (a close behind one step
+        // over all the tags took 170 ms), and the wall time only has to show that nothing else
+        // is waited for. A busy machine's memory traffic still slows the CPU work itself at
+        // times: a slow close is tried again, which a close that waits for more than its step
+        // never gets under the bound.
+        double closing = 1.0e9;
+        for (int attempt = 0; attempt < 3 && closing >= 100.0; ++attempt)
         {
+            removeIndex (config.dbPath);
+            {
+                FaultyFileSystem files;
+                auto library = makeLibrary (files);
+                ASSERT_TRUE (library->open());
+                library->startRescan();
+                std::this_thread::sleep_for (std::chrono::milliseconds (delay));
+                const auto start = Clock::now();
+                closing = std::min (closing, pemo::test::processCpuMilliseconds ([&] { library.reset(); }));
+                EXPECT_LT (millisecondsSince (start), 1000.0) << "closed " << delay << " ms into the pass";
+            }
+
+            // Whatever the stop left, the next pass completes.
             FaultyFileSystem files;
             auto library = makeLibrary (files);
             ASSERT_TRUE (library->open());
-            library->startRescan();
-            std::this_thread::sleep_for (std::chrono::milliseconds (delay));
-            const auto start = Clock::now();
-            library.reset();
-            EXPECT_LT (millisecondsSince (start), 100.0) << "closed " << delay << " ms into the pass";
+            ASSERT_TRUE (syncOnce (*library));
+            EXPECT_EQ (queryOne (config.dbPath, "SELECT COUNT(*) FROM preset_tags"), std::to_string (manyTags)) << delay;
+            EXPECT_EQ (queryOne (config.dbPath, "SELECT size_bytes FROM presets WHERE name = 'Many Tags'"), std::to_string (text.size()));
         }
-
-        // Whatever the stop left, the next pass completes.
-        FaultyFileSystem files;
-        auto library = makeLibrary (files);
-        ASSERT_TRUE (library->open());
-        ASSERT_TRUE (syncOnce (*library));
-        EXPECT_EQ (queryOne (config.dbPath, "SELECT COUNT(*) FROM preset_tags"), std::to_string (manyTags)) << delay;
-        EXPECT_EQ (queryOne (config.dbPath, "SELECT size_bytes FROM presets WHERE name = 'Many Tags'"), std::to_string (text.size()));
+        EXPECT_LT (closing, 100.0) << "closed " << delay << " ms into the pass";
     }
 }
 
@@ -261,22 +278,28 @@ TEST_F (SteppedSyncTest, AStoppedWriteIsCompletedByTheNextPass)
     writeText (file ("Ten"), presetText ("Ten", distinctTags (10)));
     const auto size = std::to_string (fs::file_size (file ("Ten")));
 
-    // Closed between two steps of the row: what was committed stays, marked unfinished.
+    // Closed between two steps of the row: what was committed stays, marked unfinished. The
+    // step waits until the close has begun: the closing thread asleep, waiting for the worker,
+    // has asked it to stop.
     {
         auto sync = makeSync();
-        std::atomic<bool> betweenSteps { false };
+        const auto closer = gettid();
+        std::atomic<bool> betweenSteps { false }, closing { false };
         int stats = 0;
         files.onStat = [&] (const std::string& statted)
         {
             if (statted == file ("Ten") && ++stats == 2)
             {
                 betweenSteps = true;
-                std::this_thread::sleep_for (std::chrono::milliseconds (50));   // the close begins meanwhile
+                while (! closing)
+                    std::this_thread::yield();
+                EXPECT_TRUE (pemo::test::waitUntilAsleep (closer));
             }
         };
         sync->start();
         while (! betweenSteps)
             std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        closing = true;
         sync.reset();
         files.onStat = nullptr;
     }

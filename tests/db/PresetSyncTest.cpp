@@ -1,5 +1,7 @@
 #include "LibraryFixture.h"
+#include "ThreadState.h"
 
+#include <atomic>
 #include <filesystem>
 
 using namespace pemo::db;
@@ -237,8 +239,15 @@ TEST_F (LibraryTest, AStopMidWalkFlushesAndDeletesNothing)
     library->startRescan();
     files.waitUntilBlocked();
 
-    std::thread closing ([&library] { library.reset(); });   // asks the worker to stop and waits
-    std::this_thread::sleep_for (std::chrono::milliseconds (50));
+    // The close asks the worker to stop and waits for it: asleep, it has asked.
+    std::atomic<pid_t> closer { 0 };
+    std::thread closing ([&library, &closer] {
+        closer = gettid();
+        library.reset();
+    });
+    while (closer == 0)
+        std::this_thread::yield();
+    EXPECT_TRUE (pemo::test::waitUntilAsleep (closer));
     files.release();
     closing.join();
 

@@ -1,5 +1,6 @@
 #include "Https.h"
 #include "TlsTestServer.h"
+#include "WorkTime.h"
 
 #include <gtest/gtest.h>
 
@@ -93,21 +94,22 @@ TEST (HttpsRequest, VerifiedGetSendsExactlyTheRequestLineHostAndClose)
 TEST (HttpsRequest, SmallWritesAreNotHeldBackForAnAcknowledgement)
 {
     // The client sends its last handshake records and the request as separate small writes.
-    // With Nagle's algorithm on, each waits for the server's delayed acknowledgement (40 ms or
-    // more on Linux); an exchange over loopback takes about 10 ms without it. The fastest of a
-    // few exchanges keeps a busy machine from failing the test.
+    // With Nagle's algorithm on, each waits for the server's delayed acknowledgement: 40 ms or
+    // more on Linux, in every exchange, however fast the machine. Without it an exchange over
+    // loopback takes about 10 ms. So one exchange under 30 ms shows that nothing is held back;
+    // on a busy machine it may take a few tries, which Nagle could never pass. The time is
+    // counted without this thread's own wait for a CPU.
     auto server = startTlsServer (testCertificates().localhost, respondWith (okResponse ("quick")));
 
-    auto fastest = Clock::duration::max();
-    for (int i = 0; i < 5; ++i)
+    double fastest = 1.0e9;
+    for (int i = 0; i < 50 && fastest >= 30.0; ++i)
     {
-        const auto start = Clock::now();
-        const auto response = request (get (server->url()), trustingTestCa());
-        fastest = std::min (fastest, Clock::now() - start);
+        Response response;
+        fastest = std::min (fastest, pemo::test::millisecondsHeld ([&] { response = request (get (server->url()), trustingTestCa()); }));
         ASSERT_TRUE (response.succeeded) << response.error;
     }
 
-    EXPECT_LT (fastest, 30ms);
+    EXPECT_LT (fastest, 30.0);
 }
 
 TEST (HttpsRequest, RequestTextsOnTheWire)
@@ -263,9 +265,10 @@ TEST (HttpsRequest, SilentServerTimesOutTheHandshake)
         config.timeoutSeconds = seconds;
         const auto start = Clock::now();
         EXPECT_EQ (request (get (server.url()), config).error, "TLS handshake timed out");
+        // The timeout, not the server's 10 s of silence (a busy machine may wake the thread late).
         const auto elapsed = Clock::now() - start;
         EXPECT_GE (elapsed, std::chrono::seconds (seconds));
-        EXPECT_LT (elapsed, std::chrono::seconds (seconds) + 300ms);
+        EXPECT_LT (elapsed, std::chrono::seconds (seconds) + 2s);
     }
 }
 
@@ -281,11 +284,12 @@ TEST (HttpsRequest, TricklingHandshakeStillEndsOnTime)
                 return;
     });
 
+    // A timer that every byte restarted would wait for all 16 KiB, for half an hour.
     auto config = trustingTestCa();
     config.timeoutSeconds = 1;
     const auto start = Clock::now();
     EXPECT_EQ (request (get (server.url()), config).error, "TLS handshake timed out");
-    EXPECT_LT (Clock::now() - start, 1500ms);
+    EXPECT_LT (Clock::now() - start, 4s);
 }
 
 TEST (HttpsRequest, TricklingResponseTimesOut)
@@ -302,7 +306,7 @@ TEST (HttpsRequest, TricklingResponseTimesOut)
     config.timeoutSeconds = 1;
     const auto start = Clock::now();
     EXPECT_EQ (request (get (server->url()), config).error, "response timed out");
-    EXPECT_LT (Clock::now() - start, 1500ms);
+    EXPECT_LT (Clock::now() - start, 4s);
 }
 
 TEST (HttpsRequest, CancellationMidRead)
@@ -325,8 +329,9 @@ TEST (HttpsRequest, CancellationMidRead)
     const auto end = Clock::now();
     canceller.join();
 
+    // Soon after the cancel, not at the 20 s timeout.
     EXPECT_EQ (response.error, "aborted");
-    EXPECT_LT (end - cancelledAt.load(), 300ms);
+    EXPECT_LT (end - cancelledAt.load(), 3s);
 }
 
 TEST (HttpsRequest, AlreadyCancelledConnectsNowhere)

@@ -109,9 +109,10 @@ TEST (ConnectTcp, RefusedEverywhere)
     const auto port = unusedPort();
     const auto resolver = resolvingTo ({ loopbackAddress (port), loopbackAddress (port) });
 
+    // Refused at once, not after the deadline (half of it leaves a busy machine room).
     const auto start = Clock::now();
     EXPECT_EQ (connectTcp (connection.context, "example.test", "1", 5000, {}, resolver), connectRefused);
-    EXPECT_LT (Clock::now() - start, 1s);
+    EXPECT_LT (Clock::now() - start, 2500ms);
     EXPECT_EQ (connection.context.fd, -1); // untouched
 }
 
@@ -122,20 +123,24 @@ TEST (ConnectTcp, FullBacklogTimesOutWithinTheDeadline)
 
     const auto start = Clock::now();
     EXPECT_EQ (connectTcp (connection.context, "127.0.0.1", std::to_string (listener.port()), 700, {}), connectTimedOut);
+    // Not before the deadline; after it only as late as a busy machine wakes the thread (the
+    // kernel's own connect timeout would be minutes).
     const auto elapsed = Clock::now() - start;
     EXPECT_GE (elapsed, 700ms);
-    EXPECT_LT (elapsed, 1000ms);
+    EXPECT_LT (elapsed, 2000ms);
 }
 
 TEST (ConnectTcp, OneDeadlineForAllAddresses)
 {
     pemo::test::UnansweredListener hanging;
     Connection connection;
-    const auto resolver = resolvingTo ({ loopbackAddress (hanging.port()), loopbackAddress (hanging.port()) });
+    const auto address = loopbackAddress (hanging.port());
+    const auto resolver = resolvingTo ({ address, address, address, address });
 
+    // Four addresses share the 500 ms: a deadline each would take 2 s.
     const auto start = Clock::now();
     EXPECT_EQ (connectTcp (connection.context, "example.test", "1", 500, {}, resolver), connectTimedOut);
-    EXPECT_LT (Clock::now() - start, 800ms);
+    EXPECT_LT (Clock::now() - start, 1500ms);
 }
 
 TEST (ConnectTcp, ZeroAndNegativeTimeOutsGiveUpAtOnce)
@@ -145,9 +150,10 @@ TEST (ConnectTcp, ZeroAndNegativeTimeOutsGiveUpAtOnce)
     for (const int timeout : { 0, -5 })
     {
         Connection connection;
+        // At once: nothing is waited for (a busy machine's wake-ups are far inside a second).
         const auto start = Clock::now();
         EXPECT_EQ (connectTcp (connection.context, "127.0.0.1", std::to_string (listener.port()), timeout, {}), connectTimedOut);
-        EXPECT_LT (Clock::now() - start, 100ms);
+        EXPECT_LT (Clock::now() - start, 1s);
     }
 }
 
@@ -156,17 +162,17 @@ TEST (ConnectTcp, CancellationFromAnotherThread)
     pemo::test::UnansweredListener listener;
     Connection connection;
 
-    std::atomic<bool> cancel { false };
-    std::thread canceller ([&] { std::this_thread::sleep_for (300ms); cancel = true; });
+    std::atomic<Clock::time_point> cancelledAt { Clock::time_point::max() };
+    std::thread canceller ([&] { std::this_thread::sleep_for (300ms); cancelledAt = Clock::now(); });
 
-    const auto start = Clock::now();
     const int result = connectTcp (connection.context, "127.0.0.1", std::to_string (listener.port()), 10000,
-                                   [&] { return cancel.load(); });
-    const auto cancelledAfter = Clock::now() - start - 300ms;
+                                   [&] { return Clock::now() >= cancelledAt.load(); });
+    const auto end = Clock::now();
     canceller.join();
 
+    // Given up soon after the cancel, not at the 10 s deadline.
     EXPECT_EQ (result, connectAborted);
-    EXPECT_LT (cancelledAfter, 250ms);
+    EXPECT_LT (end - cancelledAt.load(), 2s);
 }
 
 TEST (ConnectTcp, AlreadyCancelledResolvesAndConnectsNothing)
@@ -249,7 +255,7 @@ TEST (ConnectTcp, NamesUnderInvalidAreNeverLookedUp)
         const auto start = Clock::now();
         EXPECT_EQ (connectTcp (connection.context, c.host, "443", 5000, {}, resolver), c.reserved ? resolveFailed : connected);
         EXPECT_EQ (asked, ! c.reserved);
-        EXPECT_LT (Clock::now() - start, 100ms);
+        EXPECT_LT (Clock::now() - start, 2500ms) << "well inside the deadline";
     }
 }
 

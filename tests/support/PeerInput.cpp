@@ -75,6 +75,15 @@ juce::ComponentPeer& ShownOnDesktop::peer() const
     return *peer;
 }
 
+void paintPendingRepaints (juce::Component& window)
+{
+    runPendingMessages();
+    if (auto* peer = window.getPeer())
+        peer->performAnyPendingRepaintsNow();
+    else
+        ADD_FAILURE() << "paintPendingRepaints needs a component on the desktop (ShownOnDesktop)";
+}
+
 //==============================================================================
 namespace
 {

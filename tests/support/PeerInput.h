@@ -31,6 +31,13 @@ private:
     JUCE_DECLARE_NON_COPYABLE (ShownOnDesktop)
 };
 
+// Paints now what the window (a component on the desktop) has been asked to repaint, as its
+// next frame would: the messages waiting first (repaints asked for asynchronously), then the
+// peer's pending region. For tests that count repaints: nothing is left for later, and
+// nothing depends on when the frame timer fires. (The test display has no shared-memory
+// extension, so a paint is never held back waiting for the server to finish the last one.)
+void paintPendingRepaints (juce::Component& window);
+
 // Mouse and keys for one window. Positions are in the local coordinates of the target, which
 // may be any component inside the window. The pointer of the X server follows every event,
 // because the framework asks it where the mouse is (hover tests, isMouseOver).

@@ -108,7 +108,6 @@ TEST (ButtonPopAnimation, DisplayClockDrivesAButtonOnScreen)
 
     input.moveTo (button, { 40, 15 });
     ASSERT_EQ (button.getState(), juce::Button::buttonOver);
-    for (int i = 0; i < 100 && property (button, pemo::ui::ButtonPopAnimation::hoverPropertyId()) < 1.0; ++i)
-        pemo::test::runMessageLoopFor (20);
+    pemo::test::runMessageLoopUntil ([&] { return property (button, pemo::ui::ButtonPopAnimation::hoverPropertyId()) >= 1.0; });
     EXPECT_EQ (property (button, pemo::ui::ButtonPopAnimation::hoverPropertyId()), 1.0);
 }

@@ -404,10 +404,9 @@ TEST (Scope, RepaintsOnlyWhenThePictureWouldChange)
     bool active[3] = { false, true, false }, transient[3] = {}, enabled[3] = { true, true, true };
     const auto tick = [&] {
         scope.setBandStates (active, transient, enabled);
-        pemo::test::runMessageLoopFor (40);
+        pemo::test::paintPendingRepaints (scope);
         return std::exchange (scope.paints, 0);
     };
-    pemo::test::runMessageLoopFor (100);
     scope.paints = 0;
 
     const std::array<EntryLevels, 3> rest {}, loud { EntryLevels {}, EntryLevels { 0.3f, 0.2f, 0.9f }, EntryLevels {} };
@@ -429,7 +428,7 @@ TEST (Scope, RepaintsOnlyWhenThePictureWouldChange)
     EXPECT_EQ (tick(), 1) << "a flag changed";
     EXPECT_EQ (tick(), 0);
     scope.setSelectedBand (2);
-    pemo::test::runMessageLoopFor (40);
+    pemo::test::paintPendingRepaints (scope);
     EXPECT_EQ (std::exchange (scope.paints, 0), 1) << "a band picked";
 }
 

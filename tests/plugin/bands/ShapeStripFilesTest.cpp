@@ -351,7 +351,8 @@ TEST_F (ShapeStripTest, TheFrameworksOwnChooserRoad)
         ASSERT_NE (overwrite, nullptr);
         pemo::test::PeerInput input (*warnings[0]);
         input.click (*overwrite);
-        pemo::test::runMessageLoopFor (50);
+        // The warning closes, then the dialog, each by a message of its own.
+        EXPECT_TRUE (pemo::test::runMessageLoopUntil ([] { return onDesktop<juce::FileChooserDialogBox>().empty(); }));
     }
     EXPECT_EQ (strip.getMessageBox(), nullptr) << "asked once, by the dialog";
     EXPECT_TRUE (onDesktop<juce::FileChooserDialogBox>().empty());

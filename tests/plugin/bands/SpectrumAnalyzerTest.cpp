@@ -229,12 +229,11 @@ TEST (SpectrumAnalyzer, RepaintsWhenAWindowChangesThePicture)
     analyser.setSize (600, 62);
     AudioPlayer player (processor, 48000.0, 512);
     pemo::test::ShownOnDesktop shown (analyser);
-    pemo::test::runMessageLoopFor (100);
 
     const auto tick = [&] {
         analyser.paints = 0;
         analyser.timerCallback();
-        pemo::test::runMessageLoopFor (40);
+        pemo::test::paintPendingRepaints (analyser);
         return analyser.paints;
     };
     EXPECT_EQ (tick(), 0) << "an empty FIFO";

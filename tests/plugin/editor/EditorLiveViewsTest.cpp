@@ -84,10 +84,16 @@ TEST (EditorLiveViews, NoiseThroughAllThreeBands)
     setNormalised (rig.processor, "skiv_rate_low", 0.7f);
 
     // Painted while the audio still plays: releasing the processor clears the scope's history.
+    // Two seconds of it at least, and then as long as the views take to show it on a busy
+    // machine (the scope's lanes full, the analyser's windows taken).
+    auto& analyser = editor.getSpectrumAnalyzer();
+    auto& scope = editor.getScope();
     juce::Image image;
     {
         NoisePlayer player (rig.processor, 48000.0, 512);
-        pemo::test::runMessageLoopFor (2000);
+        pemo::test::runMessageLoopUntil ([&] {
+            return player.samplesPlayed() >= 2 * 48000 && analyser.getFramesAnalysed() >= 70u && scope.getDrawCount() == 328;
+        });
         EXPECT_GT (player.samplesPlayed(), 48000 * 3 / 2);
         image = pemo::test::paintComponent (editor);
     }
@@ -95,8 +101,6 @@ TEST (EditorLiveViews, NoiseThroughAllThreeBands)
 
     // Both views kept up with the audio: the analyser took about 90 windows, the scope shows
     // three lanes of 328 entries each (1.3 s).
-    auto& analyser = editor.getSpectrumAnalyzer();
-    auto& scope = editor.getScope();
     EXPECT_GE (analyser.getFramesAnalysed(), 70u);
     EXPECT_EQ (scope.getDrawCount(), 328);
     EXPECT_EQ (scope.getTimeSpanText(), "1.3 s");

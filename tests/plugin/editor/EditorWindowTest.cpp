@@ -357,14 +357,14 @@ TEST (EditorWindow, TheTickRepaintsOnlyWhatChanged)
     PaintProbe scopeProbe (editor);
     scopeProbe.setBounds (scopeArea);
     editor.timerCallback();
-    pemo::test::runMessageLoopFor (100);
+    pemo::test::paintPendingRepaints (editor);
 
     // Nothing moved: nothing is painted.
     probe.reset();
     scopeProbe.reset();
     editor.timerCallback();
     editor.timerCallback();
-    pemo::test::runMessageLoopFor (60);
+    pemo::test::paintPendingRepaints (editor);
     EXPECT_EQ (probe.paints, 0) << probe.area.toString();
     EXPECT_EQ (scopeProbe.paints, 0) << scopeProbe.area.toString();
 
@@ -374,7 +374,7 @@ TEST (EditorWindow, TheTickRepaintsOnlyWhatChanged)
     probe.reset();
     scopeProbe.reset();
     editor.timerCallback();
-    pemo::test::runMessageLoopFor (60);
+    pemo::test::paintPendingRepaints (editor);
     EXPECT_GE (probe.paints, 1);
     EXPECT_LE (probe.columns, 20) << probe.area.toString();
     EXPECT_GT (probe.columns, 0);
@@ -384,7 +384,7 @@ TEST (EditorWindow, TheTickRepaintsOnlyWhatChanged)
     probe.reset();
     setNormalised (rig.processor, "skiv_point_y_1_mid", 0.5f);
     editor.timerCallback();
-    pemo::test::runMessageLoopFor (60);
+    pemo::test::paintPendingRepaints (editor);
     EXPECT_TRUE (probe.area.contains (onCanvas (editor, editor.getCurveEditor()))) << probe.area.toString();
     rig.processor.releaseResources();
 }
@@ -394,7 +394,7 @@ TEST (EditorWindow, TheFirstEditorStartsTheOneUpdateCheckThroughTheReplacedFetch
     const pemo::test::ScopedConfigHome home;
     EditorRig rig;
     const auto waitForCheck = [&] {
-        for (int i = 0; i < 500 && rig.fetcher.urls().empty(); ++i)
+        for (int i = 0; i < 15000 && rig.fetcher.urls().empty(); ++i)
             std::this_thread::sleep_for (std::chrono::milliseconds (2));
     };
     waitForCheck();

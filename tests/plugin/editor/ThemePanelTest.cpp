@@ -61,7 +61,10 @@ struct PanelRig
         panel->onClose = [this] { ++closes; };
         panel->onSaveDefault = [this] { return saveWorks; };
         panel->onClearDefault = [this] { return clearWorks; };
-        panel->onHasDefault = [this] { return hasDefault; };
+        panel->onHasDefault = [this] {
+            ++hasDefaultAsked;
+            return hasDefault;
+        };
         window.addAndMakeVisible (*panel);
         panel->setBounds (window.getLocalBounds());
     }
@@ -80,6 +83,7 @@ struct PanelRig
     std::vector<ThemeConfig> themes;
     int closes = 0;
     bool saveWorks = true, clearWorks = true, hasDefault = false;
+    int hasDefaultAsked = 0;   // the panel asks at every tick of its timer
 };
 
 juce::Colour fillOf (juce::TextButton& button)
@@ -237,7 +241,7 @@ TEST (ThemePanel, UpdateStatusTable)
     EXPECT_EQ (rig.client.checksNow, 1);
     EXPECT_EQ (rig.panel->getStatusLabel().getText(), juce::String::fromUTF8 ("Checking\xe2\x80\xa6"));
     rig.client.status = { UpdateStatus::failed, {} };
-    pemo::test::runMessageLoopFor (400);
+    pemo::test::runMessageLoopUntil ([&] { return rig.panel->getStatusLabel().getText() == "Could not reach the update server"; });
     EXPECT_EQ (rig.panel->getStatusLabel().getText(), "Could not reach the update server");
     EXPECT_TRUE (rig.panel->getCheckButton().isEnabled());
 }
@@ -255,7 +259,8 @@ TEST (ThemePanel, DefaultStateRow)
     rig.saveWorks = false;
     input.click (panel.getSetDefaultButton());
     EXPECT_EQ (panel.getDefaultLabel().getText(), "Couldn't write the default file");
-    pemo::test::runMessageLoopFor (400);
+    const int asked = rig.hasDefaultAsked;
+    EXPECT_TRUE (pemo::test::runMessageLoopUntil ([&] { return rig.hasDefaultAsked > asked; })) << "a tick of the timer";
     EXPECT_EQ (panel.getDefaultLabel().getText(), "Couldn't write the default file") << "kept through the timer";
 
     rig.saveWorks = true;
@@ -272,7 +277,7 @@ TEST (ThemePanel, DefaultStateRow)
     rig.clearWorks = true;
     input.click (panel.getClearDefaultButton());
     rig.hasDefault = false;
-    pemo::test::runMessageLoopFor (400);
+    pemo::test::runMessageLoopUntil ([&] { return panel.getDefaultLabel().getText() == "New instances use the factory setup"; });
     EXPECT_EQ (panel.getDefaultLabel().getText(), "New instances use the factory setup");
     EXPECT_FALSE (panel.getClearDefaultButton().isEnabled());
 
@@ -393,7 +398,7 @@ TEST (ThemePanelInTheEditor, SupportOpensTheCommunityPageThroughXdgOpen)
     ASSERT_NE (rig.editor->getThemePanel(), nullptr);
     rig.input.click (rig.editor->getThemePanel()->getSupportButton());
 
-    for (int i = 0; i < 500 && ! std::filesystem::exists (arguments); ++i)
+    for (int i = 0; i < 3000 && ! std::filesystem::exists (arguments); ++i)
         std::this_thread::sleep_for (std::chrono::milliseconds (10));
     std::ifstream in (arguments);
     std::stringstream text;
@@ -415,8 +420,7 @@ TEST (ThemePanelInTheEditor, DownloadClosesThePanelAndShowsTheUpdateNoticeAgain)
     auto& prompt = editor->getUpdatePrompt();
 
     // The automatic check finds the release and the next tick shows it.
-    for (int i = 0; i < 100 && ! prompt.isVisible(); ++i)
-        pemo::test::runMessageLoopFor (20);
+    pemo::test::runMessageLoopUntil ([&] { return prompt.isVisible(); });
     ASSERT_TRUE (prompt.isVisible());
     EXPECT_EQ (prompt.getShownVersion(), "2027.01.2");
     input.click (prompt.getOverlay().getLaterButton());

@@ -111,7 +111,7 @@ TEST (UpdateNoticeInTheEditor, ShowsTheNewestReleaseFromTheUpdateServiceOverTls)
     EXPECT_TRUE (overlay.getVideoButton().isEnabled());
     EXPECT_TRUE (overlay.getDownloadButton().isEnabled());
     // The notice may have come before the window had the focus; then it takes it at a tick.
-    EXPECT_TRUE (waitFor ([&] { return overlay.hasKeyboardFocus (true); }, 2000));
+    EXPECT_TRUE (waitFor ([&] { return overlay.hasKeyboardFocus (true); }));
 
     const auto image = pemo::test::paintComponent (*editor);
     pemo::test::saveScreenshot (image, "editor-update-notice-over-tls");

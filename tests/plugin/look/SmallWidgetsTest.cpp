@@ -93,10 +93,11 @@ TEST (EnableScrim, HoverEasesAtSixtyHertz)
 
     input.moveTo (scrim, { 150, 50 });
     EXPECT_FLOAT_EQ (scrim.getHoverAmount(), 0.0f);
-    pemo::test::runMessageLoopFor (500); // 0.75^n below 0.005 after 19 ticks
+    // 0.75^n is below 0.005 after 19 ticks of its timer, however long they take to come.
+    pemo::test::runMessageLoopUntil ([&] { return scrim.getHoverAmount() == 1.0f; });
     EXPECT_FLOAT_EQ (scrim.getHoverAmount(), 1.0f);
     input.moveTo (window, { 2, 2 });
-    pemo::test::runMessageLoopFor (500);
+    pemo::test::runMessageLoopUntil ([&] { return scrim.getHoverAmount() == 0.0f; });
     EXPECT_FLOAT_EQ (scrim.getHoverAmount(), 0.0f);
 }
 
@@ -353,7 +354,7 @@ TEST (SmallWidgets, Screenshot)
         if (hovered)
         {
             scrim.mouseEnter (mouseEventAt (scrim, { 10, 10 }));
-            pemo::test::runMessageLoopFor (500);
+            pemo::test::runMessageLoopUntil ([&] { return scrim.getHoverAmount() == 1.0f; });
         }
         sheet.add (pemo::test::paintComponent (panel, p::well), hovered ? "hovered" : "at rest");
     }

@@ -57,10 +57,10 @@ struct BrowserWorld
     }
 
     // Polls as the owner's timer would and lets the messages run until the browser has the
-    // results of what it asked (at most ten seconds).
+    // results of what it asked (at most half a minute, for a busy machine).
     bool settle()
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (30);
         do
         {
             browser->poll();

@@ -50,7 +50,7 @@ void syncFolders (BrowserWorld& world)
 {
     const auto runs = world.library->scanStatus().runsFinished;
     world.library->startRescan();
-    for (int i = 0; i < 1000 && (world.library->scanStatus().runsFinished == runs || world.library->scanStatus().scanning); ++i)
+    for (int i = 0; i < 6000 && (world.library->scanStatus().runsFinished == runs || world.library->scanStatus().scanning); ++i)
         juce::Thread::sleep (5);
     ASSERT_FALSE (world.library->scanStatus().scanning);
 }
@@ -713,7 +713,7 @@ TEST (PresetBrowserFlow, TheSummaryShowsTheScanAndItsLastError)
 
     // Once it has ended: the total again, and the last error of the run.
     files.release();
-    for (int i = 0; i < 1000 && world.library->scanStatus().scanning; ++i)
+    for (int i = 0; i < 6000 && world.library->scanStatus().scanning; ++i)
         juce::Thread::sleep (5);
     ASSERT_TRUE (world.settle());
     const auto error = world.library->scanStatus().lastError;

@@ -40,7 +40,7 @@ void fillLibrary (BrowserWorld& world)
     writeFactoryPreset (world, "Factory Gate Eighths", { "Rhythmic", "Techno" });
     writeFactoryPreset (world, "Factory Slow Swell", { "Ambient", "Slow", "Pad" });
     world.library->startRescan();
-    for (int i = 0; i < 500 && (world.library->scanStatus().runsFinished < 1 || world.library->scanStatus().scanning); ++i)
+    for (int i = 0; i < 3000 && (world.library->scanStatus().runsFinished < 1 || world.library->scanStatus().scanning); ++i)
         juce::Thread::sleep (10);
 }
 

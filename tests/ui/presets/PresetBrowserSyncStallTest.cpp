@@ -4,7 +4,7 @@
 // sync ends, and none may hold the thread for 50 ms or more. The longest of each is printed.
 #include "BrowserFixture.h"
 #include "ComponentImages.h"
-#include "HeldTime.h"
+#include "WorkTime.h"
 
 #include <filesystem>
 #include <fstream>

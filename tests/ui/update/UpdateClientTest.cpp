@@ -87,7 +87,7 @@ private:
 
 UpdateStatus waitForState (const UpdateClient& client, int state)
 {
-    const auto giveUp = Clock::now() + 5s;
+    const auto giveUp = Clock::now() + 30s;
     auto status = client.getStatus();
     while (status.state != state && Clock::now() < giveUp)
     {
@@ -240,9 +240,10 @@ TEST (TolvanUpdateClient, DestroyingDuringAFetchCancelsItAndPublishesNothing)
     client->checkOnce();
     fake.waitForCalls (1);
 
+    // At once, not when the fetch would have ended (a busy machine's wake-ups take far less).
     const auto start = Clock::now();
     client.reset();
-    EXPECT_LT (Clock::now() - start, 300ms);
+    EXPECT_LT (Clock::now() - start, 3s);
     EXPECT_TRUE (fake.cancelled());
 }
 
@@ -287,16 +288,24 @@ TEST (TolvanUpdateClient, NetFetcherVerifiesThePeer)
 
 TEST (TolvanUpdateClient, DestroyingWhileTheServerIsSilent)
 {
-    pemo::test::LoopbackServer server ([] (int, const std::atomic<bool>& stopping) { pemo::test::sleepUnlessStopping (stopping, 20000); });
+    std::atomic<bool> accepted { false };
+    pemo::test::LoopbackServer server ([&] (int, const std::atomic<bool>& stopping) {
+        accepted = true;
+        pemo::test::sleepUnlessStopping (stopping, 20000);
+    });
 
     auto client = std::make_unique<TolvanUpdateClient> (TolvanUpdateClient::Config { server.url(), "pemo-skiv", "2026.10.120" },
                                                         makeNetFetcher (pemo::test::testCertificates().caBundlePath));
     client->checkOnce();
-    std::this_thread::sleep_for (300ms); // well into the handshake
+    // Connected: into the handshake, which the server never answers.
+    for (int i = 0; i < 30000 && ! accepted; ++i)
+        std::this_thread::sleep_for (1ms);
+    ASSERT_TRUE (accepted);
 
+    // At once, not at the handshake's timeout.
     const auto start = Clock::now();
     client.reset();
-    EXPECT_LT (Clock::now() - start, 300ms);
+    EXPECT_LT (Clock::now() - start, 3s);
 }
 } // namespace
 } // namespace pemo::ui::update

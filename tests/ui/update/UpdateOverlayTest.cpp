@@ -6,6 +6,7 @@
 #include "UpdateTestReleases.h"
 
 #include "GuiHarness.h"
+#include "WorkTime.h"
 #include "NeoContrast.h"
 #include "NeoFonts.h"
 #include "NeoPalette.h"
@@ -13,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <vector>
@@ -50,11 +50,10 @@ struct ShownOverlay
     std::vector<UpdateOverlay::Exit> exits;
 };
 
+// The time spent waiting for a CPU on a busy machine not counted.
 double millisecondsFor (const std::function<void()>& work)
 {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
+    return pemo::test::millisecondsHeld (work);
 }
 } // namespace
 

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <fstream>
+#include <functional>
+
+// Measures of work that hold on a busy machine, for tests that bound how long something takes.
+// Wall time grows with every other program that wants a CPU; these leave that share out, so a
+// bound on them catches a slow road (a quadratic pass, a step that blocks) without failing
+// because the machine is busy. Tight figures belong in the benchmarks (bench/).
+namespace pemo::test
+{
+// How long this thread has stood ready to run while it waited for a CPU, in nanoseconds
+// (the kernel's scheduler statistics), or 0 where the kernel keeps none.
+inline long long nanosecondsWaitingForACpu()
+{
+    std::ifstream stats ("/proc/thread-self/schedstat");
+    long long onCpu = 0, waiting = 0;
+    if (! (stats >> onCpu >> waiting))
+        return 0;
+    return waiting;
+}
+
+// How long the work held the calling thread: the wall time it took, less the time the thread
+// stood ready but waited for a CPU. Time blocked on a lock, a file or a sleep counts (and with
+// it whatever wait for a CPU the lock's holder had); the thread's own share of a busy machine
+// does not.
+inline double millisecondsHeld (const std::function<void()>& work)
+{
+    const auto waitingBefore = nanosecondsWaitingForACpu();
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    const auto wall = std::chrono::steady_clock::now() - start;
+    const auto waited = std::chrono::nanoseconds (nanosecondsWaitingForACpu() - waitingBefore);
+    return std::chrono::duration<double, std::milli> (std::max (wall - waited, std::chrono::steady_clock::duration::zero())).count();
+}
+
+// The CPU time every thread of this process spent while the work ran, for work done on other
+// threads (a worker's pass, the rest of a step a close waits for). A busy machine hardly
+// changes it; work that sleeps or waits is not in it, so pair it with a generous wall bound.
+inline double processCpuMilliseconds (const std::function<void()>& work)
+{
+    const auto now = []
+    {
+        timespec t {};
+        clock_gettime (CLOCK_PROCESS_CPUTIME_ID, &t);
+        return (double) t.tv_sec * 1000.0 + (double) t.tv_nsec / 1.0e6;
+    };
+    const auto before = now();
+    work();
+    return now() - before;
+}
+} // namespace pemo::test
