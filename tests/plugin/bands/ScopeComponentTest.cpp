@@ -5,8 +5,11 @@
 #include "ScopeComponent.h"
 #include "ScopeTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <map>
 #include <set>
 
 namespace p = skiv::palette;
@@ -432,6 +435,8 @@ TEST (Scope, RepaintsOnlyWhenThePictureWouldChange)
     EXPECT_EQ (std::exchange (scope.paints, 0), 1) << "a band picked";
 }
 
+// The scope's looks side by side for a person to look at (build/screenshots/scope-states.png),
+// each checked for what its caption says it shows.
 TEST (Scope, StatesSheet)
 {
     PemoSkivProcessor processor;
@@ -447,22 +452,59 @@ TEST (Scope, StatesSheet)
         const auto& history = processor.getEngine().scopeHistory();
         pemo::test::ContactSheet sheet (1040, p::background, p::text);
         const auto add = [&] (const juce::String& caption, int width, std::array<bool, 3> active, std::array<bool, 3> transient,
-                              std::array<bool, 3> enabled, int selected) {
+                              std::array<bool, 3> enabled, int selected, std::array<int, 3> laneWidths,
+                              const std::function<void (ScopeComponent&, const juce::Image&)>& check = {}) {
+            SCOPED_TRACE (caption);
             ScopeComponent scope (history);
             scope.setSize (width, scopeHeight);
             const bool a[3] = { active[0], active[1], active[2] }, t[3] = { transient[0], transient[1], transient[2] },
                        e[3] = { enabled[0], enabled[1], enabled[2] };
             scope.setBandStates (a, t, e);
             scope.setSelectedBand (selected);
-            sheet.add (pemo::test::paintComponent (scope), caption);
+            const auto image = pemo::test::paintComponent (scope);
+            for (int band = 0; band < 3; ++band)
+            {
+                const auto lane = scope.laneBounds (band);
+                EXPECT_EQ (lane.getWidth(), laneWidths[(size_t) band]) << band;
+                if (lane.isEmpty())
+                    continue;
+                // Every lane drawn holds its traces: far more pixels than a line across it
+                // that are not its background (its most common colour).
+                std::map<juce::uint32, int> colours;
+                for (int y = lane.getY(); y < lane.getBottom(); ++y)
+                    for (int x = lane.getX(); x < lane.getRight(); ++x)
+                        ++colours[image.getPixelAt (x, y).getARGB()];
+                const auto background = std::max_element (colours.begin(), colours.end(),
+                                                           [] (const auto& l, const auto& r) { return l.second < r.second; });
+                const int traced = lane.getWidth() * lane.getHeight()
+                                 - pemo::test::countPixels (image, lane, juce::Colour (background->first), 2);
+                EXPECT_GT (traced, 2 * lane.getWidth()) << band;
+            }
+            if (check)
+                check (scope, image);
+            sheet.add (image, caption);
         };
         sheet.heading ("Scope, 48 kHz, 5 s of noise with bursts every 0.5 s");
-        add ("three bands, mid selected and in Transient mode", 996, { true, true, true }, { false, true, false }, { true, true, true }, 1);
-        add ("mid band alone, switched off (MID OFF)", 996, { false, true, false }, {}, { true, false, true }, 1);
-        add ("mid and high in 301 px: lanes of 150 and 151", 313, { false, true, true }, {}, { true, true, true }, 2);
-        add ("400 columns: 1.6 s, one bar", 412, { false, true, false }, { false, true, false }, { true, true, true }, 1);
-        add ("three lanes of 60 px: legends that fit", 192, { true, true, true }, {}, { true, true, true }, 0);
-        add ("no band", 300, {}, {}, { true, true, true }, 1);
+        add ("three bands, mid selected and in Transient mode", 996, { true, true, true }, { false, true, false }, { true, true, true }, 1,
+             { 328, 328, 328 }, [] (ScopeComponent& scope, const juce::Image&) {
+                 EXPECT_TRUE (scope.isBandTransient (1));
+                 EXPECT_FALSE (scope.isBandTransient (0));
+                 EXPECT_EQ (scope.getSelectedBand(), 1);
+             });
+        add ("mid band alone, switched off (MID OFF)", 996, { false, true, false }, {}, { true, false, true }, 1, { 0, 984, 0 },
+             [] (ScopeComponent& scope, const juce::Image&) { EXPECT_FALSE (scope.isBandEnabled (1)); });
+        add ("mid and high in 301 px: lanes of 150 and 151", 313, { false, true, true }, {}, { true, true, true }, 2, { 0, 150, 151 });
+        add ("400 columns: 1.6 s, one bar", 412, { false, true, false }, { false, true, false }, { true, true, true }, 1, { 0, 400, 0 },
+             [] (ScopeComponent& scope, const juce::Image&) {
+                 EXPECT_EQ (scope.getDrawCount(), 400);
+                 EXPECT_EQ (scope.getTimeSpanText(), "1.6 s");
+             });
+        add ("three lanes of 60 px: legends that fit", 192, { true, true, true }, {}, { true, true, true }, 0, { 60, 60, 60 });
+        add ("no band", 300, {}, {}, { true, true, true }, 1, { 0, 0, 0 }, [] (ScopeComponent& scope, const juce::Image& image) {
+            // Under the time span's label: the grid and nothing else.
+            EXPECT_EQ (tracePixels (image, scope.plotArea().withTrimmedTop (14), p::well), 0);
+            EXPECT_EQ (scope.getTimeSpanText(), "1.2 s");
+        });
         pemo::test::saveScreenshot (sheet.render(), "scope-states");
     }
 }

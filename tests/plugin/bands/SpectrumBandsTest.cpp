@@ -348,11 +348,15 @@ TEST (SpectrumBands, ListenButtons)
     EXPECT_EQ (a.getHoveredListenButton(), -1);
 }
 
+// The states side by side for a person to look at (build/screenshots/spectrum-states.png), each
+// checked for what its caption says it shows.
 TEST (SpectrumBands, StatesSheet)
 {
     skiv::theme::setBandColours ({});
     pemo::test::ContactSheet sheet (1000, p::background, p::text);
-    const auto add = [&] (const juce::String& caption, std::function<void (BandsRig&)> setUp) {
+    const auto add = [&] (const juce::String& caption, std::function<void (BandsRig&)> setUp,
+                          std::function<void (BandsRig&, const juce::Image&)> check) {
+        SCOPED_TRACE (caption);
         BandsRig rig (48000.0, 980);
         {
             // The noise as it comes in, not shaped.
@@ -370,17 +374,54 @@ TEST (SpectrumBands, StatesSheet)
             g.fillAll (p::well);
             rig.analyser.paintEntireComponent (g, true);
         }
+        check (rig, image);
         sheet.add (image, caption);
         sheet.newRow();
     };
 
+    // Pixels of a row that are not the well: a line across it, the selected band's underline.
+    const auto inked = [] (const juce::Image& image, int y) {
+        return image.getWidth() - pemo::test::countPixels (image, { 0, y, image.getWidth(), 1 }, p::well, 8);
+    };
+    // The selected band is underlined along its whole region, and nowhere else.
+    const auto underlined = [&] (BandsRig& rig, const juce::Image& image) {
+        const auto region = rig.analyser.bandRegion (rig.analyser.selectedBand);
+        EXPECT_NEAR (inked (image, height - 1), region.width(), 3.0f);
+        EXPECT_FALSE (pemo::test::sameColour (image.getPixelAt ((int) region.start + (int) region.width() / 2, height - 1), p::well, 8));
+    };
+    const auto noButtons = [] (BandsRig& rig, int band) {
+        EXPECT_TRUE (rig.analyser.listenButtonBounds (band).isEmpty()) << band;
+        EXPECT_TRUE (rig.analyser.removeButtonBounds (band).isEmpty()) << band;
+    };
+
     sheet.heading ("Spectrum analyser, 48 kHz, noise at -20 dB");
-    add ("one band: the mid caption over the whole width, no lines or buttons", [] (BandsRig&) {});
+    add ("one band: the mid caption over the whole width, no lines or buttons", [] (BandsRig&) {},
+         [&] (BandsRig& rig, const juce::Image& image) {
+             underlined (rig, image);
+             EXPECT_EQ (inked (image, height - 1), 980);
+             EXPECT_EQ (inked (image, 0), 0) << "no crossover line reaches the top";
+             for (int band = 0; band < 3; ++band)
+                 noButtons (rig, band);
+             for (const auto& label : rig.analyser.frequencyLabelBounds())
+                 EXPECT_TRUE (label.isEmpty());
+         });
     add ("three bands, mid selected, the low band listening, the high crossover hovered", [] (BandsRig& rig) {
         rig.set ("band_low_active", 1.0f);
         rig.set ("band_high_active", 1.0f);
         rig.listening[0] = true;
         rig.input.moveTo (rig.analyser, rig.at (2500.0f));
+    }, [&] (BandsRig& rig, const juce::Image& image) {
+        underlined (rig, image);
+        EXPECT_EQ (rig.analyser.getHoverHandle(), 2);
+        EXPECT_EQ (rig.analyser.crossoverText (0), "250 Hz");
+        EXPECT_EQ (rig.analyser.crossoverText (1), "2.5 kHz");
+        for (const float hz : { 250.0f, 2500.0f })
+        {
+            const int x = (int) rig.analyser.frequencyToX (hz);
+            EXPECT_FALSE (pemo::test::sameColour (image.getPixelAt (x, 0), p::well, 8)) << "the line at " << hz << " Hz";
+        }
+        EXPECT_FALSE (rig.analyser.listenButtonBounds (0).isEmpty());
+        EXPECT_FALSE (rig.analyser.removeButtonBounds (2).isEmpty());
     });
     add ("crossovers at 1 kHz and 1.1 kHz: labels side by side; high band selected", [] (BandsRig& rig) {
         rig.set ("band_low_active", 1.0f);
@@ -389,15 +430,36 @@ TEST (SpectrumBands, StatesSheet)
         rig.set ("crossover_high", 1100.0f);
         rig.analyser.selectedBand = 2;
         rig.analyser.accentColour = p::bandHigh;
+    }, [&] (BandsRig& rig, const juce::Image& image) {
+        underlined (rig, image);
+        const auto labels = rig.analyser.frequencyLabelBounds();
+        EXPECT_LE (labels[0].getRight(), labels[1].getX()) << "side by side, not over each other";
+        EXPECT_EQ (rig.analyser.crossoverText (0), "1 kHz");
+        EXPECT_EQ (rig.analyser.crossoverText (1), "1.1 kHz");
     });
     add ("low band at 25 Hz (too narrow for buttons and its tag), mid band switched off and selected", [] (BandsRig& rig) {
         rig.set ("band_low_active", 1.0f);
         rig.set ("crossover_low", 25.0f);
         rig.set ("skiv_enabled_mid", 0.0f);
+    }, [&] (BandsRig& rig, const juce::Image& image) {
+        underlined (rig, image);
+        noButtons (rig, 0);
+        EXPECT_EQ (SpectrumAnalyzerComponent::captionText (0, rig.analyser.bandRegion (0).width() - 6.0f, true), "L");
+        EXPECT_EQ (SpectrumAnalyzerComponent::captionText (1, rig.analyser.bandRegion (1).width() - 6.0f, false), "M [2] OFF");
+        // An underline of a band switched off is not the band's own colour.
+        EXPECT_FALSE (pemo::test::sameColour (image.getPixelAt (500, height - 1), image.getPixelAt (500, height / 2), 8));
+        EXPECT_GT (image.getPixelAt (500, height - 1).getBrightness(), 0.8f) << "a pale underline";
     });
     add ("the high band alone at 20 kHz, label kept inside", [] (BandsRig& rig) {
         rig.set ("band_high_active", 1.0f);
         rig.set ("crossover_high", 20000.0f);
+    }, [&] (BandsRig& rig, const juce::Image& image) {
+        underlined (rig, image);
+        const auto label = rig.analyser.frequencyLabelBounds()[1];
+        EXPECT_FALSE (label.isEmpty());
+        EXPECT_LE (label.getRight(), 980.0f);
+        EXPECT_GE (label.getX(), 0.0f);
+        EXPECT_EQ (rig.analyser.crossoverText (1), "20 kHz");
     });
     pemo::test::saveScreenshot (sheet.render(), "spectrum-states");
 }

@@ -332,12 +332,22 @@ TEST (ShapeChip, ClicksRunAfterTheClickReturns)
 }
 
 //==============================================================================
+// The widgets' states side by side for a person to look at (build/screenshots/small-widgets.png),
+// each checked for what its heading says it shows.
 TEST (SmallWidgets, Screenshot)
 {
     Theme theme;
     pemo::test::ContactSheet sheet (760, p::background, p::textDim);
+    const auto differing = [] (const juce::Image& a, const juce::Image& b) {
+        int count = 0;
+        for (int y = 0; y < std::min (a.getHeight(), b.getHeight()); ++y)
+            for (int x = 0; x < std::min (a.getWidth(), b.getWidth()); ++x)
+                count += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+        return count;
+    };
 
     sheet.heading ("EnableScrim at rest and hovered, over a card");
+    std::vector<juce::Image> scrims;
     for (const bool hovered : { false, true })
     {
         juce::Component panel;
@@ -355,13 +365,17 @@ TEST (SmallWidgets, Screenshot)
         {
             scrim.mouseEnter (mouseEventAt (scrim, { 10, 10 }));
             pemo::test::runMessageLoopUntil ([&] { return scrim.getHoverAmount() == 1.0f; });
+            EXPECT_EQ (scrim.getHoverAmount(), 1.0f);
         }
-        sheet.add (pemo::test::paintComponent (panel, p::well), hovered ? "hovered" : "at rest");
+        scrims.push_back (pemo::test::paintComponent (panel, p::well));
+        sheet.add (scrims.back(), hovered ? "hovered" : "at rest");
     }
+    EXPECT_GT (differing (scrims[0], scrims[1]), 100) << "hovering shows";
 
     sheet.heading ("TriggerLed: not armed, flashed, after 4 decays (x4)");
     for (int state = 0; state < 3; ++state)
     {
+        SCOPED_TRACE (state);
         TriggerLed led;
         led.setSize (12, 12);
         led.setColour (p::bandMid);
@@ -370,14 +384,20 @@ TEST (SmallWidgets, Screenshot)
         if (state == 2)
             for (int i = 0; i < 4; ++i)
                 led.decay();
-        sheet.add (pemo::test::paintComponent (led, p::card).rescaled (48, 48, juce::Graphics::lowResamplingQuality));
+        const auto image = pemo::test::paintComponent (led, p::card);
+        const auto centre = pemo::test::pixelAt (image, 6, 6);
+        EXPECT_EQ (sameColour (centre, p::well, 2), state == 0) << "dark only when not armed";
+        EXPECT_EQ (sameColour (centre, p::bandMid, 2), state == 1) << "full only just flashed";
+        sheet.add (image.rescaled (48, 48, juce::Graphics::lowResamplingQuality));
     }
 
     sheet.heading ("skiv::IconButton 28 px: normal, hovered, hover-only at rest, disabled (x2)");
     for (const int kind : { skiv::undoIcon, skiv::redoIcon, skiv::settingsIcon })
     {
+        std::vector<juce::Image> states;
         for (int state = 0; state < 4; ++state)
         {
+            SCOPED_TRACE (juce::String (kind) + ", state " + juce::String (state));
             skiv::IconButton button ("Icon", kind);
             button.setLookAndFeel (&theme.look);
             button.setColour (juce::TextButton::buttonColourId, p::card);
@@ -386,21 +406,45 @@ TEST (SmallWidgets, Screenshot)
             button.setHoverBackgroundOnly (state == 2);
             button.setEnabled (state != 3);
             button.setState (state == 1 ? juce::Button::buttonOver : juce::Button::buttonNormal);
-            sheet.add (pemo::test::paintComponent (button, p::background).rescaled (56, 56, juce::Graphics::lowResamplingQuality));
+            states.push_back (pemo::test::paintComponent (button, p::background));
+            const auto& image = states.back();
+            const int icon = pemo::test::countPixels (image, image.getBounds(), p::cardText, 8);
+            if (state == 3)
+            {
+                EXPECT_EQ (icon, 0) << "the icon at 40 %";
+            }
+            else
+            {
+                EXPECT_GT (icon, 10);
+            }
+            if (state == 2)
+            {
+                EXPECT_EQ (pemo::test::countPixels (image, image.getBounds(), p::card, 2), 0) << "no face at rest";
+            }
+            sheet.add (image.rescaled (56, 56, juce::Graphics::lowResamplingQuality));
             button.setLookAndFeel (nullptr);
         }
+        EXPECT_GT (differing (states[0], states[1]), 20) << kind << ": hovering shows";
     }
 
     sheet.heading ("ShapeChip 60 x 34: Ramp Down, Pulse, empty; Pulse hovered");
+    std::vector<juce::Image> chips;
     for (int i = 0; i < 4; ++i)
     {
+        SCOPED_TRACE (i);
         ShapeChip chip (i == 0 ? rampDown : i == 2 ? empty : pulse, {});
         chip.setSize (60, 34);
         chip.setColour (i == 3 ? p::bandHigh : p::bandMid);
         if (i == 3)
             chip.mouseEnter (mouseEventAt (chip, { 10, 10 }));
-        sheet.add (pemo::test::paintComponent (chip, p::background).rescaled (120, 68, juce::Graphics::lowResamplingQuality));
+        EXPECT_EQ (chip.isHovered(), i == 3);
+        chips.push_back (pemo::test::paintComponent (chip, p::background));
+        // Every thumbnail draws its curve in the chip's colour.
+        const auto stroke = PemoSkivLookAndFeel::ensureContrast (i == 3 ? p::bandHigh : p::bandMid, p::well, 3.0f);
+        EXPECT_GT (pemo::test::countPixels (chips.back(), chips.back().getBounds(), stroke, 60), 20);
+        sheet.add (chips.back().rescaled (120, 68, juce::Graphics::lowResamplingQuality));
     }
+    EXPECT_GT (differing (chips[0], chips[1]), 50) << "two shapes, two thumbnails";
 
     pemo::test::saveScreenshot (sheet.render(), "small-widgets");
 }

@@ -350,30 +350,45 @@ TEST (PresetBarLayout, TheHoverHighlightIsDrawnOnlyWhileThePointerIsOverTheNameA
     EXPECT_EQ (pemo::test::pixelAt (image, 300, 13), background);
 }
 
+// The bar's states side by side for a person to look at (build/screenshots/preset-bar-states.png),
+// each checked for what its caption says it shows.
 TEST (PresetBarLayout, SheetOfStates)
 {
     pemo::test::ContactSheet sheet (900, juce::Colour (0xFF141414u), juce::Colour (0xFFBBBBBBu));
+    const auto shot = [] (PresetBar& bar) { return pemo::test::paintComponent (bar, juce::Colour (0xFF141414u), 2.0f); };
     struct State
     {
         const char* caption;
         int width;
         const char* name;
         const char* author;
+        const char* nameShown;    // as drawn, "...": cut
+        const char* authorDrawn;  // empty: none drawn
     };
     const State states[] = {
-        { "no preset: the placeholder at 60 %", 400, "", "" },
-        { "name only", 400, "Warm Pad", "" },
-        { "name and author", 400, "Warm Pad", "Ann" },
-        { "an empty name: the placeholder, no author", 400, "", "Ann" },
-        { "a long name is cut, the author kept", 300, "A preset name far too long for the bar", "Ann" },
-        { "an author wider than the area: no name", 230, "Pad", "Somebody with a very long name indeed" },
+        { "no preset: the placeholder at 60 %", 400, "", "", "PRESETS", "" },
+        { "name only", 400, "Warm Pad", "", "Warm Pad", "" },
+        { "name and author", 400, "Warm Pad", "Ann", "Warm Pad", "by Ann" },
+        { "an empty name: the placeholder, no author", 400, "", "Ann", "PRESETS", "" },
+        { "a long name is cut, the author kept", 300, "A preset name far too long for the bar", "Ann", "...", "by Ann" },
+        { "an author wider than the area: no name", 230, "Pad", "Somebody with a very long name indeed", "", "..." },
+    };
+    const auto matches = [] (const juce::String& drawn, const char* expected) {
+        return juce::String (expected) == "..." ? drawn.endsWith ("...") : drawn == expected;
     };
     for (const auto& s : states)
     {
+        SCOPED_TRACE (s.caption);
         Bar rig (s.width);
         if (*s.name != 0 || *s.author != 0)
             rig.bar.setCurrentPreset (preset (s.name, s.author));
-        sheet.add (pemo::test::paintComponent (rig.bar, juce::Colour (0xFF141414u), 2.0f), s.caption);
+        const auto layout = rig.bar.currentTextLayout();
+        EXPECT_EQ (layout.placeholderShown, *s.name == 0);
+        EXPECT_TRUE (matches (layout.nameShown, s.nameShown)) << layout.nameShown;
+        EXPECT_TRUE (matches (layout.authorShown ? layout.authorDrawn : juce::String(), s.authorDrawn)) << layout.authorDrawn;
+        const auto image = shot (rig.bar);
+        EXPECT_EQ (image.getBounds(), juce::Rectangle<int> (2 * s.width, 52));
+        sheet.add (image, s.caption);
     }
 
     {
@@ -381,24 +396,38 @@ TEST (PresetBarLayout, SheetOfStates)
         rig.bar.setCurrentPreset (preset ("Warm Pad", "Ann"));
         pemo::test::ShownOnDesktop shown (rig.bar);
         pemo::test::PeerInput input (rig.bar);
+        // A pixel of the name area away from the text, at twice the size.
+        const auto probe = juce::Point<int> (rig.bar.nameArea().getRight() - 12, rig.bar.nameArea().getCentreY()) * 2;
         input.moveTo (rig.bar, { 200.0f, 13.0f });
-        sheet.add (pemo::test::paintComponent (rig.bar, juce::Colour (0xFF141414u), 2.0f), "pointer over the name");
+        auto image = shot (rig.bar);
+        EXPECT_EQ (pemo::test::pixelAt (image, probe.x, probe.y), background.brighter (0.1f)) << "highlighted";
+        sheet.add (image, "pointer over the name");
         input.moveTo (rig.bar.getNextButton(), { 15.0f, 13.0f });
-        sheet.add (pemo::test::paintComponent (rig.bar, juce::Colour (0xFF141414u), 2.0f), "pointer over next: no highlight");
+        image = shot (rig.bar);
+        EXPECT_EQ (pemo::test::pixelAt (image, probe.x, probe.y), background) << "not highlighted";
+        sheet.add (image, "pointer over next: no highlight");
     }
     {
         FramedLook look;
         Bar rig (400);
         rig.bar.setLookAndFeel (&look);
         rig.bar.setCurrentPreset (preset ("Warm Pad", "Ann"));
-        sheet.add (pemo::test::paintComponent (rig.bar, juce::Colour (0xFF141414u), 2.0f), "a look-and-feel's border and outline");
+        const auto image = shot (rig.bar);
+        EXPECT_EQ (look.outlines, 1);
+        EXPECT_TRUE (pemo::test::sameColour (pemo::test::pixelAt (image, 200, 7), juce::Colour (FramedLook::frame), 2)) << "its outline";
+        EXPECT_EQ (pemo::test::pixelAt (image, 200, 2), juce::Colour (0xFF141414u)) << "its border, unpainted";
+        sheet.add (image, "a look-and-feel's border and outline");
         rig.bar.setLookAndFeel (nullptr);
     }
     {
         Bar rig (400);
         rig.bar.resetColours();
         rig.bar.setCurrentPreset (preset ("Warm Pad", "Ann"));
-        sheet.add (pemo::test::paintComponent (rig.bar, juce::Colour (0xFF141414u), 2.0f), "the kit's colours");
+        const auto image = shot (rig.bar);
+        const auto kit = PresetBar::defaultColours();
+        EXPECT_TRUE (pemo::test::sameColour (pemo::test::pixelAt (image, 200, 0), kit[1], 2)) << "the kit's outline";
+        EXPECT_TRUE (pemo::test::sameColour (pemo::test::pixelAt (image, 200, 26), kit[0], 2)) << "the kit's background";
+        sheet.add (image, "the kit's colours");
     }
     pemo::test::saveScreenshot (sheet.render(), "preset-bar-states");
 }

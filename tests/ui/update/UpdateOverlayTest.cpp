@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -373,31 +374,64 @@ TEST (UpdateOverlay, LeavesByLaterSkipEscapeAndAPressBesideTheCard)
     EXPECT_TRUE (o.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
 }
 
-// The edge cases side by side, for a person to look at.
+// The edge cases side by side, for a person to look at, each checked for what its caption says.
 TEST (UpdateOverlay, VariantsSheet)
 {
     pemo::test::ContactSheet sheet (1060, juce::Colour (0xff202020), juce::Colours::white);
-    const auto add = [&] (const Release& r, const std::string& running, int width, int height, const juce::String& caption) {
+    const auto add = [&] (const Release& r, const std::string& running, int width, int height, const juce::String& caption,
+                          const std::function<void (UpdateOverlay&, const juce::Image&)>& check) {
+        SCOPED_TRACE (caption);
         ShownOverlay shown (r, width, height, running);
-        sheet.add (pemo::test::paintComponent (shown.overlay, behind), caption);
+        const auto image = pemo::test::paintComponent (shown.overlay, behind);
+        EXPECT_EQ (image.getBounds(), juce::Rectangle<int> (width, height));
+        check (shown.overlay, image);
+        sheet.add (image, caption);
+    };
+    // The title in the title row: the strong text colour there, or none.
+    const auto titleInk = [] (UpdateOverlay& o, const juce::Image& image) {
+        const auto card = o.cardBounds();
+        const juce::Rectangle<int> row (card.getX() + 18, card.getY() + 30, card.getWidth() - 36, 46);
+        return pemo::test::boundsOfColour (image.getClippedImage (row), kit (pemo::ui::strongTextColourId), 2);
     };
 
     auto noVideo = release ("2026.11.1", "Faster curves");
     noVideo.descriptionVideoLink.clear();
     noVideo.linuxTarballDownloadUrl.clear();
-    add (noVideo, "2026.10.120", 520, 340, "no video, no Linux download: DOWNLOAD disabled");
+    add (noVideo, "2026.10.120", 520, 340, "no video, no Linux download: DOWNLOAD disabled", [&] (UpdateOverlay& o, const juce::Image& image) {
+        EXPECT_FALSE (o.getDownloadButton().isEnabled());
+        EXPECT_TRUE (o.getDownloadButton().isVisible());
+        EXPECT_FALSE (o.getVideoButton().isVisible());
+        EXPECT_EQ (o.titleText(), "FASTER CURVES");
+        EXPECT_FALSE (titleInk (o, image).isEmpty());
+    });
 
     auto badLinks = release ("2026.11.1", "");
     badLinks.descriptionVideoLink = "file:///etc/passwd";
     badLinks.linuxTarballDownloadUrl = "http://downloads.example.test/x.tar.gz";
-    add (badLinks, "", 520, 340, "empty title and running version; refused links disabled");
+    add (badLinks, "", 520, 340, "empty title and running version; refused links disabled", [&] (UpdateOverlay& o, const juce::Image& image) {
+        EXPECT_FALSE (o.getDownloadButton().isEnabled());
+        EXPECT_TRUE (o.getVideoButton().isVisible());
+        EXPECT_FALSE (o.getVideoButton().isEnabled());
+        // The title a release without one gets, and the new version alone as the step.
+        EXPECT_EQ (o.titleText(), "A NEW VERSION IS AVAILABLE");
+        EXPECT_FALSE (titleInk (o, image).isEmpty());
+        EXPECT_EQ (o.versionStep(), "2026.11.1");
+    });
 
     juce::String notes;
     for (int i = 1; i <= 30; ++i)
         notes << "Line " << i << " of the notes, which scroll.\n";
     add (release ("2026.12.1", "A title far too long for the card, with all the words it can hold", notes.toStdString()),
-         "2026.10.120", 520, 340, "long title, long notes");
-    add (release ("2026.11.1", "Small window"), "2026.10.120", 400, 300, "400 x 300: card 384 x 284 at (8, 8)");
+         "2026.10.120", 520, 340, "long title, long notes", [&] (UpdateOverlay& o, const juce::Image& image) {
+             auto& viewport = o.getNotesViewport();
+             ASSERT_NE (viewport.getViewedComponent(), nullptr);
+             EXPECT_GT (viewport.getViewedComponent()->getHeight(), viewport.getHeight());
+             EXPECT_TRUE (viewport.getVerticalScrollBar().isVisible()) << "the notes scroll";
+             const auto card = o.cardBounds();
+             EXPECT_LE (card.getX() + 18 + titleInk (o, image).getRight(), card.getRight() - 18) << "the title stays in the card";
+         });
+    add (release ("2026.11.1", "Small window"), "2026.10.120", 400, 300, "400 x 300: card 384 x 284 at (8, 8)",
+         [] (UpdateOverlay& o, const juce::Image&) { EXPECT_EQ (o.cardBounds(), juce::Rectangle<int> (8, 8, 384, 284)); });
 
     pemo::test::saveScreenshot (sheet.render(), "update-overlay-variants");
 }
