@@ -6,14 +6,19 @@
 // `pemo_add_test (name GUI SOURCES ... LIBRARIES ...)`: CTest then runs it on an X display of
 // its own (tests/support/own-display, a fresh Xvfb), so programs running side by side never
 // share a pointer or a keyboard focus. Run by hand, a program uses the current display
-// (`xvfb-run -a build/tests/ui/pemo_ui_tests` where there is none).
+// (`bash tests/support/own-display build/tests/ui/pemo_ui_tests` gives it one of its own, as
+// CTest does). `bash scripts/stress-window-tests 14 2` runs every such program 14 at a time,
+// twice: what a window test waits for must hold on a machine that busy.
 //
 //   Images (ComponentImages.h)
 //     paintComponent (c, background)  the component and its children as an image, no window needed
 //     saveScreenshot (image, "name")  writes <build>/screenshots/name.png; open it and look
 //     pixelAt, countPixels, boundsOfColour, describeRow / describeColumn  pixel probes; a row
 //                                     reads "bg 2, outline 1, face 76" for one-line expectations
-//     ContactSheet                    many captioned images on one PNG
+//     ContactSheet                    many captioned images on one PNG; a sheet's test still
+//                                     checks what each of its pictures must show
+//     captureScreen (area)            the X server's own pixels, other clients' windows included
+//                                     (a hosted plug-in's editor)
 //
 //   Input through the window's peer (PeerInput.h)
 //     ShownOnDesktop shown (c);       c becomes a window at the screen's top left; it returns
@@ -23,6 +28,8 @@
 //                                     doubleClick / drag / wheel (target, local position) and
 //                                     input.key (KeyPress) / type (text); the framework does hit
 //                                     testing, enter and exit, click counting and focus routing
+//     paintPendingRepaints (window)   paints what the window was asked to repaint, now: for tests
+//                                     that count repaints
 //
 //   The message loop (MessageLoop.h): timers, async updates, repaints and window events
 //     runMessageLoopUntil (condition) runs it until the condition holds, within a bound that only
