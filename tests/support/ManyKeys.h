@@ -1,6 +1,6 @@
 #pragma once
 
-#include <time.h>
+#include "WorkTime.h"
 
 #include <string>
 
@@ -26,15 +26,4 @@ inline std::string manyKeysObject (int count, const std::string& prefix = {})
     return text + "}";
 }
 
-// The processor time the calling thread spends in the function, in milliseconds: unlike the
-// time on the clock, other work on a busy machine does not count.
-template <typename Function>
-double threadMilliseconds (Function&& function)
-{
-    timespec start {}, end {};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &start);
-    function();
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &end);
-    return static_cast<double> (end.tv_sec - start.tv_sec) * 1000.0 + static_cast<double> (end.tv_nsec - start.tv_nsec) / 1.0e6;
-}
 } // namespace pemo::test

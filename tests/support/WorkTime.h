@@ -52,4 +52,16 @@ inline double processCpuMilliseconds (const std::function<void()>& work)
     work();
     return now() - before;
 }
+
+// The CPU time the calling thread spends in the function, in milliseconds: for work done on
+// this thread alone.
+template <typename Function>
+double threadMilliseconds (Function&& function)
+{
+    timespec start {}, end {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &start);
+    function();
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &end);
+    return static_cast<double> (end.tv_sec - start.tv_sec) * 1000.0 + static_cast<double> (end.tv_nsec - start.tv_nsec) / 1.0e6;
+}
 } // namespace pemo::test
