@@ -1,5 +1,6 @@
 // The GUI harness itself: what later UI tests rely on when they drive components.
 #include "GuiHarness.h"
+#include "XConnection.h"
 
 #include <gtest/gtest.h>
 
@@ -137,6 +138,51 @@ TEST (GuiHarness, KeysGoToTheFocusedComponent)
     EXPECT_EQ (editor.getText(), "Warm pad");
     EXPECT_TRUE (input.key (juce::KeyPress (juce::KeyPress::backspaceKey)));
     EXPECT_EQ (editor.getText(), "Warm pa");
+}
+
+// A window comes up as a desktop shows one: mapped, painted, the keyboard focus its own. What a
+// test then focuses stays focused, whatever the X server still had to tell the window: a late
+// focus-in once handed the focus back to a top component that wants it, away from its text box.
+TEST (GuiHarness, AShownWindowIsFocusedAndPaintedAndKeepsWhatATestFocuses)
+{
+    struct Top : juce::Component
+    {
+        Top()
+        {
+            setWantsKeyboardFocus (true);
+            addAndMakeVisible (box);
+            box.setBounds (10, 10, 150, 24);
+            setSize (300, 100);
+        }
+        void paint (juce::Graphics& g) override
+        {
+            ++paints;
+            g.fillAll (juce::Colours::darkgrey);
+        }
+        juce::TextEditor box;
+        int paints = 0;
+    } top;
+
+    pemo::test::ShownOnDesktop shown (top);
+    EXPECT_TRUE (shown.peer().isFocused()) << "the X server gave the window the focus";
+    EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), nullptr) << "nothing inside focused yet";
+    EXPECT_GE (top.paints, 1) << "painted";
+
+    top.box.grabKeyboardFocus();
+    ASSERT_TRUE (top.box.hasKeyboardFocus (false));
+    pemo::test::XConnection server;
+    server.nudge (top.getWindowHandle());
+    pemo::test::runMessageLoopFor (100);   // time for anything late to arrive
+    EXPECT_TRUE (top.box.hasKeyboardFocus (false));
+
+    // A repaint asked for is painted when the test asks, not at the next frame.
+    top.paints = 0;
+    top.repaint (0, 0, 5, 5);
+    EXPECT_EQ (top.paints, 0);
+    pemo::test::paintPendingRepaints (top);
+    EXPECT_EQ (top.paints, 1);
+    pemo::test::paintPendingRepaints (top);
+    EXPECT_EQ (top.paints, 1) << "nothing left for later";
 }
 
 TEST (GuiHarness, ImagesAndScreenshots)
