@@ -426,7 +426,9 @@ TEST (PresetBarLayout, SheetOfStates)
         const auto image = shot (rig.bar);
         const auto kit = PresetBar::defaultColours();
         EXPECT_TRUE (pemo::test::sameColour (pemo::test::pixelAt (image, 200, 0), kit[1], 2)) << "the kit's outline";
-        EXPECT_TRUE (pemo::test::sameColour (pemo::test::pixelAt (image, 200, 26), kit[0], 2)) << "the kit's background";
+        // Away from the text, at twice the size.
+        const auto inside = juce::Point<int> (rig.bar.nameArea().getRight() - 12, rig.bar.nameArea().getCentreY()) * 2;
+        EXPECT_TRUE (pemo::test::sameColour (pemo::test::pixelAt (image, inside.x, inside.y), kit[0], 2)) << "the kit's background";
         sheet.add (image, "the kit's colours");
     }
     pemo::test::saveScreenshot (sheet.render(), "preset-bar-states");
