@@ -127,6 +127,7 @@ enum class Mode
     pageWithTag,
     tagCounts,
     tagCountsWithTag,
+    mostUsedTags,                          // the browser's filter chips: the 500 most used
 };
 
 void searchLatency (benchmark::State& state, Mode mode)
@@ -144,6 +145,8 @@ void searchLatency (benchmark::State& state, Mode mode)
             const auto start = std::chrono::steady_clock::now();
             if (mode == Mode::page || mode == Mode::pageWithTag)
                 rows += g.index->list (query).size();
+            else if (mode == Mode::mostUsedTags)
+                rows += g.index->mostUsedTags (query, 500).size();
             else
                 rows += g.index->tagCounts (query).size();
             latencies.push_back (std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count());
@@ -173,6 +176,7 @@ BENCHMARK_CAPTURE (searchLatency, page, Mode::page)->Arg (10000)->Arg (100000)->
 BENCHMARK_CAPTURE (searchLatency, page_with_tag, Mode::pageWithTag)->Arg (10000)->Arg (100000)->Unit (benchmark::kMillisecond)->Iterations (3);
 BENCHMARK_CAPTURE (searchLatency, tag_counts, Mode::tagCounts)->Arg (10000)->Arg (100000)->Unit (benchmark::kMillisecond)->Iterations (3);
 BENCHMARK_CAPTURE (searchLatency, tag_counts_with_tag, Mode::tagCountsWithTag)->Arg (10000)->Arg (100000)->Unit (benchmark::kMillisecond)->Iterations (3);
+BENCHMARK_CAPTURE (searchLatency, most_used_tags, Mode::mostUsedTags)->Arg (10000)->Arg (100000)->Unit (benchmark::kMillisecond)->Iterations (3);
 BENCHMARK (emptyQueryLatency)->Arg (10000)->Arg (100000)->Unit (benchmark::kMillisecond)->Iterations (50);
 
 BENCHMARK_MAIN();

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace pemo::db
@@ -72,12 +73,21 @@ public:
     // caller can tell it from "nothing there".
     std::optional<PresetRow> rowByPath (const std::string& path, bool* failed = nullptr);
     std::unordered_map<std::string, FileStamp> rowsForRoot (const std::string& root, bool* failed = nullptr);
+    // The same in steps: at most limit rows (all of them for a negative limit) whose ids follow
+    // afterId, in id order; afterId becomes the last id read.
+    std::vector<std::pair<std::string, FileStamp>> rowsForRootAfter (const std::string& root, std::int64_t& afterId,
+                                                                     std::int64_t limit, bool* failed = nullptr);
     std::int64_t countForProduct();
     void tagsOf (PresetRow& row);
     bool deleteByPath (const std::string& path);
     int deleteStaleRoots (const std::vector<std::string>& roots);
     std::vector<PresetRow> list (const PresetQuery& query);
+    // Every tag of the presets the query finds, with how many carry it, in tag order.
     std::vector<TagCount> tagCounts (const PresetQuery& query);
+    // The limit's worth of them that the most presets carry, the most used first (among as
+    // many: the query's own tags, then tag order). However many tags there are, no more than
+    // the limit leave the database.
+    std::vector<TagCount> mostUsedTags (const PresetQuery& query, int limit);
     // Whether any row belongs to another product than this index's.
     bool holdsOtherProducts();
     bool upsertRow (const PresetRow& row);
@@ -104,6 +114,10 @@ private:
     bool createSchemaInTransaction (std::string_view pluginVersion);
     bool dropSchemaInTransaction();
     static void bindSearch (Statement& statement, const SearchSql& search, int& index, bool withOrder);
+    // Whether a row of this product lies under none of the roots (or the look failed).
+    bool holdsStaleRoots (std::vector<std::string> roots);
+    // In tag order when mostUsed is negative, else that many of the most used.
+    std::vector<TagCount> countTags (const PresetQuery& query, int mostUsed);
 
     Database* database;
     std::string productName;
@@ -114,4 +128,7 @@ std::vector<std::string> cleanTags (const std::vector<std::string>& tags);
 
 // From tags cleaned already.
 StoredTags storedTags (std::vector<std::string> cleanedTags);
+
+// Into the order tagCounts gives (ASCII letter case aside, byte by byte).
+void sortByTag (std::vector<TagCount>& counts);
 } // namespace pemo::db

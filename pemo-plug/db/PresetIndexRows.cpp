@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "TextFolding.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace pemo::db
@@ -56,14 +57,6 @@ private:
     bool own;
 };
 
-std::vector<TagCount> readTagCounts (Statement& statement)
-{
-    std::vector<TagCount> counts;
-    while (statement.step())
-        counts.push_back (TagCount { statement.columnText (0), statement.columnInt64 (1) });
-    return counts;
-}
-
 void markFailed (bool* failed, const Statement& statement)
 {
     if (failed != nullptr && ! statement.valid())
@@ -88,11 +81,27 @@ std::optional<PresetRow> PresetIndex::rowByPath (const std::string& path, bool* 
 
 std::unordered_map<std::string, FileStamp> PresetIndex::rowsForRoot (const std::string& root, bool* failed)
 {
+    std::int64_t afterId = 0;
+    auto found = rowsForRootAfter (root, afterId, -1, failed);
     std::unordered_map<std::string, FileStamp> rows;
-    auto statement = database->prepare ("SELECT path, mtime, size_bytes FROM presets WHERE product = ? AND root = ?");
-    statement.bindText (1, productName).bindText (2, root);
+    rows.reserve (found.size());
+    for (auto& [path, stamp] : found)
+        rows[std::move (path)] = stamp;
+    return rows;
+}
+
+std::vector<std::pair<std::string, FileStamp>> PresetIndex::rowsForRootAfter (const std::string& root, std::int64_t& afterId,
+                                                                               std::int64_t limit, bool* failed)
+{
+    // In id order, which the root's index keeps within each root.
+    auto statement = database->prepare ("SELECT id, path, mtime, size_bytes FROM presets WHERE product = ? AND root = ? AND id > ? ORDER BY id LIMIT ?");
+    statement.bindText (1, productName).bindText (2, root).bindInt64 (3, afterId).bindInt64 (4, limit);
+    std::vector<std::pair<std::string, FileStamp>> rows;
     while (statement.step())
-        rows[statement.columnText (0)] = FileStamp { statement.columnInt64 (1), statement.columnInt64 (2) };
+    {
+        afterId = statement.columnInt64 (0);
+        rows.emplace_back (statement.columnText (1), FileStamp { statement.columnInt64 (2), statement.columnInt64 (3) });
+    }
     markFailed (failed, statement);
     return rows;
 }
@@ -111,9 +120,29 @@ bool PresetIndex::deleteByPath (const std::string& path)
     return statement.run();
 }
 
+bool PresetIndex::holdsStaleRoots (std::vector<std::string> roots)
+{
+    // The gaps between the configured roots, as ranges of the root index: a few lookups, where
+    // a NOT IN reads every row (some 45 ms over 100,000 presets, at the start of every pass).
+    // The product is tested on the rows found only.
+    std::sort (roots.begin(), roots.end());
+    roots.erase (std::unique (roots.begin(), roots.end()), roots.end());
+    std::string sql = "SELECT 1 FROM presets WHERE +product = ? AND (root < ? OR root > ?";
+    for (size_t i = 1; i < roots.size(); ++i)
+        sql += " OR (root > ? AND root < ?)";
+    sql += ") LIMIT 1";
+
+    auto statement = database->prepare (sql);
+    int index = 1;
+    statement.bindText (index++, productName).bindText (index++, roots.front()).bindText (index++, roots.back());
+    for (size_t i = 1; i < roots.size(); ++i)
+        statement.bindText (index++, roots[i - 1]).bindText (index++, roots[i]);
+    return statement.step() || ! statement.valid();
+}
+
 int PresetIndex::deleteStaleRoots (const std::vector<std::string>& roots)
 {
-    if (roots.empty())
+    if (roots.empty() || ! holdsStaleRoots (roots))
         return 0;
 
     std::string sql = "DELETE FROM presets WHERE product = ? AND root NOT IN (?";
@@ -167,27 +196,6 @@ bool PresetIndex::holdsOtherProducts()
     auto statement = database->prepare ("SELECT 1 FROM presets WHERE product < ? OR product > ? LIMIT 1");
     statement.bindText (1, productName).bindText (2, productName);
     return statement.step() || ! statement.valid();
-}
-
-std::vector<TagCount> PresetIndex::tagCounts (const PresetQuery& query)
-{
-    // Counting the tags of every preset needs no look at the presets when they are all this
-    // product's: every tag row belongs to a preset (the foreign key deletes it with its preset).
-    // Joining would look up each of 100,000 presets one by one, ten times as long.
-    const bool everyPreset = splitWords (query.text).empty() && cleanTags (query.tags).empty() && query.factoryFilter == 0;
-    if (everyPreset && ! holdsOtherProducts())
-    {
-        auto statement = database->prepare ("SELECT tag, COUNT(*) AS n FROM preset_tags GROUP BY tag COLLATE NOCASE ORDER BY tag COLLATE NOCASE ASC");
-        return readTagCounts (statement);
-    }
-
-    const auto search = buildSearchQuery (query);
-    auto statement = database->prepare ("SELECT t.tag, COUNT(*) AS n FROM preset_tags t JOIN (SELECT p.id AS id FROM " + search.from
-                                        + " " + search.where
-                                        + ") m ON m.id = t.preset_id GROUP BY t.tag COLLATE NOCASE ORDER BY t.tag COLLATE NOCASE ASC");
-    int index = 1;
-    bindSearch (statement, search, index, false);
-    return readTagCounts (statement);
 }
 
 bool PresetIndex::upsertRow (const PresetRow& row)

@@ -68,6 +68,14 @@ std::vector<std::string> inInsertOrder (std::vector<std::string> tags)
         sorted.push_back (std::move (tags[key.index]));
     return sorted;
 }
+
+std::vector<TagCount> readTagCounts (Statement& statement)
+{
+    std::vector<TagCount> counts;
+    while (statement.step())
+        counts.push_back (TagCount { statement.columnText (0), statement.columnInt64 (1) });
+    return counts;
+}
 } // namespace
 
 std::vector<std::string> cleanTags (const std::vector<std::string>& tags)
@@ -117,6 +125,77 @@ StoredTags storedTags (std::vector<std::string> cleaned)
     }
     stored.tags = inInsertOrder (std::move (stored.tags));
     return stored;
+}
+
+std::vector<TagCount> PresetIndex::tagCounts (const PresetQuery& query)
+{
+    return countTags (query, -1);
+}
+
+std::vector<TagCount> PresetIndex::mostUsedTags (const PresetQuery& query, int limit)
+{
+    return limit > 0 ? countTags (query, limit) : std::vector<TagCount> {};
+}
+
+std::vector<TagCount> PresetIndex::countTags (const PresetQuery& query, int mostUsed)
+{
+    // The most used first; among as many, the query's own tags (every listed preset carries
+    // them, so they are among the most used) before the rest, which come in tag order. SQLite
+    // keeps only the limit's worth of groups while it sorts.
+    const auto selected = cleanTags (query.tags);
+    std::string order = " ORDER BY t.tag COLLATE NOCASE ASC";
+    if (mostUsed >= 0)
+    {
+        order = " ORDER BY n DESC";
+        if (! selected.empty())
+        {
+            order += ", t.tag COLLATE NOCASE IN (?";
+            for (size_t i = 1; i < selected.size(); ++i)
+                order += ", ?";
+            order += ") DESC";
+        }
+        order += ", t.tag COLLATE NOCASE ASC LIMIT ?";
+    }
+    const auto bindOrder = [&] (Statement& statement, int index)
+    {
+        if (mostUsed < 0)
+            return;
+        for (const auto& tag : selected)
+            statement.bindText (index++, tag);
+        statement.bindInt64 (index, mostUsed);
+    };
+
+    // Counting the tags of every preset needs no look at the presets when they are all this
+    // product's: every tag row belongs to a preset (the foreign key deletes it with its preset).
+    // Joining would look up each of 100,000 presets one by one, ten times as long.
+    const bool everyPreset = splitWords (query.text).empty() && selected.empty() && query.factoryFilter == 0;
+    if (everyPreset && ! holdsOtherProducts())
+    {
+        auto statement = database->prepare ("SELECT t.tag, COUNT(*) AS n FROM preset_tags t GROUP BY t.tag COLLATE NOCASE" + order);
+        bindOrder (statement, 1);
+        return readTagCounts (statement);
+    }
+
+    const auto search = buildSearchQuery (query);
+    auto statement = database->prepare ("SELECT t.tag, COUNT(*) AS n FROM preset_tags t JOIN (SELECT p.id AS id FROM " + search.from
+                                        + " " + search.where + ") m ON m.id = t.preset_id GROUP BY t.tag COLLATE NOCASE" + order);
+    int index = 1;
+    bindSearch (statement, search, index, false);
+    bindOrder (statement, index);
+    return readTagCounts (statement);
+}
+
+void sortByTag (std::vector<TagCount>& counts)
+{
+    // As SQLite's NOCASE collation orders them: ASCII letters folded, then byte by byte.
+    const auto before = [] (char x, char y)
+    {
+        return static_cast<unsigned char> (foldAscii (x)) < static_cast<unsigned char> (foldAscii (y));
+    };
+    std::sort (counts.begin(), counts.end(), [&before] (const TagCount& a, const TagCount& b)
+    {
+        return std::lexicographical_compare (a.tag.begin(), a.tag.end(), b.tag.begin(), b.tag.end(), before);
+    });
 }
 
 void PresetIndex::tagsOf (PresetRow& row)

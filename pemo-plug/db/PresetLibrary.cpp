@@ -169,6 +169,11 @@ std::vector<TagCount> PresetLibrary::tagCounts (const PresetQuery& query, const 
     return cancellableStep (cancelled, [&] { return index.tagCounts (query); });
 }
 
+std::vector<TagCount> PresetLibrary::mostUsedTags (const PresetQuery& query, int limit, const CancelTest& cancelled) const
+{
+    return cancellableStep (cancelled, [&] { return index.mostUsedTags (query, limit); });
+}
+
 bool PresetLibrary::isConfiguredRoot (const std::string& root) const
 {
     if (root.empty())

@@ -68,6 +68,8 @@ public:
     using CancelTest = std::function<bool()>;
     std::vector<PresetRow> search (const PresetQuery& query, const CancelTest& cancelled = {}) const;
     std::vector<TagCount> tagCounts (const PresetQuery& query, const CancelTest& cancelled = {}) const;
+    // At most limit tags, the most used first (PresetIndex::mostUsedTags).
+    std::vector<TagCount> mostUsedTags (const PresetQuery& query, int limit, const CancelTest& cancelled = {}) const;
 
     LoadResult loadPreset (const std::string& path) const;
     SaveResult saveUserPreset (const PresetFile& preset, bool overwrite);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 
 using namespace pemo::db;
 using namespace pemo::db::test;
@@ -80,6 +81,89 @@ TEST_F (IndexTest, DeletesStaleRoots)
     EXPECT_EQ (index.rowsForRoot ("/c").size(), 2u);
     EXPECT_EQ (queryText (db, "SELECT COUNT(*) FROM presets WHERE product = 'pemo-other'"), "1");
     EXPECT_TRUE (ftsIntact (db));
+}
+
+// The roots no longer configured are found between the configured ones, below the first and
+// above the last, whatever their order in the list and however often one is listed.
+TEST_F (IndexTest, StaleRootsAreFoundInEveryGapBetweenTheRoots)
+{
+    const std::vector<std::string> all = { "", "/", "/a", "/a/sub", "/b", "/c", "/c0", "A", "\xc3\xa9" };
+    const auto allBut = [&all] (const std::string& left)
+    {
+        std::vector<std::string> roots;
+        for (const auto& root : all)
+            if (root != left)
+                roots.push_back (root);
+        return roots;
+    };
+    const struct
+    {
+        std::vector<std::string> roots;
+        const char* remaining;
+    } cases[] = {
+        { { "/b" }, "/b" },
+        { { "/c", "/a", "/a" }, "/a,/c" },
+        { all, ",/,/a,/a/sub,/b,/c,/c0,A,\xc3\xa9" },
+        { allBut ("/a/sub"), ",/,/a,/b,/c,/c0,A,\xc3\xa9" },
+        { allBut (""), "/,/a,/a/sub,/b,/c,/c0,A,\xc3\xa9" },
+        { allBut ("\xc3\xa9"), ",/,/a,/a/sub,/b,/c,/c0,A" },
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE (db.exec ("DELETE FROM presets"));
+        for (const auto& root : all)
+        {
+            auto row = makeRow (root + "/preset", "R");
+            row.root = root;
+            ASSERT_TRUE (index.upsertRow (row));
+        }
+        const auto deleted = index.deleteStaleRoots (c.roots);
+        EXPECT_EQ (queryText (db, "SELECT group_concat(root, ',') FROM (SELECT root FROM presets ORDER BY root)"), c.remaining);
+        EXPECT_EQ (deleted + index.countForProduct(), std::int64_t (all.size()));
+    }
+    EXPECT_TRUE (ftsIntact (db));
+}
+
+// The rows of a root in steps of a few, in id order: each step starts after the last id the one
+// before read, and together they are the root's rows, as one read gives them.
+TEST_F (IndexTest, RowsForRootComeInStepsToo)
+{
+    for (int i = 0; i < 7; ++i)
+        for (const char* root : { "/presets", "/other" })
+        {
+            auto row = makeRow (std::string (root) + "/" + std::to_string (i), "R");
+            row.root = root;
+            row.mtime = i;
+            ASSERT_TRUE (index.upsertRow (row));
+        }
+
+    std::unordered_map<std::string, FileStamp> stepped;
+    std::vector<size_t> steps;
+    std::int64_t afterId = 0;
+    for (;;)
+    {
+        const auto before = afterId;
+        const auto rows = index.rowsForRootAfter ("/presets", afterId, 3);
+        steps.push_back (rows.size());
+        if (rows.empty())
+        {
+            EXPECT_EQ (afterId, before);
+            break;
+        }
+        EXPECT_GT (afterId, before);
+        for (const auto& [path, stamp] : rows)
+            EXPECT_TRUE (stepped.emplace (path, stamp).second) << path << " came twice";
+    }
+    EXPECT_EQ (steps, (std::vector<size_t> { 3, 3, 1, 0 }));
+    const auto whole = index.rowsForRoot ("/presets");
+    ASSERT_EQ (stepped.size(), whole.size());
+    for (const auto& [path, stamp] : whole)
+    {
+        ASSERT_EQ (stepped.count (path), 1u) << path;
+        EXPECT_EQ (stepped.at (path).mtime, stamp.mtime);
+    }
+    afterId = 0;
+    EXPECT_EQ (index.rowsForRootAfter ("/presets", afterId, -1).size(), 7u);
 }
 
 TEST_F (IndexTest, RowsForRootGivesStamps)
@@ -162,6 +246,65 @@ TEST_F (IndexTest, TheCountOfEveryPresetsTagsIsTheSumOfItsParts)
     EXPECT_EQ (whole, parts);
     EXPECT_EQ (whole.size(), order.size());        // one entry per tag, whatever its case
     EXPECT_TRUE (std::is_sorted (order.begin(), order.end()));
+}
+
+// However many tags the presets carry, the most used ones leave the database, and no more:
+// counted over what the query finds, the most used first, then the query's own tags, then in
+// tag order.
+TEST_F (IndexTest, TheMostUsedTagsAreCountedOverTheQueryAndCutToTheLimit)
+{
+    const std::vector<std::vector<std::string>> presets = {
+        { "Lead", "Pad", "Bass", "zed" }, { "lead", "Pad", "Keys" }, { "LEAD", "Pad", "Keys", "FX" },
+        { "Lead", "Pad", "ambient" }, { "lead", "Bass", "\xc3\x96lpad", "_under" },
+    };
+    for (size_t i = 0; i < presets.size(); ++i)
+    {
+        auto row = makeRow ("/presets/" + std::to_string (i), "P" + std::to_string (i), presets[i]);
+        row.is_factory = i == 4;
+        ASSERT_TRUE (index.upsertRow (row));
+    }
+    const auto describe = [] (const std::vector<TagCount>& counts)
+    {
+        std::string text;
+        for (const auto& count : counts)
+            text += (text.empty() ? "" : ", ") + lowerAscii (count.tag) + " " + std::to_string (count.count);
+        return text;
+    };
+    const auto query = [] (std::vector<std::string> tags, int factoryFilter = 0, std::string text = {})
+    {
+        PresetQuery q;
+        q.tags = std::move (tags);
+        q.factoryFilter = factoryFilter;
+        q.text = std::move (text);
+        return q;
+    };
+
+    const struct
+    {
+        const char* what;
+        PresetQuery query;
+        int limit;
+        const char* expected;
+    } cases[] = {
+        { "the three most used, a tie in tag order", {}, 3, "lead 5, pad 4, bass 2" },
+        { "all of them", {}, 100, "lead 5, pad 4, bass 2, keys 2, _under 1, ambient 1, fx 1, zed 1, \xc3\x96lpad 1" },
+        { "none", {}, 0, "" },
+        { "a negative limit", {}, -1, "" },
+        { "over a filter, its own tag before the tie", query ({ "keys" }), 3, "keys 2, lead 2, pad 2" },
+        { "two filters, spelt otherwise", query ({ "PAD", "keys" }), 2, "keys 2, pad 2" },
+        { "user presets only", query ({}, 1), 2, "lead 4, pad 4" },
+        { "factory presets only", query ({}, 2), 9, "_under 1, bass 1, lead 1, \xc3\x96lpad 1" },
+        { "over a search", query ({}, 0, "ambient"), 9, "ambient 1, lead 1, pad 1" },
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (describe (index.mostUsedTags (c.query, c.limit)), c.expected) << c.what;
+
+        // All of them put in tag order are what tagCounts lists, whatever the letters' case.
+        auto all = index.mostUsedTags (c.query, 1000);
+        sortByTag (all);
+        EXPECT_EQ (describe (all), describe (index.tagCounts (c.query))) << c.what;
+    }
 }
 
 TEST_F (IndexTest, AFailedUpsertChangesNothingAndSaysWhy)
