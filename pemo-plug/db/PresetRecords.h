@@ -62,5 +62,7 @@ struct ScanStatus
     std::int64_t rowsRemoved = 0;
     std::int64_t errors = 0;
     std::string lastError;
+    // Errors recorded since the latest run began; lastError is the last of them.
+    std::int64_t lastRunErrors = 0;
 };
 } // namespace pemo::db

@@ -33,6 +33,7 @@ void PresetSync::run()
     {
         s.scanning = true;
         s.lastError.clear();
+        s.lastRunErrors = 0;
         noticeOfThisRun = std::move (noticeForNextRun);
         noticeForNextRun.clear();
     });
@@ -76,19 +77,37 @@ PresetSync::FolderId PresetSync::identityOf (const std::string& folder)
 // One root, breadth first. False when a stop ended the walk.
 bool PresetSync::walkRoot (const ScanRoot& root, const std::vector<ScanRoot>& scanRoots, std::vector<Pending>& pending)
 {
+    // The root's rows, read in steps: a root of 100,000 presets takes a fifth of a second to
+    // read, which the editor's opening must not wait for; the map takes them outside the
+    // mutex. A row the user writes or deletes between two steps is checked against its file
+    // like any other.
     std::unordered_map<std::string, FileStamp> known;
-    bool readFailed = false;
+    for (std::int64_t afterId = 0;;)
     {
-        const std::lock_guard lock (libraryMutex);
-        known = index.rowsForRoot (root.path, &readFailed);
-        if (readFailed)
+        bool readFailed = false;
+        std::vector<std::pair<std::string, FileStamp>> rows;
         {
-            recordError ("database read failed: " + index.lastError());
-            replaceIfDamaged();
+            const std::lock_guard lock (libraryMutex);
+            rows = index.rowsForRootAfter (root.path, afterId, knownRowsPerStep, &readFailed);
+            if (readFailed)
+            {
+                recordError ("database read failed: " + index.lastError());
+                replaceIfDamaged();
+            }
         }
+        if (readFailed)
+            return true;   // rewriting every file, or deleting none, would both be wrong: try next pass
+        libraryMutex.letWaitersIn();
+        for (auto& [path, stamp] : rows)
+            known.emplace (std::move (path), stamp);
+        if (runMustEnd())
+        {
+            flushPending (pending);
+            return false;
+        }
+        if ((std::int64_t) rows.size() < knownRowsPerStep)
+            break;
     }
-    if (readFailed)
-        return true;   // rewriting every file, or deleting none, would both be wrong: try next pass
 
     // Another configured root inside this one is walked on its own, whether it is met by its
     // path or through a link: each file belongs to the deepest root that holds it, so its rows
@@ -176,6 +195,13 @@ bool PresetSync::walkRoot (const ScanRoot& root, const std::vector<ScanRoot>& sc
             const auto bytes = fileSystem.readFile (entry.path);
             if (! bytes)
             {
+                // Deleted since the folder was listed (by the user, another instance, another
+                // program): simply gone, and its row goes with the vanished ones.
+                if (! fileSystem.exists (entry.path))
+                {
+                    seen.erase (entry.path);
+                    continue;
+                }
                 recordError ("could not read " + entry.path);
                 continue;
             }

@@ -82,6 +82,7 @@ void PresetSync::finishRun()
         if (! noticeOfThisRun.empty())
         {
             ++s.errors;
+            ++s.lastRunErrors;
             s.lastError = std::move (noticeOfThisRun);
         }
         s.scanning = false;
@@ -190,6 +191,11 @@ bool PresetSync::sleepUnlessStopped (int milliseconds) const
 
 void PresetSync::recordError (const std::string& text)
 {
-    updateStatus ([&text] (ScanStatus& s) { ++s.errors; s.lastError = text; });
+    updateStatus ([&text] (ScanStatus& s)
+    {
+        ++s.errors;
+        ++s.lastRunErrors;
+        s.lastError = text;
+    });
 }
 } // namespace pemo::db

@@ -50,6 +50,8 @@ public:
     static constexpr size_t quickFileBytes = 256 * 1024;
     // Deeper than any preset tree; ends a walk that a file system without folder ids loops in.
     static constexpr int maxDepth = 32;
+    // Indexed rows of a root read in one step under the library mutex: a few milliseconds.
+    static constexpr std::int64_t knownRowsPerStep = 1000;
 
     PresetSync (PresetIndex& index, LibraryMutex& libraryMutex, FileSystem& fileSystem, const PresetCodec& codec,
                 Roots roots, std::atomic<std::int64_t>& changeCounter, Tuning tuning);

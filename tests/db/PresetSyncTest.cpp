@@ -120,6 +120,7 @@ TEST_F (LibraryTest, BadFilesAreRecordedAndLoseTheirRows)
                                   "/presets/Sub/Unnamed.Inner.pmskivpreset|/presets|U|Unnamed.Inner\n");
     auto status = library->scanStatus();
     EXPECT_EQ (status.errors, 2);   // the newer format and the huge file
+    EXPECT_EQ (status.lastRunErrors, 2);
     EXPECT_EQ (library->loadPreset (userFile ("Bad Data.pmskivpreset")).error, "data is not valid base64");
 
     // Files that never get a row are looked at again by every pass; these would keep erroring.
@@ -130,6 +131,8 @@ TEST_F (LibraryTest, BadFilesAreRecordedAndLoseTheirRows)
     ASSERT_TRUE (syncOnce (*library));
     status = library->scanStatus();
     EXPECT_EQ (status.lastError, "not a preset: " + userFile ("Soon Bad.pmskivpreset"));
+    EXPECT_EQ (status.lastRunErrors, 1) << "counted again for each run";
+    EXPECT_EQ (status.errors, 3);
     EXPECT_FALSE (library->findByPath (userFile ("Soon Bad.pmskivpreset")).has_value());
     EXPECT_EQ (library->count(), 4);
 
@@ -319,6 +322,43 @@ TEST_F (LibraryTest, ARowNeverComesBackForAFileRemovedWhileItWasRead)
     EXPECT_FALSE (library->findByPath (userFile ("Moved.pmskivpreset")).has_value());
     EXPECT_TRUE (library->findByPath (userFile ("Renamed.pmskivpreset")).has_value());
     EXPECT_EQ (library->count(), 2);
+}
+
+// A file deleted by another program between the listing of its folder and its read is gone,
+// not unreadable: no error, and no row, whether it was new or indexed before.
+TEST_F (LibraryTest, AFileDeletedDuringThePassIsGoneNotUnreadable)
+{
+    writePreset (userFile ("Kept.pmskivpreset"), "Kept");
+    writePreset (userFile ("Indexed.pmskivpreset"), "Indexed");
+    FaultyFileSystem files;
+    auto library = makeLibrary (files);
+    ASSERT_TRUE (library->open());
+    ASSERT_TRUE (syncOnce (*library));
+    ASSERT_EQ (library->count(), 2);
+
+    for (const std::string name : { "New", "Indexed" })
+    {
+        const auto path = userFile (name + ".pmskivpreset");
+        if (name == "New")
+            writePreset (path, name);
+        else
+            touch (path, 4);
+        files.blockReadsOf (name);
+        const auto runs = library->scanStatus().runsFinished;
+        library->startRescan();
+        files.waitUntilBlocked();
+        ASSERT_TRUE (fs::remove (path));
+        files.release();
+        ASSERT_TRUE (waitForRuns (*library, runs + 1));
+
+        const auto status = library->scanStatus();
+        EXPECT_EQ (status.lastError, "") << name;
+        EXPECT_EQ (status.lastRunErrors, 0) << name;
+        EXPECT_FALSE (library->findByPath (path).has_value()) << name;
+        EXPECT_TRUE (library->findByPath (userFile ("Kept.pmskivpreset")).has_value()) << name;
+    }
+    EXPECT_EQ (library->count(), 1);
+    EXPECT_EQ (library->scanStatus().errors, 0);
 }
 
 TEST_F (LibraryTest, APresetSavedDuringAPassKeepsItsRow)

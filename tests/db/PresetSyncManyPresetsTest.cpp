@@ -1,0 +1,121 @@
+// A library of 100,000 presets and the folder sync: the rows the index holds for a root are
+// read in steps, so that what an editor asks of the library as it opens never waits long for
+// a pass, and every step counts.
+#include "LibraryFixture.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+using namespace pemo::db;
+using namespace pemo::db::test;
+namespace fs = std::filesystem;
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+double millisecondsSince (Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli> (Clock::now() - start).count();
+}
+
+// An index of that many presets under the user folder, as a sync leaves it, written in one
+// statement; their files are not there.
+void writeIndexOf (const LibraryConfig& config, int presets)
+{
+    fs::create_directories (fs::path (config.dbPath).parent_path());
+    Database database;
+    PresetIndex index (database, config.product);
+    ASSERT_TRUE (database.open (config.dbPath, OpenOptions {}));
+    ASSERT_TRUE (index.ensureSchema (config.pluginVersion));
+    auto insert = database.prepare (
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?3)"
+        " INSERT INTO presets (product, path, root, name, mtime, size_bytes, name_norm)"
+        " SELECT ?1, ?2 || '/Folder ' || (i % 100) || '/Preset ' || i || '.pmskivpreset', ?2, 'Preset ' || i,"
+        " 1700000000000 + i, 2000 + i % 300, 'preset ' || i FROM n");
+    insert.bindText (1, config.product).bindText (2, config.userFolder).bindInt64 (3, presets);
+    ASSERT_TRUE (insert.run()) << database.lastError();
+}
+} // namespace
+
+// What an editor asks of the library as it opens (whether it is open, the instance's current
+// preset), while the folder sync begins a pass over a root of 100,000 indexed presets: it never
+// waits for the sync's reading of what the index holds.
+TEST_F (LibraryTest, TheEditorsOpeningWaitsAtMost50MillisecondsBesideASyncOf100000Presets)
+{
+    writeIndexOf (config, 100'000);
+    // One file, read once the root's rows are in and its folder is listed: the read waits, so
+    // that the pass writes nothing while the openings are timed.
+    writePreset (userFile ("New.pmskivpreset"), "New");
+
+    FaultyFileSystem files;
+    auto library = makeLibrary (files);
+    ASSERT_TRUE (library->open());
+    ASSERT_EQ (library->count(), 100'000);
+
+    // This thread's time ready to run but without a CPU, which a busy machine adds to any wait
+    // and which no lock causes.
+    const auto waitingForACpu = []
+    {
+        std::ifstream stats ("/proc/thread-self/schedstat");
+        long long onCpu = 0, waiting = 0;
+        return std::chrono::nanoseconds (stats >> onCpu >> waiting ? waiting : 0);
+    };
+    const auto current = config.userFolder + "/Folder 7/Preset 4207.pmskivpreset";
+    double longest = 0;
+    int openingsDuringTheRead = 0;
+    files.blockReadsOf ("New.pmskivpreset");
+    const struct ReleaseAtTheEnd
+    {
+        FaultyFileSystem& files;
+        ~ReleaseAtTheEnd() { files.release(); }
+    } releaseAtTheEnd { files };
+    library->startRescan();
+    while (files.reads == 0)
+    {
+        const bool syncRunning = library->scanStatus().scanning;
+        const auto waitedForACpu = waitingForACpu();
+        const auto start = Clock::now();
+        const bool opened = library->isOpen();
+        const auto row = library->findByPath (current);
+        const auto waited = millisecondsSince (start) - std::chrono::duration<double, std::milli> (waitingForACpu() - waitedForACpu).count();
+        ASSERT_TRUE (opened);
+        ASSERT_TRUE (row.has_value());
+        longest = std::max (longest, waited);
+        if (syncRunning && files.reads == 0)
+            ++openingsDuringTheRead;
+    }
+    std::cout << "Longest opening beside the sync: " << longest << " ms (" << openingsDuringTheRead << " while it read the index)\n";
+    RecordProperty ("longest_opening_ms", std::to_string (longest));
+    EXPECT_GE (openingsDuringTheRead, 3);
+    EXPECT_LE (longest, 50.0) << "over " << openingsDuringTheRead << " openings";
+}
+
+// The root's rows are read in steps, and every step counts: a second pass over more unchanged
+// files than one step reads finds each of them known, reads none and deletes none.
+TEST_F (LibraryTest, ARootOfMoreRowsThanOneReadingStepIsKnownWhole)
+{
+    const int presets = int (PresetSync::knownRowsPerStep) + 150;
+    for (int i = 0; i < presets; ++i)
+        writePreset (userFile ("Folder " + std::to_string (i % 3) + "/P" + std::to_string (i) + ".pmskivpreset"), "P" + std::to_string (i));
+
+    FaultyFileSystem files;
+    auto library = makeLibrary (files);
+    ASSERT_TRUE (library->open());
+    ASSERT_TRUE (syncOnce (*library));
+    ASSERT_EQ (library->count(), presets);
+    ASSERT_EQ (library->scanStatus().errors, 0) << library->scanStatus().lastError;
+
+    const auto before = library->scanStatus();
+    files.reads = 0;
+    ASSERT_TRUE (syncOnce (*library));
+    const auto after = library->scanStatus();
+    EXPECT_EQ (files.reads, 0);
+    EXPECT_EQ (after.filesSeen - before.filesSeen, presets);
+    EXPECT_EQ (after.filesChanged, before.filesChanged);
+    EXPECT_EQ (after.rowsWritten, before.rowsWritten);
+    EXPECT_EQ (after.rowsRemoved, before.rowsRemoved);
+    EXPECT_EQ (library->count(), presets);
+}
