@@ -1,4 +1,5 @@
-// Opening the preset browser over a library of 10,000 and of 100,000 presets: the time from
+// Opening the preset browser over a library of 10,000 and of 100,000 presets, and over one
+// preset of 350,000 distinct tags (given as -350000): the time from
 // constructing the browser to its first page of rows and tag chips on screen, and the longest
 // single step the message thread took meanwhile (construction, the first poll, the delivery of
 // the results). For comparison, the same first query asked on the calling thread, as a browser
@@ -81,13 +82,17 @@ LibraryConfig configurationIn (const std::string& folder)
 }
 
 // The index file as the folder sync leaves it over that many presets, a fifth of them factory
-// presets, one to three tags each; then a library opened on it.
+// presets, one to three tags each; then a library opened on it. A negative number: three
+// presets, one of which carries that many distinct tags.
 GeneratedLibrary& generatedLibrary (int presets)
 {
     static std::map<int, std::unique_ptr<GeneratedLibrary>> built;
     auto& slot = built[presets];
     if (slot != nullptr)
         return *slot;
+    const int manyTags = presets < 0 ? -presets : 0;
+    if (manyTags > 0)
+        presets = 3;
 
     slot = std::make_unique<GeneratedLibrary>();
     auto& g = *slot;
@@ -122,6 +127,8 @@ GeneratedLibrary& generatedLibrary (int presets)
             const int tagCount = 1 + int (random() % 3);
             for (int t = 0; t < tagCount; ++t)
                 row.tags.push_back (pick (tagNames));
+            for (int t = 0; i == 0 && t < manyTags; ++t)
+                row.tags.push_back ("tag " + std::to_string (t));
             if (! index.upsertRow (row))
                 throw std::runtime_error ("cannot write a row: " + index.lastError());
         }
@@ -218,6 +225,8 @@ void firstQueryOnTheCallingThread (benchmark::State& state)
 } // namespace
 
 BENCHMARK (openToFirstPage)->Arg (10000)->Arg (100000)->Unit (benchmark::kMillisecond)->Iterations (20);
+// One preset of 350,000 distinct tags.
+BENCHMARK (openToFirstPage)->Arg (-350000)->Unit (benchmark::kMillisecond)->Iterations (5);
 BENCHMARK (firstQueryOnTheCallingThread)->Arg (10000)->Arg (100000)->Unit (benchmark::kMillisecond)->Iterations (20);
 
 int main (int argc, char** argv)

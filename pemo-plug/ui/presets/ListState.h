@@ -13,6 +13,9 @@ namespace pemo::ui::presets
 struct ListState
 {
     int limit = 500;                       // rows asked of every query
+    // Tags asked of every query, for the filter chips: the most used ones, however many tags
+    // the presets carry (a preset file may carry hundreds of thousands).
+    int tagLimit = 500;
     std::string searchText;
     std::vector<std::string> selectedTags; // active tag filters, in the order they were switched on
     std::int32_t factoryFilter = 0;        // 0: factory and user presets alike; the browser keeps it
@@ -21,7 +24,7 @@ struct ListState
     bool loaded = false;                   // results have been stored at least once
     std::int64_t generation = 0;           // the library's change counter the rows were found at
     std::vector<pemo::db::PresetRow> rows; // in the library's order
-    std::vector<pemo::db::TagCount> tagCounts;
+    std::vector<pemo::db::TagCount> tagCounts; // in tag order
     int selected = -1;                     // index into rows, -1 for none
 
     pemo::db::PresetQuery makeQuery() const;

@@ -2,7 +2,6 @@
 
 #include "NeoContrast.h"
 #include "SystemOpen.h"
-#include "TagText.h"
 
 namespace pemo::ui::presets
 {
@@ -11,17 +10,15 @@ namespace
 constexpr int rowHeight = 48;
 constexpr int scrollBarThickness = 8;
 constexpr juce::int64 searchPauseMs = 120;
+// The tags the save card offers while typing: the most used, far more than anyone's library
+// holds, and few enough to look through at every key.
+constexpr int vocabularySize = 5000;
 
 const char* const buttonTexts[] = { "SAVE", "EDIT", "REVEAL", "DELETE", "CLOSE" };
 
 juce::String fromUtf8 (const std::string& text)
 {
     return juce::String::fromUTF8 (text.data(), (int) text.size());
-}
-
-bool isEveryPreset (const pemo::db::PresetQuery& query)
-{
-    return trimSpace (query.text).empty() && query.tags.empty() && query.factoryFilter == 0;
 }
 } // namespace
 
@@ -156,8 +153,9 @@ void PresetBrowser::refresh()
     PresetQueryWorker::Request request;
     request.generation = library->changeCounter.load();
     request.query = state.makeQuery();
-    // The save card's vocabulary, unless this query counts every preset's tags anyway.
-    request.withAllTags = allTagsGeneration != request.generation && ! isEveryPreset (request.query);
+    request.tagLimit = state.tagLimit;
+    // The save card's vocabulary, once for each state of the index.
+    request.vocabularyLimit = allTagsGeneration != request.generation ? vocabularySize : 0;
     state.pending = false;
     askedGeneration = request.generation;
     latestTicket = queries->submit (std::move (request));
@@ -180,17 +178,9 @@ void PresetBrowser::takeResults()
         return;
 
     totalCount = result->total;
-    const auto tagNames = [] (const std::vector<pemo::db::TagCount>& counts)
+    if (result->vocabulary)
     {
-        std::vector<std::string> names;
-        names.reserve (counts.size());
-        for (const auto& count : counts)
-            names.push_back (count.tag);
-        return names;
-    };
-    if (isEveryPreset (result->request.query) || result->allTags)
-    {
-        allTags = tagNames (result->allTags ? *result->allTags : result->tagCounts);
+        allTags = std::move (*result->vocabulary);
         allTagsGeneration = result->request.generation;
         if (saveCard->isVisible())
             saveCard->setSuggestions (allTags);
@@ -509,7 +499,13 @@ juce::String PresetBrowser::statusSummary() const
     if (! state.searchText.empty() || ! state.selectedTags.empty())
         text << separator << juce::String ((int) state.rows.size()) << " shown";
     if (! scan.scanning && ! scan.lastError.empty())
-        text << separator << fromUtf8 (scan.lastError);
+    {
+        // With many, how many; the path of the last one may well be cut off.
+        text << separator;
+        if (scan.lastRunErrors > 1)
+            text << juce::String (scan.lastRunErrors) << " errors, the last: ";
+        text << fromUtf8 (scan.lastError);
+    }
     return text;
 }
 } // namespace pemo::ui::presets

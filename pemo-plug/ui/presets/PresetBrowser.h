@@ -231,7 +231,7 @@ private:
     int queriesAsked = 0;
     int changesInFlight = 0;               // submitted, and not finished on this thread yet
     std::optional<std::string> selectAfterResults; // a saved preset's path, selected once listed
-    std::vector<std::string> allTags;      // every tag of the library, for the save card
+    std::vector<std::string> allTags;      // the library's most used tags, for the save card
     std::int64_t allTagsGeneration = -1;
     bool settingColours = false;
 

@@ -22,7 +22,7 @@ juce::String quoted (const std::string& text)
 
 void PresetBrowser::loadSelected()
 {
-    const auto row = selectedRowCopy();
+    auto row = selectedRowCopy();
     if (! row)
     {
         setStatus ("Nothing selected", true);
@@ -36,10 +36,11 @@ void PresetBrowser::loadSelected()
         setStatus (fromUtf8 (result.error), true);
         return;
     }
-    currentPreset = *row;
+    // Moved, not copied: a row may carry hundreds of thousands of tags.
+    currentPreset = std::move (row);
     setStatus ("Loaded " + fromUtf8 (result.file.name), false);
     if (onPresetLoaded)
-        onPresetLoaded (*row);
+        onPresetLoaded (*currentPreset);
 }
 
 void PresetBrowser::openSaveCard()

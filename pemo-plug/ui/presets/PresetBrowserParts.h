@@ -20,8 +20,11 @@ private:
     PresetBrowser& browser;
 };
 
-// The tag filter chips: one per tag of the current result, "<tag>  <count>", wrapping into
-// lines; a click switches the tag's filter.
+// The tag filter chips: one per tag of the current result (the most used, at most the list
+// state's tag limit), "<tag>  <count>", wrapping into lines; a click switches the tag's filter.
+// Every tag has its place in the flow, but chips are made only for those in the viewport's
+// view, and go again when scrolled out of it: however many tags there are, the flow costs what
+// its view shows.
 class PresetBrowser::ChipFlow : public juce::Component
 {
 public:
@@ -30,33 +33,60 @@ public:
 
     // After new results: new chips only when the tags changed, then texts, colours and layout.
     void rebuild();
-    // Places the chips for the width and sizes the flow; the height of the lines.
+    // Places the tags for the width and sizes the flow; the height of the lines.
     int layout (int width);
     void recolour();
     void resized() override;
+    void moved() override;
+    void parentSizeChanged() override;
 
-    int getNumChips() const noexcept { return (int) chips.size(); }
+    // The tags in the flow, in order, and where each goes.
+    int getNumTags() const noexcept { return (int) entries.size(); }
+    juce::Rectangle<int> getTagBounds (int index) const noexcept;
+    // The chips made, those in view, in the tags' order.
+    int getNumChips() const noexcept;
     juce::TextButton* getChip (int index) const noexcept;
 
 private:
+    struct Entry
+    {
+        std::string tag;
+        juce::String text;
+        int width = 0;
+        juce::Rectangle<int> bounds;
+        std::unique_ptr<juce::TextButton> chip;    // while in view
+    };
+
+    // Chips for the tags in view, none for the others.
+    void showChipsInView();
+    void makeChip (Entry& entry);
+    void colourChip (Entry& entry);
+    void removeChips();
+
     PresetBrowser& browser;
     ChipLookAndFeel look;
-    std::vector<std::unique_ptr<juce::TextButton>> chips;
-    std::vector<std::string> chipTags;
+    std::vector<Entry> entries;
 };
 
 // One row of the list: name, author, a "FACTORY" badge for factory presets, and the tag chips
-// right-aligned in at most half of the row.
+// right-aligned in at most half of the row. Chips are made for the tags that fit only, taken
+// from the row's last tags: however many tags a preset carries, a row costs the same.
 class PresetBrowser::RowComponent : public juce::Component
 {
 public:
+    // The tags chips are laid out from: the row's last ones. A chip is at least 22 px wide with
+    // its gap, so far fewer than these fit in half of any row.
+    static constexpr size_t maxChipTags = 64;
+
     explicit RowComponent (PresetBrowser& browser);
     ~RowComponent() override;
 
     void update (int index, const pemo::db::PresetRow& row, bool selected);
 
+    // The chips shown, in the row's tag order.
     int getNumChips() const noexcept { return (int) chips.size(); }
     juce::TextButton* getChip (int index) const noexcept;
+    // A copy of the row, its tags cut to the last maxChipTags.
     const pemo::db::PresetRow& getRow() const noexcept { return row; }
 
     void mouseDown (const juce::MouseEvent& e) override;
@@ -65,12 +95,16 @@ public:
     void resized() override;
 
 private:
+    void removeChips();
+    // Which tags fit, chips for exactly those (made anew only when they change), and where.
+    void layoutChips();
     void recolourChips();
 
     PresetBrowser& browser;
     int rowIndex = -1;
     pemo::db::PresetRow row;
     bool selected = false;
+    std::vector<std::string> chipTags;     // the tags that have a chip, one per chip
     std::vector<std::unique_ptr<juce::TextButton>> chips;
 };
 

@@ -4,6 +4,9 @@
 #include "NeoContrast.h"
 #include "TagText.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace pemo::ui::presets
 {
 namespace
@@ -24,8 +27,7 @@ PresetBrowser::RowComponent::RowComponent (PresetBrowser& owner) : browser (owne
 
 PresetBrowser::RowComponent::~RowComponent()
 {
-    for (auto& chip : chips)
-        chip->setLookAndFeel (nullptr);
+    removeChips();
 }
 
 juce::TextButton* PresetBrowser::RowComponent::getChip (int index) const noexcept
@@ -38,12 +40,64 @@ void PresetBrowser::RowComponent::update (int index, const pemo::db::PresetRow& 
     rowIndex = index;
     selected = isSelected;
 
-    if (newRow.tags != row.tags || newRow.tags.size() != chips.size())
+    const auto firstTag = newRow.tags.end() - (std::ptrdiff_t) std::min (newRow.tags.size(), maxChipTags);
+    const bool sameTags = std::equal (firstTag, newRow.tags.end(), row.tags.begin(), row.tags.end());
+    auto tags = sameTags ? std::move (row.tags) : std::vector<std::string> (firstTag, newRow.tags.end());
+
+    // Every field but the tags, which may be hundreds of thousands.
+    row.id = newRow.id;
+    row.product = newRow.product;
+    row.path = newRow.path;
+    row.root = newRow.root;
+    row.is_factory = newRow.is_factory;
+    row.name = newRow.name;
+    row.author = newRow.author;
+    row.plugin_version = newRow.plugin_version;
+    row.description = newRow.description;
+    row.mtime = newRow.mtime;
+    row.size_bytes = newRow.size_bytes;
+    row.tags = std::move (tags);
+
+    if (! sameTags)
+        removeChips();
+    layoutChips();
+    recolourChips();
+    repaint();
+}
+
+void PresetBrowser::RowComponent::removeChips()
+{
+    for (auto& chip : chips)
+        chip->setLookAndFeel (nullptr);
+    chips.clear();
+    chipTags.clear();
+}
+
+void PresetBrowser::RowComponent::layoutChips()
+{
+    // Right-aligned from the last tag to the first, in at most half the row; a tag whose chip
+    // would cross that gets none, and a shorter one further left may still fit.
+    const int limit = std::max (getWidth() - 2 * margin, 0) / 2;
+    std::vector<std::pair<size_t, int>> fitting;   // tag and chip width, from the right
+    const int narrowest = browser.chipLookAndFeel.chipWidth ({});
+    int used = 0;
+    for (size_t i = row.tags.size(); i-- > 0 && used + narrowest <= limit;)
     {
-        for (auto& chip : chips)
-            chip->setLookAndFeel (nullptr);
-        chips.clear();
-        for (const auto& tag : newRow.tags)
+        const int w = browser.chipLookAndFeel.chipWidth (fromUtf8 (row.tags[i]));
+        if (used + w > limit)
+            continue;
+        fitting.emplace_back (i, w);
+        used += w + chipGap;
+    }
+
+    std::vector<std::string> fittingTags;
+    for (auto tag = fitting.rbegin(); tag != fitting.rend(); ++tag)
+        fittingTags.push_back (row.tags[tag->first]);
+    if (fittingTags != chipTags)
+    {
+        removeChips();
+        chipTags = std::move (fittingTags);
+        for (const auto& tag : chipTags)
         {
             auto chip = std::make_unique<juce::TextButton> (fromUtf8 (tag));
             chip->setLookAndFeel (&browser.chipLookAndFeel);
@@ -53,19 +107,23 @@ void PresetBrowser::RowComponent::update (int index, const pemo::db::PresetRow& 
             addAndMakeVisible (*chip);
             chips.push_back (std::move (chip));
         }
+        recolourChips();
     }
 
-    row = newRow;
-    recolourChips();
-    resized();
-    repaint();
+    int right = getWidth() - margin;
+    for (size_t k = 0; k < fitting.size(); ++k)
+    {
+        const int w = fitting[k].second;
+        chips[chips.size() - 1 - k]->setBounds (right - w, (getHeight() - chipHeight) / 2, w, chipHeight);
+        right -= w + chipGap;
+    }
 }
 
 void PresetBrowser::RowComponent::recolourChips()
 {
     for (size_t i = 0; i < chips.size(); ++i)
     {
-        const auto& tag = row.tags[i];
+        const auto& tag = chipTags[i];
         const bool active = containsTagIgnoringCase (browser.state.selectedTags, tag);
         applyChipColours (*chips[i], chipColours (browser, ChipKind::row, browser.tagColourFor (tag), active));
     }
@@ -73,24 +131,7 @@ void PresetBrowser::RowComponent::recolourChips()
 
 void PresetBrowser::RowComponent::resized()
 {
-    // Right-aligned from the last tag to the first, in at most half the row; a chip that would
-    // cross that is hidden, and a shorter one further left may still fit.
-    const int limit = std::max (getWidth() - 2 * margin, 0) / 2;
-    int used = 0;
-    int right = getWidth() - margin;
-    for (auto chip = chips.rbegin(); chip != chips.rend(); ++chip)
-    {
-        const int w = browser.chipLookAndFeel.chipWidth ((*chip)->getButtonText());
-        if (used + w > limit)
-        {
-            (*chip)->setVisible (false);
-            continue;
-        }
-        (*chip)->setBounds (right - w, (getHeight() - chipHeight) / 2, w, chipHeight);
-        (*chip)->setVisible (true);
-        right -= w + chipGap;
-        used += w + chipGap;
-    }
+    layoutChips();
 }
 
 void PresetBrowser::RowComponent::paint (juce::Graphics& g)
@@ -103,8 +144,7 @@ void PresetBrowser::RowComponent::paint (juce::Graphics& g)
 
     int leftmostChip = getWidth() - margin;
     for (auto& chip : chips)
-        if (chip->isVisible())
-            leftmostChip = std::min (leftmostChip, chip->getX());
+        leftmostChip = std::min (leftmostChip, chip->getX());
     int f = std::max (leftmostChip - 22, 0);
     const int t = std::max (getHeight() - 12, 0);
 

@@ -1,9 +1,27 @@
 #include "PresetQueryWorker.h"
 
+#include "TagText.h"
+
+#include <algorithm>
+
 namespace pemo::ui::presets
 {
 namespace
 {
+bool isEveryPreset (const pemo::db::PresetQuery& query)
+{
+    return trimSpace (query.text).empty() && query.tags.empty() && query.factoryFilter == 0;
+}
+
+std::vector<std::string> namesOf (const std::vector<pemo::db::TagCount>& counts)
+{
+    std::vector<std::string> names;
+    names.reserve (counts.size());
+    for (const auto& count : counts)
+        names.push_back (count.tag);
+    return names;
+}
+
 bool sameQuery (const pemo::db::PresetQuery& a, const pemo::db::PresetQuery& b)
 {
     return a.text == b.text && a.tags == b.tags && a.factoryFilter == b.factoryFilter && a.limit == b.limit
@@ -144,19 +162,32 @@ void PresetQueryWorker::threadLoop()
 
 PresetQueryWorker::Result PresetQueryWorker::run (const Job& job, const pemo::db::PresetLibrary::CancelTest& cancelled) const
 {
+    const auto& request = job.request;
     Result result;
     result.ticket = job.ticket;
-    result.request = job.request;
-    result.rows = library.search (job.request.query, cancelled);
+    result.request = request;
+    result.rows = library.search (request.query, cancelled);
     if (cancelled())
         return result;
-    result.tagCounts = library.tagCounts (job.request.query, cancelled);
+
+    // Over every preset, the query's own tags are the start of the vocabulary: one count
+    // serves both.
+    const bool shared = request.vocabularyLimit > 0 && request.vocabularyLimit >= request.tagLimit && isEveryPreset (request.query);
+    auto counts = library.mostUsedTags (request.query, shared ? request.vocabularyLimit : request.tagLimit, cancelled);
     if (cancelled())
         return result;
-    if (job.request.withAllTags)
-        result.allTags = library.tagCounts ({}, cancelled);
-    if (cancelled())
-        return result;
+    if (shared)
+        result.vocabulary = namesOf (counts);
+    else if (request.vocabularyLimit > 0)
+    {
+        result.vocabulary = namesOf (library.mostUsedTags ({}, request.vocabularyLimit, cancelled));
+        if (cancelled())
+            return result;
+    }
+    counts.resize (std::min (counts.size(), size_t (std::max (request.tagLimit, 0))));
+    pemo::db::sortByTag (counts);
+    result.tagCounts = std::move (counts);
+
     result.total = library.count();
     return result;
 }

@@ -34,7 +34,10 @@ public:
     {
         pemo::db::PresetQuery query;
         std::int64_t generation = 0;       // the library's change counter when asked
-        bool withAllTags = false;          // also the tags of every preset (the save card's vocabulary)
+        int tagLimit = 0;                  // tags counted over the query's presets: this many of the most used
+        // When not 0: also this many of the tags of every preset, the most used (the save
+        // card's vocabulary).
+        int vocabularyLimit = 0;
     };
 
     struct Result
@@ -42,9 +45,9 @@ public:
         std::uint64_t ticket = 0;          // what submit returned for the request
         Request request;
         std::vector<pemo::db::PresetRow> rows;
-        std::vector<pemo::db::TagCount> tagCounts;
+        std::vector<pemo::db::TagCount> tagCounts; // in tag order
         std::int64_t total = 0;            // presets of the product
-        std::optional<std::vector<pemo::db::TagCount>> allTags;
+        std::optional<std::vector<std::string>> vocabulary;
     };
 
     // A change: runs on the worker and returns what is to follow on the message thread.

@@ -724,3 +724,25 @@ TEST (PresetBrowserFlow, TheSummaryShowsTheScanAndItsLastError)
     ASSERT_TRUE (world.settle());
     EXPECT_EQ (s.browser.getStatusLineText(), utf8 ("3 presets  \xc2\xb7  ") + juce::String (error));
 }
+
+// Many damaged files: the summary says how many, before the last one's text (whose path the
+// line may cut); one alone reads as it always did.
+TEST (PresetBrowserFlow, TheSummaryCountsTheErrorsOfTheLastRun)
+{
+    BrowserWorld world (1000, 700);
+    world.library.addPreset ("Alpha");
+    const fs::path user (world.library->configuration().userFolder);
+    for (int i = 0; i < 255; ++i)
+        std::ofstream (user / ("Broken " + std::to_string (i) + ".pmskivpreset")) << "not a preset at all";
+    syncFolders (world);
+    Shown s (world);
+    const auto error = juce::String (world.library->scanStatus().lastError);
+    ASSERT_TRUE (error.startsWith ("not a preset: "));
+    EXPECT_EQ (s.browser.getStatusLineText(), utf8 ("1 preset  \xc2\xb7  255 errors, the last: ") + error);
+
+    for (int i = 1; i < 255; ++i)
+        fs::remove (user / ("Broken " + std::to_string (i) + ".pmskivpreset"));
+    syncFolders (world);
+    s.browser.poll();
+    EXPECT_EQ (s.browser.getStatusLineText(), utf8 ("1 preset  \xc2\xb7  not a preset: ") + juce::String ((user / "Broken 0.pmskivpreset").string()));
+}
