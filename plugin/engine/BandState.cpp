@@ -84,7 +84,18 @@ struct CurveRun
 
     // Straight segments and stretches at full level, the most of a typical curve, skip the work
     // that would give the same values.
-    SKIV_VECTOR_CLONES void computeGainTargets() noexcept
+    void computeGainTargets() noexcept
+    {
+        if (skiv::vector::avx2InUse())
+            computeGainTargetsAvx2();
+        else
+            computeGainTargetsPlain();
+    }
+
+    SKIV_VECTOR_AVX2 void computeGainTargetsAvx2() noexcept { computeGainTargetsBody(); }
+    void computeGainTargetsPlain() noexcept { computeGainTargetsBody(); }
+
+    SKIV_VECTOR_BODY void computeGainTargetsBody() noexcept
     {
         for (int i = 0; i < length; ++i)
         {

@@ -17,12 +17,27 @@ constexpr std::uint32_t signBit = 0x80000000;
 // on several samples at once; two channels side by side share one pass.
 std::uint32_t carry (float x) noexcept { return (std::bit_cast<std::uint32_t> (x) & exponentBits) + exponentStep; }
 
-SKIV_VECTOR_CLONES bool allFinite (const float* left, const float* right, int numSamples) noexcept
+SKIV_VECTOR_BODY bool allFiniteBody (const float* left, const float* right, int numSamples) noexcept
 {
     std::uint32_t carries = 0;
     for (int i = 0; i < numSamples; ++i)
         carries |= carry (left[i]) | carry (right[i]);
     return (carries & signBit) == 0;
+}
+
+SKIV_VECTOR_AVX2 bool allFiniteAvx2 (const float* left, const float* right, int numSamples) noexcept
+{
+    return allFiniteBody (left, right, numSamples);
+}
+
+bool allFinitePlain (const float* left, const float* right, int numSamples) noexcept
+{
+    return allFiniteBody (left, right, numSamples);
+}
+
+bool allFinite (const float* left, const float* right, int numSamples) noexcept
+{
+    return skiv::vector::avx2InUse() ? allFiniteAvx2 (left, right, numSamples) : allFinitePlain (left, right, numSamples);
 }
 } // namespace
 

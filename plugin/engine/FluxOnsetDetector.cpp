@@ -128,7 +128,25 @@ namespace
 }
 } // namespace
 
-SKIV_VECTOR_CLONES void FluxOnsetDetector::analyseHop() noexcept
+void FluxOnsetDetector::analyseHop() noexcept
+{
+    if (skiv::vector::avx2InUse())
+        analyseHopAvx2();
+    else
+        analyseHopPlain();
+}
+
+SKIV_VECTOR_AVX2 void FluxOnsetDetector::analyseHopAvx2() noexcept
+{
+    analyseHopBody();
+}
+
+void FluxOnsetDetector::analyseHopPlain() noexcept
+{
+    analyseHopBody();
+}
+
+SKIV_VECTOR_BODY void FluxOnsetDetector::analyseHopBody() noexcept
 {
     // The last 1024 samples, oldest first, windowed: the ring from the write position to its
     // end, then from its start.

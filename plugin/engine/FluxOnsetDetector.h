@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RealFft.h"
+#include "VectorClones.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -63,6 +64,9 @@ public:
 private:
     void beginBlock() noexcept;
     void analyseHop() noexcept;
+    SKIV_VECTOR_BODY void analyseHopBody() noexcept;
+    SKIV_VECTOR_AVX2 void analyseHopAvx2() noexcept;
+    void analyseHopPlain() noexcept;
     void clearAnalysis() noexcept;
     void updateEnvelopeCoefficients() noexcept;
     void updateHoldHops() noexcept;

@@ -157,7 +157,7 @@ RealFft::RealFft (int order)
     twiddles (half, size, 1, twiddleRe, twiddleIm);
 }
 
-SKIV_VECTOR_CLONES int RealFft::transformHalf() const noexcept
+SKIV_VECTOR_BODY int RealFft::transformHalf() const noexcept
 {
     int from = 0;
     for (const auto& radix4 : passes)
@@ -180,7 +180,25 @@ SKIV_VECTOR_CLONES int RealFft::transformHalf() const noexcept
     return from;
 }
 
-SKIV_VECTOR_CLONES void RealFft::magnitudes (const float* frame, float* out) const noexcept
+void RealFft::magnitudes (const float* frame, float* out) const noexcept
+{
+    if (skiv::vector::avx2InUse())
+        magnitudesAvx2 (frame, out);
+    else
+        magnitudesPlain (frame, out);
+}
+
+SKIV_VECTOR_AVX2 void RealFft::magnitudesAvx2 (const float* frame, float* out) const noexcept
+{
+    magnitudesBody (frame, out);
+}
+
+void RealFft::magnitudesPlain (const float* frame, float* out) const noexcept
+{
+    magnitudesBody (frame, out);
+}
+
+SKIV_VECTOR_BODY void RealFft::magnitudesBody (const float* frame, float* out) const noexcept
 {
     // Consecutive sample pairs read as one complex sample each.
     {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VectorClones.h"
+
 #include <vector>
 
 // The magnitude spectrum of a real frame of 2^order samples, bins 0 .. 2^(order-1). The frame
@@ -23,8 +25,13 @@ public:
     void magnitudes (const float* frame, float* magnitudes) const noexcept;
 
 private:
-    // Transforms work[0] and returns which of the two pairs of arrays holds the result.
-    int transformHalf() const noexcept;
+    SKIV_VECTOR_BODY void magnitudesBody (const float* frame, float* magnitudes) const noexcept;
+    SKIV_VECTOR_AVX2 void magnitudesAvx2 (const float* frame, float* magnitudes) const noexcept;
+    void magnitudesPlain (const float* frame, float* magnitudes) const noexcept;
+
+    // Transforms work[0] and returns which of the two pairs of arrays holds the result. Part of
+    // the magnitudes' body, so built into both of its copies.
+    SKIV_VECTOR_BODY int transformHalf() const noexcept;
 
     // A radix-4 pass over sub-transforms of length n, each spread at a stride of s, with the
     // twiddle factors W^p, W^2p and W^3p of W = e^(-2 pi i / n) for p < n / 4.

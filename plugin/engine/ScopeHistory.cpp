@@ -18,7 +18,7 @@ std::int32_t magnitudeBits (float x) noexcept { return std::bit_cast<std::int32_
 // The largest magnitude of the samples as a bit pattern. With the sign bit cleared, the bit
 // patterns of floats are in the order of their magnitudes, so an integer maximum finds the
 // peak, and the compiler runs it on several samples at once.
-SKIV_VECTOR_CLONES std::int32_t largestMagnitudeBits (const float* samples, int numSamples) noexcept
+SKIV_VECTOR_BODY std::int32_t largestMagnitudeBitsBody (const float* samples, int numSamples) noexcept
 {
     std::int32_t largest = 0;
     for (int i = 0; i < numSamples; ++i)
@@ -27,7 +27,7 @@ SKIV_VECTOR_CLONES std::int32_t largestMagnitudeBits (const float* samples, int 
 }
 
 // Two channels side by side: two running maxima that do not wait for each other.
-SKIV_VECTOR_CLONES std::int32_t largestMagnitudeBits (const float* left, const float* right, int numSamples) noexcept
+SKIV_VECTOR_BODY std::int32_t largestMagnitudeBitsBody (const float* left, const float* right, int numSamples) noexcept
 {
     std::int32_t largestLeft = 0, largestRight = 0;
     for (int i = 0; i < numSamples; ++i)
@@ -36,6 +36,38 @@ SKIV_VECTOR_CLONES std::int32_t largestMagnitudeBits (const float* left, const f
         largestRight = std::max (largestRight, magnitudeBits (right[i]));
     }
     return std::max (largestLeft, largestRight);
+}
+
+SKIV_VECTOR_AVX2 std::int32_t largestMagnitudeBitsAvx2 (const float* samples, int numSamples) noexcept
+{
+    return largestMagnitudeBitsBody (samples, numSamples);
+}
+
+std::int32_t largestMagnitudeBitsPlain (const float* samples, int numSamples) noexcept
+{
+    return largestMagnitudeBitsBody (samples, numSamples);
+}
+
+SKIV_VECTOR_AVX2 std::int32_t largestMagnitudeBitsAvx2 (const float* left, const float* right, int numSamples) noexcept
+{
+    return largestMagnitudeBitsBody (left, right, numSamples);
+}
+
+std::int32_t largestMagnitudeBitsPlain (const float* left, const float* right, int numSamples) noexcept
+{
+    return largestMagnitudeBitsBody (left, right, numSamples);
+}
+
+std::int32_t largestMagnitudeBits (const float* samples, int numSamples) noexcept
+{
+    return skiv::vector::avx2InUse() ? largestMagnitudeBitsAvx2 (samples, numSamples)
+                                     : largestMagnitudeBitsPlain (samples, numSamples);
+}
+
+std::int32_t largestMagnitudeBits (const float* left, const float* right, int numSamples) noexcept
+{
+    return skiv::vector::avx2InUse() ? largestMagnitudeBitsAvx2 (left, right, numSamples)
+                                     : largestMagnitudeBitsPlain (left, right, numSamples);
 }
 
 // The framework's minimum and maximum: where a NaN sits decides what they return, and with

@@ -1,28 +1,43 @@
 #pragma once
 
 // The engine's long loops over samples and bins are written so that the compiler runs them on
-// several values at once. Where the compiler can build a function twice, once for processors
-// with AVX2 and once for all others, and the loader picks the one that fits the processor the
-// plug-in runs on, those loops take eight values at a time instead of four. Both builds give the
-// same results bit for bit: the same operations in the same order, only in wider registers (the
-// engine is compiled with -ffp-contract=off, so no build fuses a multiply and an add into one
-// rounding).
+// several values at once. Each such loop is written once, as an always-inline body
+// (SKIV_VECTOR_BODY), and compiled twice: inside a function built for processors with AVX2
+// (SKIV_VECTOR_AVX2), where it takes eight values at a time, and inside a plain one for all
+// others, which takes four. Which copy runs is decided once, when the module loads, from what
+// the processor supports (skiv::vector::avx2InUse). Both copies give the same results bit for
+// bit: the same operations in the same order, only in wider registers (the engine is compiled
+// with -ffp-contract=off, and AVX2 alone brings no fused multiply-add, so no copy fuses a
+// multiply and an add into one rounding).
 //
-// The loader picks a copy by running a resolver while it relocates the program. Built with
-// ThreadSanitizer, that resolver calls into the sanitizer's runtime before it has started, and
-// the program crashes before main. A build with a sanitizer checks the code, not its speed: it
-// has the plain copy only.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(__SANITIZE_HWADDRESS__)
- #define SKIV_SANITIZED_BUILD 1
-#elif defined(__has_feature)
- #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer) \
-     || __has_feature(hwaddress_sanitizer)
-  #define SKIV_SANITIZED_BUILD 1
- #endif
+// The choice is the module's own rather than the loader's (GCC's target_clones): Windows modules
+// have no indirect functions to resolve at load time, and on Linux the loader's resolver runs
+// before a sanitizer's runtime has started.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+ #define SKIV_VECTOR_BODY [[gnu::always_inline]] inline
+ #define SKIV_VECTOR_AVX2 [[gnu::target ("avx2")]]
+#else
+ #define SKIV_VECTOR_BODY inline
+ #define SKIV_VECTOR_AVX2
 #endif
 
-#if defined(__x86_64__) && defined(__linux__) && (defined(__GNUC__) || defined(__clang__)) && ! defined(SKIV_SANITIZED_BUILD)
- #define SKIV_VECTOR_CLONES __attribute__ ((target_clones ("avx2", "default")))
-#else
- #define SKIV_VECTOR_CLONES
-#endif
+namespace skiv::vector
+{
+// True when the AVX2 copies run: the processor has AVX2 (looked up once, when the module
+// loads) and no ScopedPlainCopies is alive.
+bool avx2InUse() noexcept;
+
+// Runs the plain copies while it lives, so that a test can compare them with the AVX2 ones on
+// the same processor. Not for the audio road: it is meant for one test thread at a time.
+class ScopedPlainCopies
+{
+public:
+    ScopedPlainCopies() noexcept;
+    ~ScopedPlainCopies();
+    ScopedPlainCopies (const ScopedPlainCopies&) = delete;
+    ScopedPlainCopies& operator= (const ScopedPlainCopies&) = delete;
+
+private:
+    bool previous;
+};
+} // namespace skiv::vector
