@@ -1,15 +1,10 @@
 #include "Https.h"
+#include "TestSockets.h"
 #include "TlsTestServer.h"
 #include "WorkTime.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <csignal>
 #include <mutex>
 #include <thread>
 
@@ -278,9 +273,10 @@ TEST (HttpsRequest, TricklingHandshakeStillEndsOnTime)
     LoopbackServer server ([] (int fd, const std::atomic<bool>& stopping)
     {
         const unsigned char header[] = { 0x16, 0x03, 0x03, 0x40, 0x00 };
-        ::send (fd, header, sizeof (header), MSG_NOSIGNAL);
+        bool wouldBlock = false;
+        test::sockets::send (fd, header, sizeof (header), wouldBlock);
         while (sleepUnlessStopping (stopping, 100))
-            if (::send (fd, "x", 1, MSG_NOSIGNAL) != 1)
+            if (test::sockets::send (fd, "x", 1, wouldBlock) != 1)
                 return;
     });
 
@@ -354,7 +350,7 @@ TEST (HttpsRequest, AlreadyCancelledConnectsNowhere)
 TEST (HttpsRequest, PeerThatEndsWithoutCloseNotifyOrWithAReset)
 {
     // With SIGPIPE at its default a write to the reset socket would end the test program.
-    const auto previous = std::signal (SIGPIPE, SIG_DFL);
+    const test::sockets::ScopedDefaultBrokenPipe brokenPipeEndsTheProgram;
 
     for (const bool reset : { false, true })
     {
@@ -373,8 +369,6 @@ TEST (HttpsRequest, PeerThatEndsWithoutCloseNotifyOrWithAReset)
         EXPECT_TRUE (response.succeeded) << response.error;
         EXPECT_EQ (response.body, "done");
     }
-
-    std::signal (SIGPIPE, previous);
 }
 
 TEST (HttpsRequest, ConnectFailures)
@@ -424,29 +418,15 @@ TEST (HttpsRequest, UnsafeRequestsAreRefusedBeforeConnecting)
     std::this_thread::sleep_for (50ms);
     EXPECT_EQ (accepted.load(), 0);
 }
-
 TEST (HttpsRequest, WorksWithDescriptorsAbove1024)
 {
-    rlimit limit {};
-    ::getrlimit (RLIMIT_NOFILE, &limit);
-    if (limit.rlim_max < 1200)
-        GTEST_SKIP() << "the descriptor limit is too low";
-    const auto previous = limit;
-    limit.rlim_cur = std::max<rlim_t> (limit.rlim_cur, 1200);
-    ASSERT_EQ (::setrlimit (RLIMIT_NOFILE, &limit), 0);
-
-    // Take every descriptor below 1100, so the request's socket lands above select()'s range.
-    std::vector<int> taken;
-    while (taken.empty() || (taken.back() >= 0 && taken.back() < 1100))
-        taken.push_back (::open ("/dev/null", O_RDONLY | O_CLOEXEC));
-    ASSERT_GE (taken.back(), 1100);
+    // Every descriptor below 1100 taken, so the request's socket lands above select()'s range.
+    const test::sockets::ScopedLowDescriptorsTaken taken (1100);
+    if (! taken.ok())
+        GTEST_SKIP() << taken.why();
 
     auto server = startTlsServer (testCertificates().localhost, respondWith (okResponse ("high")));
     const auto response = request (get (server->url()), trustingTestCa());
-
-    for (int fd : taken)
-        ::close (fd);
-    ::setrlimit (RLIMIT_NOFILE, &previous);
 
     EXPECT_TRUE (response.succeeded) << response.error;
     EXPECT_EQ (response.body, "high");

@@ -1,13 +1,8 @@
 #include "TcpConnect.h"
+#include "TestSockets.h"
 #include "TlsTestServer.h"
 
 #include <gtest/gtest.h>
-
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cstring>
@@ -22,16 +17,13 @@ using namespace std::chrono_literals;
 
 ResolvedAddress loopbackAddress (int port)
 {
+    const auto loopback = test::sockets::loopbackAddress (port);
     ResolvedAddress address;
-    address.family = AF_INET;
-    address.socketType = SOCK_STREAM;
-    address.protocol = IPPROTO_TCP;
-    sockaddr_in ipv4 {};
-    ipv4.sin_family = AF_INET;
-    ipv4.sin_addr.s_addr = htonl (INADDR_LOOPBACK);
-    ipv4.sin_port = htons (static_cast<uint16_t> (port));
-    std::memcpy (&address.address, &ipv4, sizeof (ipv4));
-    address.length = sizeof (ipv4);
+    address.family = loopback.family;
+    address.socketType = loopback.socketType;
+    address.protocol = loopback.protocol;
+    std::memcpy (address.address.data(), loopback.bytes, loopback.length);
+    address.length = loopback.length;
     return address;
 }
 
@@ -49,18 +41,8 @@ struct Listener
     int fd = -1;
     int port = 0;
 
-    Listener()
-    {
-        fd = ::socket (AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        auto address = loopbackAddress (0);
-        socklen_t length = address.length;
-        ::bind (fd, reinterpret_cast<sockaddr*> (&address.address), length);
-        ::listen (fd, 16);
-        ::getsockname (fd, reinterpret_cast<sockaddr*> (&address.address), &length);
-        port = ntohs (reinterpret_cast<sockaddr_in*> (&address.address)->sin_port);
-    }
-
-    ~Listener() { ::close (fd); }
+    Listener() { fd = test::sockets::listenOnLoopback (16, port); }
+    ~Listener() { test::sockets::close (fd); }
 };
 
 int unusedPort()
@@ -85,15 +67,13 @@ TEST (ConnectTcp, ConnectsToTheFirstAddressThatAccepts)
     EXPECT_EQ (connectTcp (connection.context, "example.test", "1", 2000, {}, resolver), connected);
     ASSERT_GE (connection.context.fd, 0);
 
-    // The socket stays non-blocking: the TLS layer waits on it with poll().
-    EXPECT_NE (::fcntl (connection.context.fd, F_GETFL) & O_NONBLOCK, 0);
-    EXPECT_NE (::fcntl (connection.context.fd, F_GETFD) & FD_CLOEXEC, 0);
+    // The socket stays non-blocking: the TLS layer waits on it itself. No process the host
+    // starts inherits it.
+    EXPECT_TRUE (test::sockets::isNonBlocking (connection.context.fd));
+    EXPECT_FALSE (test::sockets::isInherited (connection.context.fd));
 
     // Small writes go out at once instead of waiting for the peer's delayed acknowledgement.
-    int noDelay = 0;
-    socklen_t length = sizeof (noDelay);
-    ASSERT_EQ (::getsockopt (connection.context.fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, &length), 0);
-    EXPECT_NE (noDelay, 0);
+    EXPECT_TRUE (test::sockets::hasNoDelay (connection.context.fd));
 }
 
 TEST (ConnectTcp, NumericLoopbackThroughTheSystemResolver)

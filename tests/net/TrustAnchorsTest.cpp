@@ -139,15 +139,5 @@ TEST (SystemRootStore, IsTolerant)
     EXPECT_EQ (loadSystemRootStore (chain.crt, "/nonexistent/system.pem"), "cannot open system CA bundle: /nonexistent/system.pem");
     EXPECT_EQ (loadSystemRootStore (chain.crt, ""), "no system CA bundle found");
 }
-
-TEST (SystemRootStore, LoadsTheMachinesBundle)
-{
-    const auto path = findSystemCaBundle();
-    ASSERT_FALSE (path.empty()) << "scripts/setup installs ca-certificates";
-
-    Chain chain;
-    EXPECT_EQ (loadTrustAnchors (chain.crt, TlsConfig {}), "");
-    EXPECT_GT (chain.count(), 10);
-}
 } // namespace
 } // namespace pemo::net

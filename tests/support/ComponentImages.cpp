@@ -5,10 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
-
-#include <unistd.h>
 
 namespace pemo::test
 {
@@ -49,7 +46,7 @@ juce::File saveScreenshot (const juce::Image& image, const juce::String& name)
 {
     // Written beside it and renamed, so nobody (a viewer, a second run) sees half a file.
     const auto file = screenshotFolder().getChildFile (name + ".png");
-    const auto partial = file.getSiblingFile (name + ".png.partial-" + juce::String ((int) ::getpid()));
+    const auto partial = file.getSiblingFile (name + ".png.partial-" + juce::Uuid().toString());
     partial.deleteFile(); // an output stream appends
     bool written = false;
     if (auto stream = partial.createOutputStream())
@@ -59,7 +56,8 @@ juce::File saveScreenshot (const juce::Image& image, const juce::String& name)
         stream->flush();
         written = written && stream->getStatus().wasOk();
     }
-    written = written && std::rename (partial.getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8()) == 0;
+    // moveFileTo replaces the old picture on Windows too, where rename(3) refuses to.
+    written = written && partial.moveFileTo (file);
     partial.deleteFile();
     EXPECT_TRUE (written) << "cannot write " << file.getFullPathName();
     return file;

@@ -1,7 +1,11 @@
 #include "TemporaryHome.h"
 
+#include "TestEnvironment.h"
+
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <stdexcept>
 #include <system_error>
 
@@ -15,13 +19,39 @@ std::string& homeFolder()
     return folder;
 }
 
+std::filesystem::path pathOf (const std::string& utf8)
+{
+    return std::filesystem::path (std::u8string (utf8.begin(), utf8.end()));
+}
+
 void removeHome()
 {
     if (! homeFolder().empty())
     {
         std::error_code ignored;
-        std::filesystem::remove_all (homeFolder(), ignored);
+        std::filesystem::remove_all (pathOf (homeFolder()), ignored);
     }
+}
+
+// A new folder "<base>-XXXXXX" (the X random letters); its path as UTF-8 with "/" separators.
+std::string makeUniqueFolder (const std::filesystem::path& base)
+{
+    static std::mt19937_64 random { std::random_device {}() ^ (std::uint64_t) std::chrono::steady_clock::now().time_since_epoch().count() };
+    static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        auto name = base.filename().u8string() + u8"-";
+        for (int i = 0; i < 6; ++i)
+            name += (char8_t) letters[random() % (sizeof (letters) - 1)];
+        const auto folder = base.parent_path() / name;
+        std::error_code error;
+        if (std::filesystem::create_directory (folder, error))
+        {
+            const auto text = folder.generic_u8string();
+            return { text.begin(), text.end() };
+        }
+    }
+    throw std::runtime_error ("cannot create a temporary folder");
 }
 } // namespace
 
@@ -30,19 +60,16 @@ const std::string& useTemporaryHome()
     auto& folder = homeFolder();
     if (folder.empty())
     {
-        auto base = (std::filesystem::temp_directory_path() / "pemo-test-XXXXXX").string();
-        if (mkdtemp (base.data()) == nullptr)
-            throw std::runtime_error ("cannot create a temporary home folder");
-        folder = base;
+        folder = makeUniqueFolder (std::filesystem::temp_directory_path() / "pemo-test");
 
         const auto config = folder + "/.config";
-        std::filesystem::create_directories (config);
-        setenv ("HOME", folder.c_str(), 1);
-        setenv ("XDG_CONFIG_HOME", config.c_str(), 1);
+        std::filesystem::create_directories (pathOf (config));
+        setEnvironmentVariable ("HOME", folder);
+        setEnvironmentVariable (configHomeVariable(), config);
         // Nor the network: update clients made in this process (hosted modules included) fail
         // every check at once instead of asking the built-in update server. A test that wants
         // a check answered replaces the fetcher in-process.
-        setenv ("PEMO_SKIV_UPDATE_CHECK", "off", 1);
+        setEnvironmentVariable ("PEMO_SKIV_UPDATE_CHECK", "off");
         std::atexit (removeHome);
     }
     return folder;
@@ -55,35 +82,31 @@ const std::string& temporaryHome()
 
 std::string makeTemporaryFolder (const std::string& prefix)
 {
-    auto base = useTemporaryHome() + "/" + prefix + "-XXXXXX";
-    if (mkdtemp (base.data()) == nullptr)
-        throw std::runtime_error ("cannot create a temporary folder");
-    return base;
+    return makeUniqueFolder (pathOf (useTemporaryHome() + "/" + prefix));
 }
 
 ScopedEnvironmentVariable::ScopedEnvironmentVariable (std::string variable, const char* value)
     : name (std::move (variable))
 {
-    if (const char* old = std::getenv (name.c_str()))
-        previous = old;
+    previous = environmentVariable (name);
 
     if (value != nullptr)
-        setenv (name.c_str(), value, 1);
+        setEnvironmentVariable (name, value);
     else
-        unsetenv (name.c_str());
+        unsetEnvironmentVariable (name);
 }
 
 ScopedEnvironmentVariable::~ScopedEnvironmentVariable()
 {
     if (previous)
-        setenv (name.c_str(), previous->c_str(), 1);
+        setEnvironmentVariable (name, *previous);
     else
-        unsetenv (name.c_str());
+        unsetEnvironmentVariable (name);
 }
 
 ScopedConfigHome::ScopedConfigHome()
     : folder (makeTemporaryFolder ("config")),
-      variable ("XDG_CONFIG_HOME", folder.c_str())
+      variable (configHomeVariable(), folder.c_str())
 {
 }
 } // namespace pemo::test

@@ -5,8 +5,9 @@
 
 namespace pemo::test
 {
-// Points HOME and XDG_CONFIG_HOME at a fresh temporary folder for the whole test process, so
-// no test reads or writes the user's real folders, and switches the plug-in's update checks off
+// Points HOME and the application-data folder (XDG_CONFIG_HOME, or APPDATA on Windows) at a
+// fresh temporary folder for the whole test process, so no test reads or writes the user's
+// real folders, and switches the plug-in's update checks off
 // the network (PEMO_SKIV_UPDATE_CHECK=off). The folder is removed at exit.
 const std::string& useTemporaryHome();
 
@@ -32,7 +33,7 @@ private:
     std::optional<std::string> previous;
 };
 
-// A fresh, empty application-data folder (XDG_CONFIG_HOME) for one scope.
+// A fresh, empty application-data folder (XDG_CONFIG_HOME, or APPDATA on Windows) for one scope.
 class ScopedConfigHome
 {
 public:

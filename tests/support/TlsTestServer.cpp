@@ -7,46 +7,19 @@
 #include <mbedtls/ssl.h>
 #include <mbedtls/x509_crt.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "TestSockets.h"
 
-#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <stdexcept>
 
 namespace pemo::test
 {
-namespace
-{
-int listenOnLoopback (int backlog, int& port)
-{
-    const int fd = ::socket (AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl (INADDR_LOOPBACK);
-    socklen_t length = sizeof (address);
-    if (fd < 0
-        || ::bind (fd, reinterpret_cast<sockaddr*> (&address), length) != 0
-        || ::listen (fd, backlog) != 0
-        || ::getsockname (fd, reinterpret_cast<sockaddr*> (&address), &length) != 0)
-    {
-        ::close (fd);
-        throw std::runtime_error ("test server: cannot listen on loopback");
-    }
-    port = ntohs (address.sin_port);
-    return fd;
-}
-} // namespace
 
 //==============================================================================
 LoopbackServer::LoopbackServer (Handler handlerToUse) : handler (std::move (handlerToUse))
 {
-    listener = listenOnLoopback (16, listeningPort);
+    listener = sockets::listenOnLoopback (16, listeningPort);
     thread = std::thread ([this] { run(); });
 }
 
@@ -54,7 +27,7 @@ LoopbackServer::~LoopbackServer()
 {
     stopping = true;
     thread.join();
-    ::close (listener);
+    sockets::close (listener);
 }
 
 std::string LoopbackServer::url (std::string_view path) const
@@ -66,21 +39,16 @@ void LoopbackServer::run()
 {
     while (! stopping)
     {
-        pollfd waiting { listener, POLLIN, 0 };
-        if (::poll (&waiting, 1, 20) <= 0)
-            continue;
-
-        const int fd = ::accept4 (listener, nullptr, nullptr, SOCK_CLOEXEC);
+        const int fd = sockets::acceptWithin (listener, 20);
         if (fd < 0)
             continue;
 
         // The server never holds back its small handshake records, so the timing of an exchange
         // shows the client's own waits alone.
-        const int noDelay = 1;
-        ::setsockopt (fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof (noDelay));
+        sockets::setNoDelay (fd);
 
         handler (fd, stopping);
-        ::close (fd);
+        sockets::close (fd);
     }
 }
 
@@ -99,36 +67,29 @@ bool sleepUnlessStopping (const std::atomic<bool>& stopping, int milliseconds)
 //==============================================================================
 UnansweredListener::UnansweredListener()
 {
-    listener = listenOnLoopback (0, listeningPort);
-
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl (INADDR_LOOPBACK);
-    address.sin_port = htons (static_cast<uint16_t> (listeningPort));
+    listener = sockets::listenOnLoopback (0, listeningPort);
 
     // Connect until one connect no longer completes: from then on the queue is full.
     for (int i = 0; i < 64; ++i)
     {
-        queued.push_back (::socket (AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-        if (::connect (queued.back(), reinterpret_cast<sockaddr*> (&address), sizeof (address)) == 0)
-            continue;
-
-        pollfd waiting { queued.back(), POLLOUT, 0 };
-        if (::poll (&waiting, 1, 200) == 0)
+        int socket = -1;
+        const bool completed = sockets::connectToLoopback (listeningPort, 200, socket);
+        queued.push_back (socket);
+        if (! completed)
             return;
     }
 
     for (int fd : queued)
-        ::close (fd);
-    ::close (listener);
+        sockets::close (fd);
+    sockets::close (listener);
     throw std::runtime_error ("test server: the accept queue never filled");
 }
 
 UnansweredListener::~UnansweredListener()
 {
     for (int fd : queued)
-        ::close (fd);
-    ::close (listener);
+        sockets::close (fd);
+    sockets::close (listener);
 }
 
 //==============================================================================
@@ -144,26 +105,26 @@ struct ServerSocket
 int serverSend (void* context, const unsigned char* data, std::size_t length)
 {
     auto& socket = *static_cast<ServerSocket*> (context);
-    const auto sent = ::send (socket.fd, data, length, MSG_NOSIGNAL);
+    bool wouldBlock = false;
+    const auto sent = sockets::send (socket.fd, data, length, wouldBlock);
     if (sent >= 0)
         return static_cast<int> (sent);
-    return errno == EINTR || errno == EAGAIN ? MBEDTLS_ERR_SSL_WANT_WRITE : MBEDTLS_ERR_NET_SEND_FAILED;
+    return wouldBlock ? MBEDTLS_ERR_SSL_WANT_WRITE : MBEDTLS_ERR_NET_SEND_FAILED;
 }
 
 int serverReceive (void* context, unsigned char* data, std::size_t length, std::uint32_t timeoutMs)
 {
     auto& socket = *static_cast<ServerSocket*> (context);
-    pollfd waiting { socket.fd, POLLIN, 0 };
-    const int ready = ::poll (&waiting, 1, static_cast<int> (timeoutMs));
-    if (ready == 0)
-        return MBEDTLS_ERR_SSL_TIMEOUT;
-    if (ready < 0)
-        return errno == EINTR ? MBEDTLS_ERR_SSL_WANT_READ : MBEDTLS_ERR_NET_RECV_FAILED;
-
-    const auto received = ::recv (socket.fd, data, length, 0);
-    if (received >= 0)
-        return static_cast<int> (received);
-    return errno == ECONNRESET ? MBEDTLS_ERR_NET_CONN_RESET : MBEDTLS_ERR_NET_RECV_FAILED;
+    long count = 0;
+    switch (sockets::receiveWithin (socket.fd, data, length, static_cast<int> (timeoutMs), count))
+    {
+        case sockets::Received::bytes:       return static_cast<int> (count);
+        case sockets::Received::timedOut:    return MBEDTLS_ERR_SSL_TIMEOUT;
+        case sockets::Received::interrupted: return MBEDTLS_ERR_SSL_WANT_READ;
+        case sockets::Received::reset:       return MBEDTLS_ERR_NET_CONN_RESET;
+        case sockets::Received::failed:      break;
+    }
+    return MBEDTLS_ERR_NET_RECV_FAILED;
 }
 
 bool isRetry (int code)
@@ -218,9 +179,7 @@ public:
 
     void reset() override
     {
-        // A zero linger time makes close() send a reset instead of an orderly end.
-        const linger abort { 1, 0 };
-        ::setsockopt (socket.fd, SOL_SOCKET, SO_LINGER, &abort, sizeof (abort));
+        sockets::setAbortiveClose (socket.fd);
         notify = false;
     }
 

@@ -32,9 +32,13 @@ TEST (SharedPresets, AreBuiltForThisPlugIn)
     const auto config = skiv::SharedPresets::makeConfig();
     EXPECT_EQ (config.product, "pemo-skiv");
     EXPECT_EQ (config.pluginVersion, "2026.10.120");
-    EXPECT_EQ (config.dbPath, home.path() + "/Pemo Synthesizer/pemo-skiv/pemo.db");
-    EXPECT_EQ (config.userFolder, home.path() + "/Pemo Synthesizer/pemo-skiv/presets");
-    EXPECT_EQ (config.factoryFolder, home.path() + "/Pemo Synthesizer/pemo-skiv/presets/Factory");
+    // In the platform's own spelling ("\\" between folders on Windows).
+    const auto below = [&] (const char* relative) {
+        return juce::File (juce::String::fromUTF8 (home.path().c_str())).getChildFile (relative).getFullPathName().toStdString();
+    };
+    EXPECT_EQ (config.dbPath, below ("Pemo Synthesizer/pemo-skiv/pemo.db"));
+    EXPECT_EQ (config.userFolder, below ("Pemo Synthesizer/pemo-skiv/presets"));
+    EXPECT_EQ (config.factoryFolder, below ("Pemo Synthesizer/pemo-skiv/presets/Factory"));
     EXPECT_TRUE (config.extraRoots.empty());
     EXPECT_EQ (config.extensions, std::vector<std::string> { ".pmskivpreset" });
 }
