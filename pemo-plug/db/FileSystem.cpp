@@ -8,6 +8,18 @@ bool isSeparator (char c)
 {
     return c == '/' || c == '\\';
 }
+
+// Whether path begins with prefix, either separator standing for the other: Windows paths
+// reach here spelled with both.
+bool startsWithPath (const std::string& path, const std::string& prefix)
+{
+    if (path.size() < prefix.size())
+        return false;
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (path[i] != prefix[i] && ! (isSeparator (path[i]) && isSeparator (prefix[i])))
+            return false;
+    return true;
+}
 } // namespace
 
 std::string FileSystem::join (const std::string& dir, const std::string& name)
@@ -35,7 +47,7 @@ std::string withoutTrailingSeparator (std::string path)
 bool isInsideFolder (const std::string& path, const std::string& folder)
 {
     const auto base = withoutTrailingSeparator (folder);
-    if (base.empty() || path.compare (0, base.size(), base) != 0)
+    if (base.empty() || ! startsWithPath (path, base))
         return false;
 
     size_t start = base.size();

@@ -30,8 +30,8 @@ struct LibraryTest : ::testing::Test
         return std::make_unique<PresetLibrary> (config, files);
     }
 
-    std::string userFile (const std::string& name) const { return config.userFolder + "/" + name; }
-    std::string factoryFile (const std::string& name) const { return config.factoryFolder + "/" + name; }
+    std::string userFile (const std::string& name) const { return pemo::ui::presets::JuceFileSystem().join (config.userFolder, name); }
+    std::string factoryFile (const std::string& name) const { return pemo::ui::presets::JuceFileSystem().join (config.factoryFolder, name); }
 
     void writePreset (const std::string& path, const std::string& name, const std::vector<std::string>& tags = {})
     {

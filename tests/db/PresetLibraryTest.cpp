@@ -301,8 +301,10 @@ TEST_F (LibraryTest, UpdatesRenamesAndRefusesCollisions)
     // Only the letter case changes.
     result = library->updatePreset (userFile ("Solo.pmskivpreset"), infoNamed ("SOLO"), false);
     ASSERT_TRUE (result.succeeded) << result.error;
-    EXPECT_TRUE (fileExists (userFile ("SOLO.pmskivpreset")));
-    EXPECT_FALSE (fileExists (userFile ("Solo.pmskivpreset")));
+    // As the folder lists it, so that a file system that ignores case (Windows') shows it too.
+    const auto names = namesIn (config.userFolder);
+    EXPECT_EQ (std::count (names.begin(), names.end(), "SOLO.pmskivpreset"), 1);
+    EXPECT_EQ (std::count (names.begin(), names.end(), "Solo.pmskivpreset"), 0);
 
     // A file with another extension keeps it while its name stays.
     writeText (userFile ("Old.PMSKIVPRESET"), presetText ("Old"));
@@ -499,6 +501,11 @@ TEST_F (LibraryTest, StoredPathsOutsideTheirRootAreNotFollowed)
     EXPECT_FALSE (isInsideFolder ("/a/b", "/a/b"));
     EXPECT_FALSE (isInsideFolder ("/a/b/../c", "/a/b"));
     EXPECT_TRUE (isInsideFolder ("/x", "/"));
+    // Windows paths come spelled with either separator.
+    EXPECT_TRUE (isInsideFolder ("C:\\a\\b\\c", "C:/a/b"));
+    EXPECT_TRUE (isInsideFolder ("C:/a/b/c", "C:\\a\\b\\"));
+    EXPECT_FALSE (isInsideFolder ("C:\\a\\bc", "C:/a/b"));
+    EXPECT_FALSE (isInsideFolder ("C:\\a\\b\\..\\c", "C:/a/b"));
 }
 
 TEST_F (LibraryTest, TwoLibrariesOnOneFileSeeEachOthersChanges)

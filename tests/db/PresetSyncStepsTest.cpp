@@ -209,7 +209,7 @@ struct SteppedSyncTest : IndexTest
         return size + "/" + tags;
     }
 
-    std::string file (const std::string& name) const { return folder + "/" + name + ".pmskivpreset"; }
+    std::string file (const std::string& name) const { return pemo::ui::presets::JuceFileSystem().join (folder, name + ".pmskivpreset"); }
 
     std::string folder;
     LibraryMutex mutex;

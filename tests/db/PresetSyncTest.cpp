@@ -1,23 +1,31 @@
 #include "LibraryFixture.h"
 #include "ThreadState.h"
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
-
 using namespace pemo::db;
 using namespace pemo::db::test;
 namespace fs = std::filesystem;
 
 namespace
 {
+// The part of a path from the library's "presets" folder on, with "/" between folders on every
+// platform.
+std::string fromPresets (const std::string& path)
+{
+    auto part = path.substr (path.find_last_of ("/\\", path.find ("presets")));
+    std::replace (part.begin(), part.end(), '\\', '/');
+    return part;
+}
+
 std::string rowsOf (PresetLibrary& library)
 {
     std::string text;
     PresetQuery all;
     all.limit = 100000;
     for (const auto& row : library.search (all))
-        text += row.path.substr (row.path.find ("/presets")) + "|" + row.root.substr (row.root.find ("/presets")) + "|"
-              + (row.is_factory ? "F" : "U") + "|" + row.name + "\n";
+        text += fromPresets (row.path) + "|" + fromPresets (row.root) + "|" + (row.is_factory ? "F" : "U") + "|" + row.name + "\n";
     return text;
 }
 } // namespace
@@ -136,7 +144,9 @@ TEST_F (LibraryTest, BadFilesAreRecordedAndLoseTheirRows)
     EXPECT_FALSE (library->findByPath (userFile ("Soon Bad.pmskivpreset")).has_value());
     EXPECT_EQ (library->count(), 4);
 
-    // An unreadable file keeps its row.
+    // An unreadable file keeps its row. (The damaged one goes first: read again by every pass, it
+    // would fail too, and which of the two errors came last would depend on the listing order.)
+    fs::remove (pathOf (userFile ("Soon Bad.pmskivpreset")));
     touch (userFile ("Good.pmskivpreset"), 5);
     files.failRead = true;
     ASSERT_TRUE (syncOnce (*library));
@@ -413,8 +423,8 @@ TEST_F (LibraryTest, APresetSavedDuringAPassKeepsItsRow)
 TEST_F (LibraryTest, TheWalkEndsOnLinkCyclesAndDeepTrees)
 {
     writePreset (userFile ("loop/In Loop.pmskivpreset"), "In Loop");
-    fs::create_directory_symlink (config.userFolder, userFile ("loop/back"));
-    fs::create_directory_symlink (userFile ("loop"), userFile ("loop/self"));
+    if (! makeFolderLink (config.userFolder, userFile ("loop/back")) || ! makeFolderLink (userFile ("loop"), userFile ("loop/self")))
+        GTEST_SKIP() << "this file system makes no folder links";
     std::string deep = userFile ("deep");
     for (int i = 0; i < PresetSync::maxDepth + 5; ++i)
         deep += "/d";
@@ -436,8 +446,8 @@ TEST_F (LibraryTest, ALinkToARootIsNotWalkedAsPartOfAnother)
     writePreset (userFile ("Top.pmskivpreset"), "Top");
     writePreset (userFile ("loop/In Loop.pmskivpreset"), "In Loop");
     writePreset (factoryFile ("Theirs.pmskivpreset"), "Theirs");
-    fs::create_directory_symlink (config.userFolder, userFile ("loop/back"));
-    fs::create_directory_symlink (config.factoryFolder, userFile ("To Factory"));
+    if (! makeFolderLink (config.userFolder, userFile ("loop/back")) || ! makeFolderLink (config.factoryFolder, userFile ("To Factory")))
+        GTEST_SKIP() << "this file system makes no folder links";
 
     FaultyFileSystem files;
     auto library = makeLibrary (files);

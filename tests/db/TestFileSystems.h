@@ -1,15 +1,13 @@
 #pragma once
 
+#include "FileTimes.h"
 #include "JuceFileSystem.h"
 #include "PresetCodec.h"
 #include "TextFolding.h"
 
-#include <sys/stat.h>
-#include <sys/time.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <condition_variable>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <mutex>
@@ -146,7 +144,7 @@ public:
 private:
     std::string resolve (const std::string& path)
     {
-        const auto slash = path.find_last_of ('/');
+        const auto slash = path.find_last_of ("/\\");
         if (slash == std::string::npos)
             return path;
         const auto name = lowerAscii (path.substr (slash + 1));
@@ -169,29 +167,57 @@ inline std::string presetText (const std::string& name, const std::vector<std::s
     return PmPresetCodec::encode (preset);
 }
 
+// Paths are UTF-8; a narrow path would be read in the code page on Windows.
+inline std::filesystem::path pathOf (const std::string& utf8)
+{
+    return std::filesystem::path (std::u8string (utf8.begin(), utf8.end()));
+}
+
 inline void writeText (const std::string& path, const std::string& text)
 {
-    std::ofstream out (path, std::ios::binary | std::ios::trunc);
+    std::ofstream out (pathOf (path), std::ios::binary | std::ios::trunc);
     out << text;
 }
 
 inline std::string readText (const std::string& path)
 {
-    std::ifstream in (path, std::ios::binary);
+    std::ifstream in (pathOf (path), std::ios::binary);
     return { std::istreambuf_iterator<char> (in), std::istreambuf_iterator<char>() };
 }
 
 inline bool fileExists (const std::string& path)
 {
-    return ::access (path.c_str(), F_OK) == 0;
+    std::error_code error;
+    return std::filesystem::exists (pathOf (path), error);
 }
 
-// Moves a file's modification time, keeping its contents.
+// The names in a folder, as it lists them.
+inline std::vector<std::string> namesIn (const std::string& folder)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator (pathOf (folder), error))
+    {
+        const auto name = entry.path().filename().u8string();
+        names.emplace_back (name.begin(), name.end());
+    }
+    return names;
+}
+
+// A symbolic link to a folder; false where links cannot be made (Wine's, for one).
+inline bool makeFolderLink (const std::string& target, const std::string& link)
+{
+    std::error_code error;
+    std::filesystem::create_directory_symlink (pathOf (target), pathOf (link), error);
+    return ! error;
+}
+
+// Moves a file's modification time, keeping its contents: to the whole second secondsAhead of
+// the one it has, and 123 ms.
 inline void touch (const std::string& path, long secondsAhead)
 {
-    struct ::stat info {};
-    ::stat (path.c_str(), &info);
-    const timeval times[2] = { { info.st_atim.tv_sec, 0 }, { info.st_mtim.tv_sec + secondsAhead, 123000 } };
-    ::utimes (path.c_str(), times);
+    const auto status = pemo::ui::presets::JuceFileSystem().stat (path);
+    const auto seconds = (status ? status->mtime : 0) / 1000 + secondsAhead;
+    pemo::test::setModificationTime (path, seconds * 1000 + 123);
 }
 } // namespace pemo::db::test

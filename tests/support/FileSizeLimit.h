@@ -1,5 +1,24 @@
 #pragma once
 
+#if defined(_WIN32)
+
+namespace pemo::test
+{
+// Windows has no per-process limit on the size of files, so a full disk cannot be shown this
+// way there: the limit is never active, and the checks that need one are left out.
+class ScopedFileSizeLimit
+{
+public:
+    explicit ScopedFileSizeLimit (long long) {}
+    ScopedFileSizeLimit (const ScopedFileSizeLimit&) = delete;
+    ScopedFileSizeLimit& operator= (const ScopedFileSizeLimit&) = delete;
+
+    static constexpr bool active() { return false; }
+};
+} // namespace pemo::test
+
+#else
+
 #include <sys/resource.h>
 
 #include <csignal>
@@ -29,8 +48,12 @@ public:
     ScopedFileSizeLimit (const ScopedFileSizeLimit&) = delete;
     ScopedFileSizeLimit& operator= (const ScopedFileSizeLimit&) = delete;
 
+    static constexpr bool active() { return true; }
+
 private:
     rlimit previous {};
     void (*previousHandler) (int) = nullptr;
 };
 } // namespace pemo::test
+
+#endif

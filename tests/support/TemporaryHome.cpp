@@ -33,7 +33,7 @@ void removeHome()
     }
 }
 
-// A new folder "<base>-XXXXXX" (the X random letters); its path as UTF-8 with "/" separators.
+// A new folder "<base>-XXXXXX" (the X random letters); its path as UTF-8, as the platform spells it.
 std::string makeUniqueFolder (const std::filesystem::path& base)
 {
     static std::mt19937_64 random { std::random_device {}() ^ (std::uint64_t) std::chrono::steady_clock::now().time_since_epoch().count() };
@@ -47,7 +47,7 @@ std::string makeUniqueFolder (const std::filesystem::path& base)
         std::error_code error;
         if (std::filesystem::create_directory (folder, error))
         {
-            const auto text = folder.generic_u8string();
+            const auto text = folder.u8string();
             return { text.begin(), text.end() };
         }
     }

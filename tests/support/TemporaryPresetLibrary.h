@@ -29,9 +29,11 @@ public:
         pemo::db::LibraryConfig config;
         config.product = "pemo-skiv";
         config.pluginVersion = "2026.10.120";
-        config.dbPath = folder + "/data/pemo.db";
-        config.userFolder = folder + "/presets";
-        config.factoryFolder = folder + "/presets/Factory";
+        // Spelled as the plug-in spells its own folders: the platform's full paths.
+        pemo::ui::presets::JuceFileSystem files;
+        config.dbPath = files.join (folder, "data/pemo.db");
+        config.userFolder = files.join (folder, "presets");
+        config.factoryFolder = files.join (folder, "presets/Factory");
         config.extensions = { ".pmskivpreset" };
         return config;
     }

@@ -21,6 +21,11 @@ void unsetEnvironmentVariable (const std::string& name)
     unsetenv (name.c_str());
 }
 
+double timeAllowance()
+{
+    return 1.0;
+}
+
 const char* configHomeVariable()
 {
     return "XDG_CONFIG_HOME";

@@ -44,6 +44,13 @@ void unsetEnvironmentVariable (const std::string& name)
     _wputenv_s (widen (name).c_str(), L"");
 }
 
+double timeAllowance()
+{
+    const auto ntdll = GetModuleHandleW (L"ntdll.dll");
+    const bool underWine = ntdll != nullptr && GetProcAddress (ntdll, "wine_get_version") != nullptr;
+    return underWine ? 2.0 : 1.0;
+}
+
 const char* configHomeVariable()
 {
     return "APPDATA";

@@ -531,6 +531,8 @@ TEST_F (ProcessorState, HandEditedDefaultStatesMayHoldComments)
 
 TEST_F (ProcessorState, TheDefaultStateFileKeepsItsModeAndANewOneFollowsTheUmask)
 {
+    if (! pemo::test::filesHavePosixModes)
+        GTEST_SKIP() << "no POSIX modes: ReplaceFileW keeps the replaced file's access control list";
     PemoSkivProcessor processor;
     const auto path = SkivSettings::defaultStateFile().getFullPathName().toStdString();
     {
@@ -551,6 +553,7 @@ TEST_F (ProcessorState, AFailedDefaultStateSaveKeepsTheOldFile)
     const auto old = SkivSettings::defaultStateFile().loadFileAsString();
 
     moveAwayFromDefaults (processor);
+    if (pemo::test::ScopedFileSizeLimit::active())
     {
         const pemo::test::ScopedFileSizeLimit full (1024);
         EXPECT_FALSE (processor.saveDefaultState());

@@ -151,6 +151,7 @@ TEST_F (SettingsStore, DamagedFilesReadAsDefaultsAndAreReplacedOnlyBySuccessfulS
         EXPECT_EQ (SkivSettings::load()->getProperties().size(), 0);
         EXPECT_EQ (settingsText(), contents);
 
+        if (ScopedFileSizeLimit::active())
         {
             // The disk fills up: the save fails and the damaged file stays as it was.
             const ScopedFileSizeLimit full (4);
