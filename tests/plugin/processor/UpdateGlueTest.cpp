@@ -3,13 +3,9 @@
 #include "SharedUpdateClient.h"
 #include "SkivSettings.h"
 #include "TemporaryHome.h"
+#include "TestSockets.h"
 
 #include <gtest/gtest.h>
-
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <thread>
 
@@ -50,30 +46,15 @@ TEST (SharedUpdateClient, ProcessorsShareItAndStartNoCheck)
 class LoopbackListener
 {
 public:
-    LoopbackListener()
-    {
-        socket = ::socket (AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl (INADDR_LOOPBACK);
-        socklen_t length = sizeof (address);
-        if (socket < 0 || ::bind (socket, (sockaddr*) &address, sizeof (address)) != 0
-            || ::listen (socket, 4) != 0 || ::getsockname (socket, (sockaddr*) &address, &length) != 0)
-            throw std::runtime_error ("no loopback listener");
-        port = ntohs (address.sin_port);
-    }
-
-    ~LoopbackListener() { ::close (socket); }
+    LoopbackListener() { socket = pemo::test::sockets::listenOnLoopback (4, port); }
+    ~LoopbackListener() { pemo::test::sockets::close (socket); }
 
     // Accepts and drops one connection when one arrives within the time.
     bool connectionWithin (int milliseconds)
     {
-        pollfd waiting { socket, POLLIN, 0 };
-        if (::poll (&waiting, 1, milliseconds) != 1)
-            return false;
-        const int connection = ::accept (socket, nullptr, nullptr);
+        const int connection = pemo::test::sockets::acceptWithin (socket, milliseconds);
         if (connection >= 0)
-            ::close (connection);
+            pemo::test::sockets::close (connection);
         return connection >= 0;
     }
 
