@@ -171,6 +171,10 @@ TEST (HostedEditor, OpensPaintsAndClosesWhileAudioPlays)
         pemo::test::runMessageLoopFor (50);
     }
 
+    // The audio thread ran all along (and goes on until it has done a hundred blocks: on a busy
+    // machine, or under Wine, its sleeps take longer than they ask for).
+    for (int wait = 0; wait < 400 && audio.blocksDone() <= 100; ++wait)
+        pemo::test::runMessageLoopFor (50);
     EXPECT_GT (audio.blocksDone(), 100) << "the audio thread ran all along";
     // The theme was not changed, so closing wrote nothing else over it; the width is kept.
     EXPECT_EQ (SkivSettings::getTheme(), paper);

@@ -1,3 +1,4 @@
+#include "SpecialFiles.h"
 #include "TemporaryHome.h"
 #include "TlsTestServer.h"
 #include "TrustAnchors.h"
@@ -104,8 +105,8 @@ TEST (CaBundle, OnlyARegularFileOfABundlesSizeIsRead)
     const auto folder = pemo::test::makeTemporaryFolder ("anchors");
     const auto pipe = folder + "/pipe.pem";
     const auto zero = folder + "/zero.pem";
-    ASSERT_EQ (::mkfifo (pipe.c_str(), 0600), 0);
-    ASSERT_EQ (::symlink ("/dev/zero", zero.c_str()), 0);
+    if (! pemo::test::makePipe (pipe) || ! pemo::test::makeLink ("/dev/zero", zero))
+        GTEST_SKIP() << "no named pipes or links to devices here";
     const auto huge = writeFile ("huge.pem", caPem() + std::string (4 << 20, '\n'));
     const auto largest = writeFile ("largest.pem", caPem() + std::string ((4 << 20) - caPem().size(), '\n'));
 

@@ -4,6 +4,7 @@
 #include "ManyKeys.h"
 #include "PemoSkivProcessor.h"
 #include "SkivSettings.h"
+#include "SpecialFiles.h"
 #include "StateChunk.h"
 #include "StateVersioning.h"
 #include "TemporaryHome.h"
@@ -475,20 +476,24 @@ TEST_F (ProcessorState, DefaultStatesThatAreNoPlainFileOrTooLargeAreNotRead)
     struct Case
     {
         const char* label;
-        std::function<void()> make;
+        std::function<bool()> make; // false where the platform cannot make such a file
     };
     const Case cases[] = {
         // No writer ever opens the pipe: a read that waited for one would hang every new instance.
-        { "a named pipe", [&] { ASSERT_EQ (::mkfifo (path.c_str(), 0600), 0); } },
-        { "a link to /dev/zero", [&] { ASSERT_EQ (::symlink ("/dev/zero", path.c_str()), 0); } },
+        { "a named pipe", [&] { return pemo::test::makePipe (path); } },
+        { "a link to /dev/zero", [&] { return pemo::test::makeLink ("/dev/zero", path); } },
         // A good state after more than 1 MiB of comment.
-        { "too large", [&] { ASSERT_TRUE (SkivSettings::defaultStateFile().replaceWithText ("<!--" + juce::String::repeatedString (" ", 1 << 20) + "-->" + good)); } },
+        { "too large", [&] { return SkivSettings::defaultStateFile().replaceWithText ("<!--" + juce::String::repeatedString (" ", 1 << 20) + "-->" + good); } },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.label);
-        ::unlink (path.c_str());
-        c.make();
+        SkivSettings::defaultStateFile().deleteFile();
+        if (! c.make())
+        {
+            EXPECT_STRNE (c.label, "too large");
+            continue;
+        }
         PemoSkivProcessor processor;
         EXPECT_EQ (snapshotOf (processor), defaults);
         EXPECT_FALSE (processor.loadDefaultStateFile());
