@@ -24,8 +24,9 @@ struct Release
         windowsPlatform = 1,
         linuxPlatform = 2
     };
-    // The platform this build runs on, whose download address the user is offered.
-    static constexpr int thisPlatform = linuxPlatform;
+    // The platform this build runs on, whose download address the user is offered; the build
+    // names it (PEMO_RELEASE_PLATFORM, set by pemo_update's CMake target).
+    static constexpr int thisPlatform = PEMO_RELEASE_PLATFORM;
 
     // The download address for a platform; any other value gives the macOS one.
     const std::string& downloadUrlFor (int platform) const noexcept

@@ -282,5 +282,18 @@ TEST (ParseVersionManifest, BoundsAndChecksText)
     const auto longVersion = "2026.10." + std::string (40, '1');
     EXPECT_EQ (manifest (R"({"version": ")" + longVersion + "\"}").version, longVersion);
 }
+// The notice offers the download for the platform the plug-in was built for.
+TEST (Release, OffersTheDownloadOfThePlatformItWasBuiltFor)
+{
+    Release release;
+    release.macDownloadUrl = "https://dl.example.test/mac.dmg";
+    release.windowsDownloadUrl = "https://dl.example.test/windows.zip";
+    release.linuxTarballDownloadUrl = "https://dl.example.test/linux.tar.gz";
+#if defined(_WIN32)
+    EXPECT_EQ (release.downloadUrlFor (Release::thisPlatform), release.windowsDownloadUrl);
+#else
+    EXPECT_EQ (release.downloadUrlFor (Release::thisPlatform), release.linuxTarballDownloadUrl);
+#endif
+}
 } // namespace
 } // namespace pemo::ui::update
