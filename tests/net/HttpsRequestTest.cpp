@@ -1,4 +1,5 @@
 #include "Https.h"
+#include "TestEnvironment.h"
 #include "TestSockets.h"
 #include "TlsTestServer.h"
 #include "WorkTime.h"
@@ -97,14 +98,16 @@ TEST (HttpsRequest, SmallWritesAreNotHeldBackForAnAcknowledgement)
     auto server = startTlsServer (testCertificates().localhost, respondWith (okResponse ("quick")));
 
     double fastest = 1.0e9;
-    for (int i = 0; i < 50 && fastest >= 30.0; ++i)
+    // Under Wine an exchange costs a few milliseconds more, yet still less than one delay.
+    const double limit = std::min (30.0 * pemo::test::timeAllowance(), 39.0);
+    for (int i = 0; i < 50 && fastest >= limit; ++i)
     {
         Response response;
         fastest = std::min (fastest, pemo::test::millisecondsHeld ([&] { response = request (get (server->url()), trustingTestCa()); }));
         ASSERT_TRUE (response.succeeded) << response.error;
     }
 
-    EXPECT_LT (fastest, 30.0);
+    EXPECT_LT (fastest, limit);
 }
 
 TEST (HttpsRequest, RequestTextsOnTheWire)
