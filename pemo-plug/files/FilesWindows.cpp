@@ -281,7 +281,41 @@ FileStatus statusOf (const std::string& path)
     return statusOfHandle (file.value);
 }
 
+namespace
+{
+ReadResult readOnce (const std::string& path, std::size_t maxBytes);
+
+// Whether the file's folder is there: only then can the file be in the middle of a replacement.
+bool folderExists (const std::string& path)
+{
+    const auto parts = detail::splitPath (path);
+    const auto folder = widen (parts.folder.empty() ? std::string (".") : parts.folder);
+    const auto attributes = folder.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW (folder.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+} // namespace
+
+// ReplaceFileW moves the old file aside before it moves the new one in, and a reader that opens
+// the name in between finds nothing there for a moment (under Wine thousands of times in a few
+// hundred replacements). Its readers (settings, presets, curve files) would take the file for
+// absent, and the next save would write defaults over what it held; so a file that is missing
+// from a folder that exists is looked for again for a few milliseconds before it counts as
+// missing.
 ReadResult readRegularFile (const std::string& path, std::size_t maxBytes)
+{
+    const auto giveUpAt = std::chrono::steady_clock::now() + std::chrono::milliseconds (20);
+    for (;;)
+    {
+        auto result = readOnce (path, maxBytes);
+        if (result.outcome != ReadOutcome::missing || std::chrono::steady_clock::now() >= giveUpAt || ! folderExists (path))
+            return result;
+        Sleep (1);
+    }
+}
+
+namespace
+{
+ReadResult readOnce (const std::string& path, std::size_t maxBytes)
 {
     ReadResult result;
     const auto wide = path.empty() ? std::wstring() : widen (path);
@@ -344,4 +378,5 @@ ReadResult readRegularFile (const std::string& path, std::size_t maxBytes)
     result.outcome = ReadOutcome::read;
     return result;
 }
+} // namespace
 } // namespace pemo::files

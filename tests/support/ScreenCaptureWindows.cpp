@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <cstring>
+
 namespace pemo::test
 {
 namespace
@@ -28,7 +30,7 @@ juce::String linuxPathOf (const juce::File& file)
 
 // Wine starts a Linux program (import) from a Windows one and shares the X display with it; the
 // handle Wine gives for it never reports its end, so the picture tells: it is done once the file
-// loads as a whole PNG.
+// ends with the PNG's end chunk.
 juce::Image captureScreen (juce::Rectangle<int> area, const juce::String& name)
 {
     const auto file = screenshotFolder().getChildFile (name + ".png");
@@ -44,12 +46,16 @@ juce::Image captureScreen (juce::Rectangle<int> area, const juce::String& name)
                                       target };
     if (! import.start (command, 0))
         return {};
+    // Only a whole file is handed to the PNG reader: libpng reports a damaged one with a
+    // longjmp, which in a MinGW program ends the process instead of the read.
+    static const unsigned char endOfPng[] = { 0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82 };
     const auto giveUpAt = juce::Time::getMillisecondCounter() + 20000;
     while (juce::Time::getMillisecondCounter() < giveUpAt)
     {
-        if (file.existsAsFile())
-            if (auto image = juce::ImageFileFormat::loadFrom (file); image.isValid())
-                return image;
+        juce::MemoryBlock bytes;
+        if (file.existsAsFile() && file.loadFileAsData (bytes) && bytes.getSize() > sizeof (endOfPng)
+            && std::memcmp (static_cast<const char*> (bytes.getData()) + bytes.getSize() - sizeof (endOfPng), endOfPng, sizeof (endOfPng)) == 0)
+            return juce::ImageFileFormat::loadFrom (bytes.getData(), bytes.getSize());
         // The message loop keeps running meanwhile: Wine hands a window's pixels to the X server
         // from it.
         runMessageLoopFor (20);

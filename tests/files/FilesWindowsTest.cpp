@@ -1,0 +1,142 @@
+// The file layer's Windows side under Wine: replacement while other handles hold the file open,
+// readers that never take a file being replaced for a missing one, names outside the host's code
+// page, exclusive creation and folder identity.
+#include "ReadFile.h"
+#include "ReplaceFile.h"
+#include "TemporaryHome.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <atomic>
+#include <filesystem>
+#include <thread>
+
+namespace pemo::files
+{
+namespace
+{
+std::wstring wide (const std::string& utf8)
+{
+    const int length = MultiByteToWideChar (CP_UTF8, 0, utf8.data(), (int) utf8.size(), nullptr, 0);
+    std::wstring text ((size_t) length, L'\0');
+    MultiByteToWideChar (CP_UTF8, 0, utf8.data(), (int) utf8.size(), text.data(), length);
+    return text;
+}
+
+int entriesIn (const std::string& folder)
+{
+    const std::filesystem::path path (std::u8string (folder.begin(), folder.end()));
+    return (int) std::distance (std::filesystem::directory_iterator (path), std::filesystem::directory_iterator());
+}
+
+std::string readText (const std::string& path)
+{
+    return readRegularFile (path, 1 << 20).bytes;
+}
+
+bool write (const std::string& path, const std::string& text)
+{
+    return replaceFileAtomically (path, text.data(), text.size());
+}
+} // namespace
+
+TEST (FilesOnWindows, ReplacesAFileThatAReaderHoldsOpen)
+{
+    const auto folder = test::makeTemporaryFolder ("open-reader");
+    const auto path = folder + "\\settings.json";
+    ASSERT_TRUE (write (path, "old contents"));
+    {
+        // As another program's reader holds it: sharing reading, writing and deletion.
+        const HANDLE reader = CreateFileW (wide (path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                           nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE (reader, INVALID_HANDLE_VALUE);
+        for (int round = 0; round < 20; ++round)
+        {
+            const auto text = "new contents " + std::to_string (round);
+            ASSERT_TRUE (write (path, text)) << "round " << round;
+            EXPECT_EQ (readText (path), text);
+        }
+        // The reader still reads the file it opened, whole.
+        char old[32] {};
+        DWORD read = 0;
+        ReadFile (reader, old, sizeof (old), &read, nullptr);
+        EXPECT_EQ (std::string (old, read), "old contents");
+        CloseHandle (reader);
+    }
+    // The replaced file goes with its last reader (Wine keeps it under a name of its own until
+    // then); none of the temporaries stays.
+    EXPECT_EQ (entriesIn (folder), 1);
+}
+
+TEST (FilesOnWindows, AFileBeingReplacedIsNeverReadAsMissing)
+{
+    const auto folder = test::makeTemporaryFolder ("replaced");
+    const auto path = folder + "\\settings.json";
+    ASSERT_TRUE (write (path, "{ \"round\": 0 }"));
+
+    std::atomic<bool> done { false };
+    std::atomic<int> missing { 0 }, torn { 0 }, reads { 0 };
+    std::thread reader ([&]
+    {
+        while (! done)
+        {
+            const auto result = readRegularFile (path, 1 << 20);
+            ++reads;
+            if (result.outcome == ReadOutcome::missing)
+                ++missing;
+            else if (result.wasRead() && (result.bytes.empty() || result.bytes.back() != '}'))
+                ++torn;
+        }
+    });
+    // Saves a few milliseconds apart, far closer than any user's (back to back, the name would
+    // be missing for much of the time and no wait could tell that from a missing file).
+    for (int round = 1; round <= 300; ++round)
+    {
+        ASSERT_TRUE (write (path, "{ \"round\": " + std::to_string (round) + " }"));
+        std::this_thread::sleep_for (std::chrono::milliseconds (3));
+    }
+    done = true;
+    reader.join();
+
+    EXPECT_GT (reads.load(), 0);
+    EXPECT_EQ (missing.load(), 0) << "of " << reads.load() << " reads";
+    EXPECT_EQ (torn.load(), 0);
+    EXPECT_EQ (readText (path), "{ \"round\": 300 }");
+}
+
+TEST (FilesOnWindows, NamesOutsideTheCodePage)
+{
+    // The host's ANSI code page (1252 under Wine) has none of these: only wide calls reach them.
+    const auto folder = test::makeTemporaryFolder ("names") + "\\Pr\xc3\xa9set \xe2\x9c\x93 \xe6\xbc\xa2\xe5\xad\x97";
+    ASSERT_TRUE (CreateDirectoryW (wide (folder).c_str(), nullptr));
+    const auto path = folder + "\\\xe6\xbc\xa2\xe5\xad\x97.pmskivpreset";
+
+    EXPECT_EQ (createFileExclusively (path, "first", 5), Creation::created);
+    EXPECT_EQ (createFileExclusively (path, "again", 5), Creation::alreadyExists);
+    EXPECT_EQ (readText (path), "first");
+    EXPECT_TRUE (write (path, "second"));
+    EXPECT_EQ (readText (path), "second");
+    EXPECT_EQ (statusOf (path).kind, FileKind::regular);
+    EXPECT_EQ (statusOf (path).size, 6);
+    EXPECT_EQ (entriesIn (folder), 1);
+}
+
+TEST (FilesOnWindows, FoldersAreToldApartByVolumeAndFileIndex)
+{
+    // The C runtime's stat gives every folder the same device and inode under Wine; a walk that
+    // keyed folders on them would take each for one it had met.
+    const auto base = test::makeTemporaryFolder ("identity");
+    const auto first = base + "\\first", second = base + "\\second";
+    ASSERT_TRUE (CreateDirectoryW (wide (first).c_str(), nullptr));
+    ASSERT_TRUE (CreateDirectoryW (wide (second).c_str(), nullptr));
+
+    const auto a = statusOf (first), b = statusOf (second), again = statusOf (base + "/first/");
+    EXPECT_EQ (a.kind, FileKind::folder);
+    EXPECT_NE (a.inode, 0u);
+    EXPECT_FALSE (a.device == b.device && a.inode == b.inode);
+    EXPECT_EQ (a.device, again.device);
+    EXPECT_EQ (a.inode, again.inode);
+}
+} // namespace pemo::files
