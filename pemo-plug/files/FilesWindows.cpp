@@ -276,9 +276,25 @@ FileStatus statusOf (const std::string& path)
     // the way; FILE_FLAG_BACKUP_SEMANTICS opens folders too, and links are followed.
     Handle file { CreateFileW (wide.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr) };
-    if (! file.valid())
+    if (file.valid())
+        return statusOfHandle (file.value);
+
+    // Something that cannot be opened is not therefore absent: a named pipe whose instances are
+    // all taken (opening one to look at it takes it, until its server lets it go) is there and
+    // no file, and a file that refuses even this open still has attributes to read.
+    const auto error = GetLastError();
+    if (isAbsence (error))
         return {};
-    return statusOfHandle (file.value);
+    FileStatus status;
+    status.kind = FileKind::other;
+    WIN32_FILE_ATTRIBUTE_DATA data {};
+    if (error == ERROR_PIPE_BUSY || GetFileAttributesExW (wide.c_str(), GetFileExInfoStandard, &data) == 0)
+        return status;
+    const bool folder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    status.kind = folder ? FileKind::folder : FileKind::regular;
+    status.size = folder ? 0 : static_cast<std::int64_t> (joined (data.nFileSizeHigh, data.nFileSizeLow));
+    status.mtimeMs = millisecondsSince1970 (data.ftLastWriteTime);
+    return status;
 }
 
 namespace

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -78,5 +79,23 @@ inline std::string queryOne (const std::string& dbPath, const std::string& sql)
         return "<no database>";
     auto statement = database.prepare (sql);
     return statement.step() ? statement.columnText (0) : "<no row>";
+}
+// The part of a path from the library's "presets" folder on, with "/" between folders on every
+// platform.
+inline std::string fromPresets (const std::string& path)
+{
+    auto part = path.substr (path.find_last_of ("/\\", path.find ("presets")));
+    std::replace (part.begin(), part.end(), '\\', '/');
+    return part;
+}
+
+inline std::string rowsOf (PresetLibrary& library)
+{
+    std::string text;
+    PresetQuery all;
+    all.limit = 100000;
+    for (const auto& row : library.search (all))
+        text += fromPresets (row.path) + "|" + fromPresets (row.root) + "|" + (row.is_factory ? "F" : "U") + "|" + row.name + "\n";
+    return text;
 }
 } // namespace pemo::db::test

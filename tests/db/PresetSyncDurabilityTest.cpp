@@ -1,8 +1,5 @@
 #include "LibraryFixture.h"
-
-#include <csignal>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "TestProcess.h"
 
 using namespace pemo::db;
 using namespace pemo::db::test;
@@ -19,17 +16,9 @@ TEST_F (LibraryTest, ASyncKilledMidWayLeavesAWholeDatabase)
 
     for (int round = 0; round < 3; ++round)
     {
-        const pid_t child = fork();
-        ASSERT_GE (child, 0);
-        if (child == 0)
-        {
-            FaultyFileSystem files;
-            PresetLibrary library (config, files);
-            if (library.open())
-                library.startRescan();
-            for (;;)
-                pause();
-        }
+        pemo::test::TestProcess host (PEMO_DYING_SYNC, { folder });
+        ASSERT_TRUE (host.started());
+        ASSERT_EQ (host.answer(), "syncing");
 
         // Wait until the sync is well under way, then kill it without warning.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (20);
@@ -41,10 +30,7 @@ TEST_F (LibraryTest, ASyncKilledMidWayLeavesAWholeDatabase)
                 break;
             std::this_thread::sleep_for (std::chrono::milliseconds (1));
         }
-        kill (child, SIGKILL);
-        int status = 0;
-        waitpid (child, &status, 0);
-        ASSERT_TRUE (WIFSIGNALED (status));
+        host.kill();
 
         const auto rows = std::stoi (queryOne (config.dbPath, "SELECT COUNT(*) FROM presets"));
         EXPECT_GT (rows, 0);

@@ -1,5 +1,4 @@
 #include "LibraryFixture.h"
-#include "ThreadState.h"
 
 #include <algorithm>
 #include <atomic>
@@ -8,27 +7,6 @@ using namespace pemo::db;
 using namespace pemo::db::test;
 namespace fs = std::filesystem;
 
-namespace
-{
-// The part of a path from the library's "presets" folder on, with "/" between folders on every
-// platform.
-std::string fromPresets (const std::string& path)
-{
-    auto part = path.substr (path.find_last_of ("/\\", path.find ("presets")));
-    std::replace (part.begin(), part.end(), '\\', '/');
-    return part;
-}
-
-std::string rowsOf (PresetLibrary& library)
-{
-    std::string text;
-    PresetQuery all;
-    all.limit = 100000;
-    for (const auto& row : library.search (all))
-        text += fromPresets (row.path) + "|" + fromPresets (row.root) + "|" + (row.is_factory ? "F" : "U") + "|" + row.name + "\n";
-    return text;
-}
-} // namespace
 
 TEST_F (LibraryTest, WritesNewFilesInBatchesAndSkipsUnchangedOnes)
 {
@@ -225,54 +203,6 @@ TEST_F (LibraryTest, ARemovedRootLosesItsRows)
     EXPECT_EQ (library->count(), 0);
 }
 
-TEST_F (LibraryTest, AStopMidWalkFlushesAndDeletesNothing)
-{
-    for (int i = 0; i < 5; ++i)
-        writePreset (userFile (numbered ("a/p", i) + ".pmskivpreset"), numbered ("A", i));
-    writePreset (userFile ("b/inner/Blocker.pmskivpreset"), "Blocker");
-    writePreset (userFile ("b/inner/deeper/After.pmskivpreset"), "After");
-    writePreset (userFile ("c/Gone.pmskivpreset"), "Gone");
-    writePreset (userFile ("c/Later.pmskivpreset"), "Later");
-    {
-        FaultyFileSystem files;
-        auto library = makeLibrary (files);
-        ASSERT_TRUE (library->open());
-        ASSERT_TRUE (syncOnce (*library));
-        EXPECT_EQ (library->count(), 9);
-    }
-    fs::remove (userFile ("c/Gone.pmskivpreset"));
-    for (int i = 0; i < 5; ++i)
-        touch (userFile (numbered ("a/p", i) + ".pmskivpreset"), 3);
-    touch (userFile ("b/inner/Blocker.pmskivpreset"), 3);
-
-    FaultyFileSystem files;
-    auto library = makeLibrary (files);
-    ASSERT_TRUE (library->open());
-    files.blockReadsOf ("Blocker");
-    library->startRescan();
-    files.waitUntilBlocked();
-
-    // The close asks the worker to stop and waits for it: asleep, it has asked.
-    std::atomic<pid_t> closer { 0 };
-    std::thread closing ([&library, &closer] {
-        closer = gettid();
-        library.reset();
-    });
-    while (closer == 0)
-        std::this_thread::yield();
-    EXPECT_TRUE (pemo::test::waitUntilAsleep (closer));
-    files.release();
-    closing.join();
-
-    // The rows read before the stop were written; the vanished file's row was not deleted.
-    const auto dbPath = config.dbPath;
-    EXPECT_EQ (queryOne (dbPath, "SELECT COUNT(*) FROM presets"), "9");
-    EXPECT_EQ (queryOne (dbPath, "SELECT COUNT(*) FROM presets WHERE name = 'Gone'"), "1");
-    pemo::ui::presets::JuceFileSystem real;
-    EXPECT_EQ (queryOne (dbPath, "SELECT mtime FROM presets WHERE name = 'A4'"), std::to_string (real.stat (userFile ("a/p4.pmskivpreset"))->mtime));
-    EXPECT_EQ (queryOne (dbPath, "SELECT mtime FROM presets WHERE name = 'Blocker'"), std::to_string (real.stat (userFile ("b/inner/Blocker.pmskivpreset"))->mtime));
-}
-
 TEST_F (LibraryTest, StartsDuringARunGiveOneMoreRun)
 {
     writePreset (userFile ("a/Blocker.pmskivpreset"), "Blocker");
@@ -418,45 +348,6 @@ TEST_F (LibraryTest, APresetSavedDuringAPassKeepsItsRow)
     ASSERT_TRUE (syncOnce (*library));
     EXPECT_FALSE (library->findByPath (userFile ("Damaged.pmskivpreset")).has_value());
     EXPECT_EQ (library->count(), 2);
-}
-
-TEST_F (LibraryTest, TheWalkEndsOnLinkCyclesAndDeepTrees)
-{
-    writePreset (userFile ("loop/In Loop.pmskivpreset"), "In Loop");
-    if (! makeFolderLink (config.userFolder, userFile ("loop/back")) || ! makeFolderLink (userFile ("loop"), userFile ("loop/self")))
-        GTEST_SKIP() << "this file system makes no folder links";
-    std::string deep = userFile ("deep");
-    for (int i = 0; i < PresetSync::maxDepth + 5; ++i)
-        deep += "/d";
-    writePreset (deep + "/Deepest.pmskivpreset", "Deepest");
-
-    FaultyFileSystem files;
-    auto library = makeLibrary (files);
-    ASSERT_TRUE (library->open());
-    ASSERT_TRUE (syncOnce (*library));
-    const auto status = library->scanStatus();
-    EXPECT_EQ (status.filesSeen, 1);   // neither the link to the root nor the one to itself is walked
-    EXPECT_EQ (status.lastError.rfind ("folder nested too deeply: ", 0), 0u) << status.lastError;
-    EXPECT_TRUE (library->findByPath (userFile ("loop/In Loop.pmskivpreset")).has_value());
-    EXPECT_FALSE (library->findByPath (deep + "/Deepest.pmskivpreset").has_value());
-}
-
-TEST_F (LibraryTest, ALinkToARootIsNotWalkedAsPartOfAnother)
-{
-    writePreset (userFile ("Top.pmskivpreset"), "Top");
-    writePreset (userFile ("loop/In Loop.pmskivpreset"), "In Loop");
-    writePreset (factoryFile ("Theirs.pmskivpreset"), "Theirs");
-    if (! makeFolderLink (config.userFolder, userFile ("loop/back")) || ! makeFolderLink (config.factoryFolder, userFile ("To Factory")))
-        GTEST_SKIP() << "this file system makes no folder links";
-
-    FaultyFileSystem files;
-    auto library = makeLibrary (files);
-    ASSERT_TRUE (library->open());
-    ASSERT_TRUE (syncOnce (*library));
-    EXPECT_EQ (rowsOf (*library), "/presets/loop/In Loop.pmskivpreset|/presets|U|In Loop\n"
-                                  "/presets/Top.pmskivpreset|/presets|U|Top\n"
-                                  "/presets/Factory/Theirs.pmskivpreset|/presets/Factory|F|Theirs\n");
-    EXPECT_EQ (library->scanStatus().filesSeen, 3);
 }
 
 TEST_F (LibraryTest, DatabaseFailuresOfAPassNameTheirReasonAndChangeNothing)

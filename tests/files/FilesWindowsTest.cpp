@@ -1,6 +1,6 @@
 // The file layer's Windows side under Wine: replacement while other handles hold the file open,
 // readers that never take a file being replaced for a missing one, names outside the host's code
-// page, exclusive creation and folder identity.
+// page, exclusive creation, folder identity, and pipes and devices.
 #include "ReadFile.h"
 #include "ReplaceFile.h"
 #include "TemporaryHome.h"
@@ -138,5 +138,32 @@ TEST (FilesOnWindows, FoldersAreToldApartByVolumeAndFileIndex)
     EXPECT_FALSE (a.device == b.device && a.inode == b.inode);
     EXPECT_EQ (a.device, again.device);
     EXPECT_EQ (a.inode, again.inode);
+}
+
+TEST (FilesOnWindows, PipesAndDevicesAreAnsweredWithoutWaiting)
+{
+    // A pipe whose server never writes: a read that opened it and waited would never return.
+    const auto pipe = "\\\\.\\pipe\\pemo-files-test-" + std::to_string (GetCurrentProcessId());
+    const HANDLE server = CreateNamedPipeW (wide (pipe).c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_WAIT, 4, 4096, 4096, 0, nullptr);
+    ASSERT_NE (server, INVALID_HANDLE_VALUE);
+    // Twice: the first look may take the pipe's waiting instance, and the second still says what
+    // is there.
+    for (int look = 0; look < 2; ++look)
+    {
+        EXPECT_EQ (statusOf (pipe).kind, FileKind::other) << "look " << look;
+        const auto result = readRegularFile (pipe, 100);
+        EXPECT_EQ (result.outcome, ReadOutcome::notRegular) << "look " << look;
+        EXPECT_TRUE (result.bytes.empty());
+    }
+    CloseHandle (server);
+
+    // The null device reads as empty and reports no size; its name means it in every folder, so a
+    // preset file named after it is the device too.
+    const auto folder = test::makeTemporaryFolder ("devices");
+    for (const auto& device : { std::string ("NUL"), std::string ("\\\\.\\NUL"), folder + "\\NUL", folder + "\\nul.pmskivpreset" })
+    {
+        EXPECT_EQ (statusOf (device).kind, FileKind::other) << device;
+        EXPECT_EQ (readRegularFile (device, 100).outcome, ReadOutcome::notRegular) << device;
+    }
 }
 } // namespace pemo::files

@@ -1,13 +1,11 @@
-// Bounded reads of regular files only: pipes, devices and folders are answered at once, never
-// opened in a way that waits, and a file is read by what it holds, never by the size it reports.
+// Bounded reads of regular files only: folders are answered at once, and a file is read whole
+// up to its limit. (Pipes, devices and links: ReadFileLinuxTest.cpp and FilesWindowsTest.cpp.)
 #include "ReadFile.h"
 #include "TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <filesystem>
 #include <fstream>
 
 using pemo::files::FileKind;
@@ -42,12 +40,7 @@ struct ReadRegularFile : ::testing::Test
     {
         writeText (folder + "/abc", "abc");
         writeText (folder + "/empty", "");
-        ASSERT_EQ (::mkfifo ((folder + "/pipe").c_str(), 0600), 0);
-        ASSERT_EQ (::symlink ("/dev/zero", (folder + "/zero").c_str()), 0);
-        ASSERT_EQ (::symlink ((folder + "/pipe").c_str(), (folder + "/to-pipe").c_str()), 0);
-        ASSERT_EQ (::symlink ((folder + "/abc").c_str(), (folder + "/to-abc").c_str()), 0);
-        ASSERT_EQ (::symlink ((folder + "/nowhere").c_str(), (folder + "/dangling").c_str()), 0);
-        ASSERT_EQ (::mkdir ((folder + "/sub").c_str(), 0700), 0);
+        ASSERT_TRUE (std::filesystem::create_directory (folder + "/sub"));
     }
 };
 } // namespace
@@ -66,18 +59,10 @@ TEST_F (ReadRegularFile, AnswersEveryKindOfPathWithoutWaiting)
         { folder + "/abc", 1000, ReadOutcome::read, "abc" },
         { folder + "/abc", 2, ReadOutcome::tooLarge, "" },
         { folder + "/empty", 0, ReadOutcome::read, "" },
-        { folder + "/to-abc", 3, ReadOutcome::read, "abc" },
         { folder + "/missing", 10, ReadOutcome::missing, "" },
-        { folder + "/dangling", 10, ReadOutcome::missing, "" },
         { folder + "/abc/below-a-file", 10, ReadOutcome::missing, "" },
         { "", 10, ReadOutcome::missing, "" },
         { folder + "/sub", 10, ReadOutcome::notRegular, "" },
-        // No writer ever opens the pipe: a read that opened it blocking would never return.
-        { folder + "/pipe", 10, ReadOutcome::notRegular, "" },
-        { folder + "/to-pipe", 10, ReadOutcome::notRegular, "" },
-        // A device that never ends, and reports a size of 0.
-        { folder + "/zero", 1 << 20, ReadOutcome::notRegular, "" },
-        { "/dev/null", 10, ReadOutcome::notRegular, "" },
     };
     for (const auto& c : cases)
     {
@@ -88,35 +73,16 @@ TEST_F (ReadRegularFile, AnswersEveryKindOfPathWithoutWaiting)
     }
 }
 
-TEST_F (ReadRegularFile, CountsWhatItReadsNotWhatTheFileReports)
+TEST_F (ReadRegularFile, ReadsLargeFilesWholeUpToTheirExactLimit)
 {
-    // The kernel's files report a size of 0 and hold more.
-    const auto status = pemo::files::statusOf ("/proc/self/status");
-    ASSERT_EQ (status.kind, FileKind::regular);
-    ASSERT_EQ (status.size, 0);
-
-    const auto whole = readRegularFile ("/proc/self/status", 1 << 20);
-    ASSERT_TRUE (whole.wasRead());
-    EXPECT_NE (whole.bytes.find ("Pid:"), std::string::npos);
-    EXPECT_EQ (readRegularFile ("/proc/self/status", 16).outcome, ReadOutcome::tooLarge);
-
-    // A file larger than the buffer it starts with, read whole up to its exact limit.
+    // A file larger than the buffer it starts with.
     const std::string big (300000, 'x');
     writeText (folder + "/big", big);
     EXPECT_EQ (readRegularFile (folder + "/big", big.size()).bytes, big);
     EXPECT_EQ (readRegularFile (folder + "/big", big.size() - 1).outcome, ReadOutcome::tooLarge);
 }
 
-TEST_F (ReadRegularFile, AnInputErrorFails)
-{
-    // A regular file whose first read fails (address 0 of the process is never mapped).
-    ASSERT_EQ (pemo::files::statusOf ("/proc/self/mem").kind, FileKind::regular);
-    const auto result = readRegularFile ("/proc/self/mem", 100);
-    EXPECT_EQ (result.outcome, ReadOutcome::failed);
-    EXPECT_TRUE (result.bytes.empty());
-}
-
-TEST_F (ReadRegularFile, StatusTellsKindsSizesAndIdentities)
+TEST_F (ReadRegularFile, StatusTellsKindsAndSizes)
 {
     struct Case
     {
@@ -126,11 +92,7 @@ TEST_F (ReadRegularFile, StatusTellsKindsSizesAndIdentities)
     };
     const Case cases[] = {
         { folder + "/abc", FileKind::regular, 3 },
-        { folder + "/to-abc", FileKind::regular, 3 },
         { folder + "/sub", FileKind::folder, 0 },
-        { folder + "/pipe", FileKind::other, 0 },
-        { folder + "/zero", FileKind::other, 0 },
-        { folder + "/dangling", FileKind::missing, 0 },
         { folder + "/missing", FileKind::missing, 0 },
         { "", FileKind::missing, 0 },
     };
@@ -141,5 +103,4 @@ TEST_F (ReadRegularFile, StatusTellsKindsSizesAndIdentities)
         EXPECT_EQ (status.size, c.size) << c.path;
         EXPECT_EQ (status.inode != 0, c.kind != FileKind::missing) << c.path;
     }
-    EXPECT_EQ (pemo::files::statusOf (folder + "/to-abc").inode, pemo::files::statusOf (folder + "/abc").inode);
 }

@@ -1,18 +1,14 @@
 // Exclusive creation beside the atomic replacement: a new name is taken by exactly one of any
 // number of writers and nothing already there is ever replaced; and the temporaries of writers
 // that died are found and removed.
-#include "FileMode.h"
-#include "FileSizeLimit.h"
+#include "FileTimes.h"
 #include "ReplaceFile.h"
 #include "TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <sys/time.h>
-#include <unistd.h>
-
 #include <barrier>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -47,10 +43,8 @@ Creation create (const std::string& path, const std::string& text)
 // Moves the file's modification time into the past.
 void makeOlder (const std::string& path, long seconds)
 {
-    struct ::stat info {};
-    ASSERT_EQ (::lstat (path.c_str(), &info), 0);
-    const timeval times[2] = { { info.st_atim.tv_sec, 0 }, { info.st_mtim.tv_sec - seconds, 0 } };
-    ASSERT_EQ (::lutimes (path.c_str(), times), 0);
+    const auto now = std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::system_clock::now().time_since_epoch()).count();
+    ASSERT_TRUE (pemo::test::setModificationTime (path, now - seconds * 1000));
 }
 
 struct Writes : ::testing::Test
@@ -62,44 +56,24 @@ struct Writes : ::testing::Test
 TEST_F (Writes, ANewNameIsCreatedOnceAndWhatIsThereStays)
 {
     const auto path = folder + "/new.json";
-    {
-        const pemo::test::ScopedUmask mask (027);
-        EXPECT_EQ (create (path, "first"), Creation::created);
-    }
+    EXPECT_EQ (create (path, "first"), Creation::created);
     EXPECT_EQ (readText (path), "first");
-    EXPECT_EQ (pemo::test::permissionsOf (path), 0640);
 
     EXPECT_EQ (create (path, "second"), Creation::alreadyExists);
     EXPECT_EQ (readText (path), "first");
 
-    // A folder, a link to a file and a link that leads nowhere are all something that is there.
-    ASSERT_EQ (::mkdir ((folder + "/sub").c_str(), 0700), 0);
-    ASSERT_EQ (::symlink (path.c_str(), (folder + "/link").c_str()), 0);
-    ASSERT_EQ (::symlink ((folder + "/nowhere").c_str(), (folder + "/dangling").c_str()), 0);
+    // A folder is something that is there too.
+    ASSERT_TRUE (fs::create_directory (folder + "/sub"));
     EXPECT_EQ (create (folder + "/sub", "x"), Creation::alreadyExists);
-    EXPECT_EQ (create (folder + "/link", "x"), Creation::alreadyExists);
-    EXPECT_EQ (create (folder + "/dangling", "x"), Creation::alreadyExists);
     EXPECT_TRUE (fs::is_directory (folder + "/sub"));
     EXPECT_EQ (readText (path), "first");
-    EXPECT_FALSE (fs::exists (folder + "/nowhere"));
 
     EXPECT_EQ (create (folder + "/missing/x.json", "x"), Creation::failed);
     EXPECT_EQ (create (folder + "/", "x"), Creation::failed);
     EXPECT_EQ (create ("", "x"), Creation::failed);
     EXPECT_EQ (create (folder + "/empty", ""), Creation::created);
     EXPECT_EQ (fs::file_size (folder + "/empty"), 0u);
-    EXPECT_EQ (entriesIn (folder), 5) << "no temporary left behind";
-}
-
-TEST_F (Writes, AFailedCreationLeavesNothing)
-{
-    {
-        // A full disk: the temporary comes up short, and no file of the name appears.
-        pemo::test::ScopedFileSizeLimit limit (1024);
-        const std::string big (4096, 'x');
-        EXPECT_EQ (create (folder + "/big.json", big), Creation::failed);
-    }
-    EXPECT_EQ (entriesIn (folder), 0);
+    EXPECT_EQ (entriesIn (folder), 3) << "no temporary left behind";
 }
 
 TEST_F (Writes, OfManyWritersOfOneNewNameExactlyOneCreatesIt)
@@ -164,11 +138,8 @@ TEST_F (Writes, TemporariesOfDeadWritersAreRemovedByAge)
         writeText (folder + "/" + p.name, "half");
         makeOlder (folder + "/" + p.name, p.age);
     }
-    // A folder or a link of that name is nothing the writers made.
-    ASSERT_EQ (::mkdir ((folder + "/.settings.json.tmp-Folder").c_str(), 0700), 0);
-    makeOlder (folder + "/.settings.json.tmp-Folder", 7200);
-    ASSERT_EQ (::symlink (path.c_str(), (folder + "/.settings.json.tmp-LinkIt").c_str()), 0);
-    makeOlder (folder + "/.settings.json.tmp-LinkIt", 7200);
+    // A folder of that name is nothing the writers made.
+    ASSERT_TRUE (fs::create_directory (folder + "/.settings.json.tmp-Folder"));
 
     EXPECT_EQ (pemo::files::removeLeftTemporaries (path, 3600 * 1000), 1);
     for (const auto& p : planted)
@@ -178,7 +149,6 @@ TEST_F (Writes, TemporariesOfDeadWritersAreRemovedByAge)
     for (const auto& p : planted)
         EXPECT_EQ (fs::exists (folder + "/" + p.name), ! p.removedAtAnyAge) << p.name;
     EXPECT_TRUE (fs::is_directory (folder + "/.settings.json.tmp-Folder"));
-    EXPECT_TRUE (fs::is_symlink (folder + "/.settings.json.tmp-LinkIt"));
     EXPECT_EQ (readText (path), "{}");
 
     EXPECT_EQ (pemo::files::removeLeftTemporaries (folder + "/missing/settings.json", 0), 0);

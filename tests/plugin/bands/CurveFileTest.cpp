@@ -1,28 +1,17 @@
 // Curve files on disk in a fresh application-data folder per test: the exact message for each
 // kind of broken file, what a good file reads as, round trips, names, and writes that fail.
-#include "CurveFile.h"
-#include "FileSizeLimit.h"
+#include "CurveFilesFixture.h"
 #include "ManyKeys.h"
 #include "SkivSettings.h"
-#include "TemporaryHome.h"
-
-#include <gtest/gtest.h>
-
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <barrier>
 #include <cmath>
-#include <csignal>
 #include <iomanip>
 #include <sstream>
 #include <thread>
 
 namespace
 {
-const juce::String unreadable = "Not a valid .pmskiv file (unreadable JSON).";
 const juce::String wrongType = "Not an Pemo Skiv curve file.";
 const juce::String newer = "This curve was saved by a newer version of Pemo Skiv.";
 const juce::String noPoints = "That curve file has no breakpoints.";
@@ -50,35 +39,6 @@ void expectPoints (const std::vector<CurvePoint>& actual, const std::vector<Curv
             << label << " point " << i << ": " << describe (actual[i]) << " instead of " << describe (expected[i]);
 }
 
-class CurveFiles : public ::testing::Test
-{
-protected:
-    juce::File write (const juce::String& text, const juce::String& fileName = "curve.pmskiv") const
-    {
-        const auto file = folder.getChildFile (fileName);
-        EXPECT_TRUE (file.replaceWithText (text, false, false, nullptr));
-        return file;
-    }
-
-    juce::File writeBytes (const juce::MemoryBlock& bytes, const juce::String& fileName = "curve.pmskiv") const
-    {
-        const auto file = folder.getChildFile (fileName);
-        EXPECT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
-        return file;
-    }
-
-    // Only the failure fields: a failed load carries its message and nothing else.
-    static void expectFailure (const CurveFile::LoadResult& result, const juce::String& message, const std::string& label)
-    {
-        EXPECT_FALSE (result.loaded) << label;
-        EXPECT_EQ (result.error, message) << label;
-        EXPECT_TRUE (result.name.isEmpty()) << label;
-        EXPECT_TRUE (result.points.empty()) << label;
-    }
-
-    pemo::test::ScopedConfigHome config;
-    const juce::File folder { config.path() };
-};
 } // namespace
 
 TEST_F (CurveFiles, BrokenFilesGiveTheirMessage)
@@ -122,23 +82,6 @@ TEST_F (CurveFiles, OnlyTheFirstMebibyteIsEverRead)
     const auto padding = juce::String::repeatedString (" ", size - text.length());
     EXPECT_TRUE (CurveFile::load (write (text + padding)).loaded);
     expectFailure (CurveFile::load (write (text + padding + " ")), unreadable, "1 MiB and a byte");
-
-    // A device reports a size of 0 and never ends.
-    expectFailure (CurveFile::load (juce::File ("/dev/zero")), unreadable, "/dev/zero");
-}
-
-TEST_F (CurveFiles, PipesAndDevicesAreUnreadableAtOnce)
-{
-    // No writer ever opens the pipe: a load that waited for one would block the message thread.
-    const auto pipe = folder.getChildFile ("pipe.pmskiv").getFullPathName().toStdString();
-    ASSERT_EQ (::mkfifo (pipe.c_str(), 0600), 0);
-    const auto toPipe = folder.getChildFile ("to-pipe.pmskiv");
-    const auto toZero = folder.getChildFile ("zero.pmskiv");
-    ASSERT_TRUE (juce::File (pipe).createSymbolicLink (toPipe, false));
-    ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (toZero, false));
-
-    for (const auto& file : { juce::File (pipe), toPipe, toZero })
-        expectFailure (CurveFile::load (file), unreadable, file.getFileName().toStdString());
 }
 
 TEST_F (CurveFiles, ManyKeysAreUnreadableAtOnce)
@@ -310,59 +253,6 @@ TEST_F (CurveFiles, SavingCreatesMissingFoldersOrSaysWhichCannotBe)
     EXPECT_TRUE (taken.isDirectory());
 }
 
-TEST_F (CurveFiles, AFailedWriteKeepsTheOldFile)
-{
-    const auto file = folder.getChildFile ("keep.pmskiv");
-    juce::String error;
-    ASSERT_TRUE (CurveFile::save ({ { 0, 1, 0 }, { 1, 0, 0 } }, "Old", file, error));
-    juce::MemoryBlock before;
-    ASSERT_TRUE (file.loadFileAsData (before));
-
-    std::vector<CurvePoint> longer;
-    for (int i = 0; i < 32; ++i)
-        longer.push_back ({ (float) i / 32.0f, 0.5f, 0.25f });
-
-    // A child process writes under a file-size limit, as on a full disk, and reports back.
-    int pipeEnds[2];
-    ASSERT_EQ (pipe (pipeEnds), 0);
-    const pid_t child = fork();
-    ASSERT_GE (child, 0);
-    if (child == 0)
-    {
-        close (pipeEnds[0]);
-        bool saved = false;
-        juce::String message;
-        {
-            const pemo::test::ScopedFileSizeLimit full (256);
-            saved = CurveFile::save (longer, "New", file, message);
-        }
-        const auto utf8 = message.toStdString();
-        [[maybe_unused]] const auto written = ::write (pipeEnds[1], utf8.data(), utf8.size());
-        _exit (saved ? 0 : 1);
-    }
-    close (pipeEnds[1]);
-    std::string reported;
-    char buffer[512];
-    for (ssize_t n; (n = read (pipeEnds[0], buffer, sizeof (buffer))) > 0;)
-        reported.append (buffer, (size_t) n);
-    close (pipeEnds[0]);
-    int status = 0;
-    ASSERT_EQ (waitpid (child, &status, 0), child);
-
-    ASSERT_TRUE (WIFEXITED (status));
-    EXPECT_EQ (WEXITSTATUS (status), 1) << "the save reported success";
-    EXPECT_EQ (juce::String (reported), "Could not write " + file.getFullPathName());
-    juce::MemoryBlock after;
-    ASSERT_TRUE (file.loadFileAsData (after));
-    EXPECT_EQ (after, before);
-    EXPECT_EQ (CurveFile::load (file).name, "Old");
-    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1) << "a temporary was left behind";
-
-    // Without the limit the same save replaces it.
-    EXPECT_TRUE (CurveFile::save (longer, "New", file, error)) << error;
-    EXPECT_EQ (CurveFile::load (file).points.size(), 32u);
-}
-
 TEST_F (CurveFiles, OfManySavesOfOneNewNameExactlyOneWritesIt)
 {
     constexpr int writers = 4;
@@ -412,42 +302,6 @@ TEST_F (CurveFiles, OfManySavesOfOneNewNameExactlyOneWritesIt)
     EXPECT_TRUE (folder.getChildFile ("taken.pmskiv").isDirectory());
     EXPECT_EQ (CurveFile::saveAsNew ({}, "n", folder.getChildFile ("none.pmskiv"), error), CurveFile::NewFile::failed);
     EXPECT_EQ (error, "There are no breakpoints to save.");
-}
-
-TEST_F (CurveFiles, ASaveRemovesWhatSavesThatDiedLongAgoLeft)
-{
-    const auto file = folder.getChildFile ("mine.pmskiv");
-    const std::vector<CurvePoint> points { { 0, 1, 0 }, { 0.5f, 0, 0 } };
-
-    // Each child dies half way through writing its temporary: the file size limit ends it.
-    for (int i = 0; i < 3; ++i)
-    {
-        const pid_t pid = fork();
-        ASSERT_GE (pid, 0);
-        if (pid == 0)
-        {
-            std::signal (SIGXFSZ, SIG_DFL);
-            const rlimit limit { 16, 16 };
-            setrlimit (RLIMIT_FSIZE, &limit);
-            juce::String error;
-            CurveFile::save (points, "mine", file, error);
-            _exit (0);
-        }
-        int status = 0;
-        ASSERT_EQ (waitpid (pid, &status, 0), pid);
-        ASSERT_TRUE (WIFSIGNALED (status) && WTERMSIG (status) == SIGXFSZ);
-    }
-    const auto left = folder.findChildFiles (juce::File::findFiles, false, ".mine.pmskiv.tmp-*");
-    ASSERT_EQ (left.size(), 3);
-
-    // One of them is an hour old: no save takes that long. The others may be saves of another
-    // instance going on now.
-    ASSERT_TRUE (left[0].setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (2)));
-    juce::String error;
-    ASSERT_TRUE (CurveFile::save (points, "mine", file, error)) << error;
-    EXPECT_FALSE (left[0].exists());
-    EXPECT_TRUE (left[1].exists() && left[2].exists());
-    EXPECT_TRUE (CurveFile::load (file).loaded);
 }
 
 TEST_F (CurveFiles, TheCurvesFolderSitsBesideTheSettings)

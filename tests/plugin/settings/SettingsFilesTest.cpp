@@ -1,52 +1,14 @@
-// The application-data folder, atomic replacement and writers in several processes.
+// Atomic replacement, settings that cannot be read, and writers in several processes.
 #include "ApplicationDataFolder.h"
 #include "AtomicFile.h"
-#include "FileMode.h"
 #include "ManyKeys.h"
 #include "SettingsTestSupport.h"
+#include "TestProcess.h"
 
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <csignal>
 #include <filesystem>
 #include <fstream>
-
-using pemo::test::permissionsOf;
-using pemo::test::ScopedEnvironmentVariable;
-using pemo::test::ScopedUmask;
-
-TEST (ApplicationDataFolder, XdgConfigHomeOnlyWhenAbsolute)
-{
-    const ScopedEnvironmentVariable home ("HOME", "/home/someone");
-    struct Row { const char* xdg; const char* expected; };
-    const Row rows[] = {
-        { "/srv/config", "/srv/config" },
-        { "/srv/config/", "/srv/config" },
-        { "relative/config", "/home/someone/.config" },
-        { "~/config", "/home/someone/.config" },
-        { "", "/home/someone/.config" },
-        { nullptr, "/home/someone/.config" },
-    };
-    for (const auto& row : rows)
-    {
-        const ScopedEnvironmentVariable xdg ("XDG_CONFIG_HOME", row.xdg);
-        EXPECT_EQ (skiv::userApplicationDataFolder().getFullPathName(), row.expected)
-            << (row.xdg != nullptr ? row.xdg : "(unset)");
-    }
-}
-
-TEST (ApplicationDataFolder, WithoutAUsableHomeTheUsersEntryIsUsed)
-{
-    const ScopedEnvironmentVariable xdg ("XDG_CONFIG_HOME", nullptr);
-    const ScopedEnvironmentVariable home ("HOME", "not/absolute");
-    const auto folder = skiv::userApplicationDataFolder();
-    EXPECT_TRUE (folder.getFullPathName().startsWithChar ('/'));
-    EXPECT_EQ (folder.getFileName(), ".config");
-    EXPECT_FALSE (folder.getFullPathName().contains ("not/absolute"));
-}
+#include <functional>
+#include <memory>
 
 using AtomicReplacement = FreshConfigHome;
 
@@ -63,46 +25,12 @@ TEST_F (AtomicReplacement, ReplacesWholeAndLeavesNoTemporary)
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
 }
 
-TEST_F (AtomicReplacement, AFailedWriteKeepsTheOldFile)
+TEST_F (AtomicReplacement, AMissingFolderOrAFolderInThePlaceWritesNothing)
 {
-    const auto file = folder.getChildFile ("data.json");
-    ASSERT_TRUE (file.replaceWithText ("old contents"));
-
-    {
-        const ScopedFileSizeLimit full (8);
-        EXPECT_FALSE (skiv::replaceFileAtomically (file, juce::String::repeatedString ("x", 1000)));
-    }
-    EXPECT_EQ (file.loadFileAsString(), "old contents");
-    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
-
-    // A missing folder or a folder in the file's place: nothing is written.
     EXPECT_FALSE (skiv::replaceFileAtomically (folder.getChildFile ("missing/data.json"), juce::String ("x")));
     EXPECT_FALSE (skiv::replaceFileAtomically (folder, juce::String ("x")));
     EXPECT_TRUE (folder.isDirectory());
-}
-
-TEST_F (AtomicReplacement, AReplacedFileKeepsItsModeAndANewOneFollowsTheUmask)
-{
-    const auto file = folder.getChildFile ("data.json");
-    const auto path = file.getFullPathName().toStdString();
-    struct Row { mode_t umask; int oldMode; int expected; };
-    const Row rows[] = {
-        { 022, -1, 0644 }, { 077, -1, 0600 }, { 002, -1, 0664 },   // a new file
-        { 022, 0600, 0600 }, { 077, 0640, 0640 }, { 022, 0444, 0444 }, { 0, 0750, 0750 },
-    };
-    for (const auto& row : rows)
-    {
-        file.deleteFile();
-        if (row.oldMode >= 0)
-        {
-            ASSERT_TRUE (file.replaceWithText ("old"));
-            ASSERT_EQ (::chmod (path.c_str(), (mode_t) row.oldMode), 0);
-        }
-        const ScopedUmask mask (row.umask);
-        EXPECT_TRUE (skiv::replaceFileAtomically (file, juce::String ("new")));
-        EXPECT_EQ (permissionsOf (path), row.expected) << std::oct << row.umask << " " << row.oldMode;
-        EXPECT_EQ (file.loadFileAsString(), "new");
-    }
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 0);
 }
 
 using SettingsWrites = FreshConfigHome;
@@ -116,44 +44,28 @@ TEST_F (SettingsWrites, FolderThatCannotBeMadeWritesNothing)
     EXPECT_EQ (SkivSettings::settingsFolder().getParentDirectory().loadFileAsString(), "in the way");
 }
 
-TEST_F (SettingsWrites, TheSettingsFileKeepsTheModeTheUserGaveIt)
-{
-    const ScopedUmask mask (022);
-    ASSERT_TRUE (SkivSettings::setWindowWidth (900));
-    const auto path = SkivSettings::settingsFile().getFullPathName().toStdString();
-    EXPECT_EQ (permissionsOf (path), 0644);
-
-    ASSERT_EQ (::chmod (path.c_str(), 0600), 0);
-    ASSERT_TRUE (SkivSettings::setWindowWidth (1000));
-    EXPECT_EQ (permissionsOf (path), 0600);
-    EXPECT_EQ (SkivSettings::getWindowWidth(), 1000);
-}
-
 TEST_F (SettingsWrites, WritersInSeveralProcessesLoseNoKey)
 {
     // Each process writes its own key over and over; without the lock around read, change
     // and write, one process's write would drop keys another had just written.
     constexpr int processes = 4;
     constexpr int rounds = 25;
-    std::vector<pid_t> children;
+    std::vector<std::unique_ptr<pemo::test::TestProcess>> writers;
     for (int p = 0; p < processes; ++p)
     {
-        const pid_t pid = fork();
-        ASSERT_GE (pid, 0);
-        if (pid == 0)
-        {
-            bool ok = true;
-            for (int round = 0; round < rounds; ++round)
-                ok = SkivSettings::save (juce::Identifier ("writer" + juce::String (p)), round) && ok;
-            _exit (ok ? 0 : 1);
-        }
-        children.push_back (pid);
+        writers.push_back (std::make_unique<pemo::test::TestProcess> (SKIV_SETTINGS_WRITER,
+                                                                      std::vector<std::string> { "writer" + std::to_string (p), std::to_string (rounds) }));
+        ASSERT_TRUE (writers.back()->started());
     }
-    for (auto pid : children)
+    // All of them are ready before any writes.
+    for (auto& writer : writers)
+        ASSERT_EQ (writer->answer(), "ready");
+    for (auto& writer : writers)
+        writer->send ("go");
+    for (auto& writer : writers)
     {
-        int status = 0;
-        ASSERT_EQ (waitpid (pid, &status, 0), pid);
-        EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0);
+        EXPECT_EQ (writer->answer(), "saved");
+        EXPECT_EQ (writer->wait(), 0);
     }
 
     const auto root = SkivSettings::load();
@@ -161,11 +73,9 @@ TEST_F (SettingsWrites, WritersInSeveralProcessesLoseNoKey)
         EXPECT_EQ (root->getProperty (juce::Identifier ("writer" + juce::String (p))), juce::var (rounds - 1)) << p;
 }
 
-TEST_F (SettingsWrites, SettingsThatAreNoPlainFileOrTooLargeReadAsDefaultsAtOnce)
+TEST_F (SettingsWrites, SettingsTooLargeReadAsDefaultsAtOnce)
 {
     const auto path = SkivSettings::settingsFile().getFullPathName().toStdString();
-    const auto pipe = folder.getChildFile ("pipe").getFullPathName().toStdString();
-    ASSERT_EQ (::mkfifo (pipe.c_str(), 0600), 0);
 
     struct Case
     {
@@ -173,11 +83,6 @@ TEST_F (SettingsWrites, SettingsThatAreNoPlainFileOrTooLargeReadAsDefaultsAtOnce
         std::function<void()> make;
     };
     const Case cases[] = {
-        // No writer ever opens the pipe: a read that waited for one would hang the editor.
-        { "a named pipe", [&] { ASSERT_EQ (::mkfifo (path.c_str(), 0600), 0); } },
-        { "a link to a named pipe", [&] { ASSERT_EQ (::symlink (pipe.c_str(), path.c_str()), 0); } },
-        // Endless, and reporting a size of 0.
-        { "a link to /dev/zero", [&] { ASSERT_EQ (::symlink ("/dev/zero", path.c_str()), 0); } },
         { "60 MB", [&] { std::ofstream (path, std::ios::binary); std::filesystem::resize_file (path, 60'000'000); } },
         { "one MiB of distinct names", [&] { writeSettingsText (pemo::test::manyKeysObject (131000, R"("window":{"width":1200})")); } },
     };
@@ -200,38 +105,4 @@ TEST_F (SettingsWrites, SettingsThatAreNoPlainFileOrTooLargeReadAsDefaultsAtOnce
         EXPECT_TRUE (std::filesystem::is_regular_file (std::filesystem::symlink_status (path)));
         EXPECT_EQ (SkivSettings::getWindowWidth(), 1000);
     }
-}
-
-TEST_F (SettingsWrites, WhatASaveThatDiedLeftIsRemovedByTheNextSave)
-{
-    ASSERT_TRUE (SkivSettings::setPresetAuthor ("someone"));
-
-    // Each child dies half way through writing its temporary, which stays behind: the file
-    // size limit ends it.
-    constexpr int deaths = 10;
-    for (int i = 0; i < deaths; ++i)
-    {
-        const pid_t pid = fork();
-        ASSERT_GE (pid, 0);
-        if (pid == 0)
-        {
-            std::signal (SIGXFSZ, SIG_DFL);
-            const rlimit limit { 16, 16 };
-            setrlimit (RLIMIT_FSIZE, &limit);
-            SkivSettings::setWindowWidth (1200);
-            _exit (0);
-        }
-        int status = 0;
-        ASSERT_EQ (waitpid (pid, &status, 0), pid);
-        ASSERT_TRUE (WIFSIGNALED (status) && WTERMSIG (status) == SIGXFSZ);
-    }
-    const auto filesInFolder = [] { return SkivSettings::settingsFolder().getNumberOfChildFiles (juce::File::findFiles); };
-    // Each save that began removed what the one before had left.
-    ASSERT_EQ (filesInFolder(), 2) << "the settings file and the last dead save's temporary";
-    EXPECT_EQ (SkivSettings::getPresetAuthor(), "someone");
-
-    EXPECT_TRUE (SkivSettings::setWindowWidth (1100));
-    EXPECT_EQ (filesInFolder(), 1);
-    EXPECT_EQ (SkivSettings::getWindowWidth(), 1100);
-    EXPECT_EQ (SkivSettings::getPresetAuthor(), "someone");
 }

@@ -1,41 +1,10 @@
-#include "FileMode.h"
-#include "FileSizeLimit.h"
-#include "JuceFileSystem.h"
+// The preset UI's real file system: listings, times, whole reads within a preset's size, new
+// names taken once, atomic writes and the paths it joins.
+#include "FileTimes.h"
+#include "JuceFileSystemFixture.h"
 #include "PresetSync.h"
-#include "TemporaryHome.h"
-
-#include <gtest/gtest.h>
-
-#include <sys/stat.h>
-#include <sys/time.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-
-using pemo::ui::presets::JuceFileSystem;
-namespace fs = std::filesystem;
-
-namespace
-{
-void writeText (const std::string& path, const std::string& text)
-{
-    std::ofstream (path, std::ios::binary) << text;
-}
-
-std::string readText (const std::string& path)
-{
-    std::ifstream in (path, std::ios::binary);
-    return { std::istreambuf_iterator<char> (in), std::istreambuf_iterator<char>() };
-}
-
-struct JuceFileSystemTest : ::testing::Test
-{
-    std::string folder = pemo::test::makeTemporaryFolder ("files");
-    JuceFileSystem files;
-};
-} // namespace
 
 TEST_F (JuceFileSystemTest, ListsOneLevelWithHiddenEntries)
 {
@@ -49,7 +18,7 @@ TEST_F (JuceFileSystemTest, ListsOneLevelWithHiddenEntries)
     ASSERT_EQ (entries.size(), 3u);
     EXPECT_EQ (entries[0].name, ".hidden");
     EXPECT_EQ (entries[1].name, "a.pmskivpreset");
-    EXPECT_EQ (entries[1].path, folder + "/a.pmskivpreset");
+    EXPECT_EQ (entries[1].path, files.join (folder, "a.pmskivpreset"));
     EXPECT_FALSE (entries[1].isDirectory);
     EXPECT_EQ (entries[1].size, 3);
     EXPECT_GT (entries[1].mtime, 1600000000000);
@@ -68,8 +37,7 @@ TEST_F (JuceFileSystemTest, ModificationTimesHaveMilliseconds)
 {
     const auto path = folder + "/t.pmskivpreset";
     writeText (path, "12345");
-    const timeval times[2] = { { 1700000000, 0 }, { 1700000000, 456789 } };
-    ASSERT_EQ (::utimes (path.c_str(), times), 0);
+    ASSERT_TRUE (pemo::test::setModificationTime (path, 1700000000456));
 
     const auto info = files.stat (path);
     ASSERT_TRUE (info.has_value());
@@ -88,40 +56,6 @@ TEST_F (JuceFileSystemTest, ReadsWholeFiles)
     EXPECT_EQ (files.readFile (folder + "/bytes"), (std::optional<std::vector<std::uint8_t>> ({ 'a', 0, 'b' })));
     EXPECT_FALSE (files.readFile (folder).has_value());
     EXPECT_FALSE (files.readFile (folder + "/missing").has_value());
-}
-
-TEST_F (JuceFileSystemTest, PipesAndDevicesAreNeitherListedNorRead)
-{
-    writeText (folder + "/good.pmskivpreset", "abc");
-    ASSERT_EQ (::mkfifo ((folder + "/x.pmskivpreset").c_str(), 0600), 0);
-    ASSERT_EQ (::symlink ("/dev/zero", (folder + "/zero.pmskivpreset").c_str()), 0);
-    ASSERT_EQ (::symlink ((folder + "/nowhere").c_str(), (folder + "/dangling.pmskivpreset").c_str()), 0);
-    ASSERT_EQ (::symlink ((folder + "/good.pmskivpreset").c_str(), (folder + "/link.pmskivpreset").c_str()), 0);
-    fs::create_directories (folder + "/sub");
-    ASSERT_EQ (::symlink ((folder + "/sub").c_str(), (folder + "/to-sub").c_str()), 0);
-
-    auto entries = files.list (folder);
-    std::sort (entries.begin(), entries.end(), [] (const auto& l, const auto& r) { return l.name < r.name; });
-    std::vector<std::string> names;
-    for (const auto& entry : entries)
-        names.push_back (entry.name + (entry.isDirectory ? "/" : ""));
-    EXPECT_EQ (names, (std::vector<std::string> { "good.pmskivpreset", "link.pmskivpreset", "sub/", "to-sub/" }));
-    EXPECT_EQ (entries[1].size, 3);
-
-    // No writer ever opens the pipe: a read that waited for one would never return.
-    for (const char* name : { "x.pmskivpreset", "zero.pmskivpreset", "dangling.pmskivpreset" })
-    {
-        EXPECT_FALSE (files.readFile (folder + "/" + name).has_value()) << name;
-        EXPECT_FALSE (files.stat (folder + "/" + name).has_value()) << name;
-    }
-    EXPECT_EQ (files.readFile (folder + "/link.pmskivpreset"), (std::optional<std::vector<std::uint8_t>> ({ 'a', 'b', 'c' })));
-
-    // Nothing larger than a preset may be is read, whatever size it reports.
-    const auto limit = static_cast<size_t> (pemo::db::PresetSync::maxFileSize);
-    writeText (folder + "/largest", std::string (limit, 'x'));
-    writeText (folder + "/larger", std::string (limit + 1, 'x'));
-    EXPECT_EQ (files.readFile (folder + "/largest")->size(), limit);
-    EXPECT_FALSE (files.readFile (folder + "/larger").has_value());
 }
 
 TEST_F (JuceFileSystemTest, ANewFileTakesOnlyAFreeName)
@@ -150,18 +84,22 @@ TEST_F (JuceFileSystemTest, WritesAtomicallyAndChecksEveryByte)
     EXPECT_EQ (fs::file_size (path), 0u);
 
     ASSERT_TRUE (files.writeFile (path, "kept", 4));
-    {
-        // A full disk: the write comes up short and must not replace the good file.
-        pemo::test::ScopedFileSizeLimit limit (1024);
-        const std::string big (4096, 'x');
-        EXPECT_FALSE (files.writeFile (path, big.data(), big.size()));
-    }
     EXPECT_EQ (readText (path), "kept");
     const auto left = std::distance (fs::directory_iterator (folder + "/new/deeper"), fs::directory_iterator());
     EXPECT_EQ (left, 1);   // no temporary left behind
 
     EXPECT_FALSE (files.writeFile (folder, "x", 1));
     EXPECT_FALSE (files.writeFile ("", "x", 1));
+}
+
+TEST_F (JuceFileSystemTest, ReadsNothingLargerThanAPreset)
+{
+    // Whatever size it reports.
+    const auto limit = static_cast<size_t> (pemo::db::PresetSync::maxFileSize);
+    writeText (folder + "/largest", std::string (limit, 'x'));
+    writeText (folder + "/larger", std::string (limit + 1, 'x'));
+    EXPECT_EQ (files.readFile (folder + "/largest")->size(), limit);
+    EXPECT_FALSE (files.readFile (folder + "/larger").has_value());
 }
 
 TEST_F (JuceFileSystemTest, RemovesCreatesAndTellsWhatExists)
@@ -185,9 +123,11 @@ TEST_F (JuceFileSystemTest, RemovesCreatesAndTellsWhatExists)
 
 TEST_F (JuceFileSystemTest, JoinNeverLeadsOutOfTheFolder)
 {
-    EXPECT_EQ (files.join (folder, "a.pmskivpreset"), folder + "/a.pmskivpreset");
-    EXPECT_EQ (files.join (folder + "/", "a"), folder + "/a");
-    EXPECT_EQ (files.join (folder, "sub/a"), folder + "/sub/a");
+    // As the platform spells paths: a backslash between folders on Windows.
+    const auto spelled = [] (const std::string& path) { return fs::path (path).make_preferred().string(); };
+    EXPECT_EQ (files.join (folder, "a.pmskivpreset"), spelled (folder + "/a.pmskivpreset"));
+    EXPECT_EQ (files.join (folder + "/", "a"), spelled (folder + "/a"));
+    EXPECT_EQ (files.join (folder, "sub/a"), spelled (folder + "/sub/a"));
     for (const char* outside : { "../a", "..", "a/../../b", "/etc/passwd", "\\\\server\\x", "C:\\x", "" })
         EXPECT_EQ (files.join (folder, outside), "") << outside;
 
@@ -209,17 +149,3 @@ TEST_F (JuceFileSystemTest, JoinNeverLeadsOutOfTheFolder)
     EXPECT_EQ (plain.join ("C:/p", "a"), "C:/p/a");
 }
 
-TEST_F (JuceFileSystemTest, AnOverwrittenPresetKeepsItsMode)
-{
-    const auto path = folder + "/a.pmskivpreset";
-    {
-        const pemo::test::ScopedUmask mask (027);
-        ASSERT_TRUE (files.writeFile (path, "one", 3));
-    }
-    EXPECT_EQ (pemo::test::permissionsOf (path), 0640);
-
-    ASSERT_EQ (::chmod (path.c_str(), 0664), 0);
-    ASSERT_TRUE (files.writeFile (path, "two", 3));
-    EXPECT_EQ (pemo::test::permissionsOf (path), 0664);
-    EXPECT_EQ (readText (path), "two");
-}
