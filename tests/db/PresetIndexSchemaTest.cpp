@@ -1,4 +1,5 @@
 #include "IndexFixture.h"
+#include "ThreadState.h"
 
 #include <sqlite3.h>
 
@@ -220,6 +221,52 @@ TEST (PresetIndexSchema, TwoConnectionsCreateOneNewFileAtOnce)
         EXPECT_EQ (queryText (check, "SELECT value FROM pemo_meta WHERE key = 'presets.schema_version'"), "1");
         EXPECT_EQ (queryText (check, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger'"), "3");
     }
+}
+
+TEST (PresetIndexSchema, ASecondCreatorWaitsForTheFirst)
+{
+    // The second connection looks at the schema while the first is committing it: it must not
+    // create it again once it gets the write lock.
+    const auto file = pemo::test::makeTemporaryFolder ("creator") + "/pemo.db";
+    Database first;
+    ASSERT_TRUE (first.open (file, OpenOptions {}));
+    PresetIndex firstIndex (first, "pemo-skiv");
+    ASSERT_TRUE (firstIndex.ensureMetaTable());
+
+    struct Race
+    {
+        std::string file;
+        std::thread second;
+        bool secondResult = false;
+        std::atomic<pemo::test::ThreadId> secondThread { 0 };
+    } race { file, {}, false };
+
+    sqlite3_commit_hook (first.nativeHandle(), [] (void* context) -> int
+    {
+        auto& r = *static_cast<Race*> (context);
+        if (! r.second.joinable())
+        {
+            r.second = std::thread ([&r]
+            {
+                r.secondThread = pemo::test::currentThreadId();
+                Database database;
+                r.secondResult = database.open (r.file, OpenOptions {}) && PresetIndex (database, "pemo-skiv").ensureSchema ("second");
+            });
+            // The commit waits until the second connection waits for it, asleep in its busy
+            // handler.
+            while (r.secondThread == 0)
+                std::this_thread::yield();
+            EXPECT_TRUE (pemo::test::waitUntilAsleep (r.secondThread));
+        }
+        return 0;
+    }, &race);
+
+    EXPECT_TRUE (firstIndex.ensureSchema ("first"));
+    sqlite3_commit_hook (first.nativeHandle(), nullptr, nullptr);
+    ASSERT_TRUE (race.second.joinable());
+    race.second.join();
+    EXPECT_TRUE (race.secondResult);
+    EXPECT_EQ (meta (first, "presets.created_by_version"), "first");
 }
 
 TEST_F (IndexTest, RowsTakeTheirTagsAndTextEntryAlong)

@@ -3,7 +3,7 @@
 // at once when asked.
 #include "IndexFixture.h"
 #include "LibraryFixture.h"
-#include "SteppedSyncFixture.h"
+#include "ThreadState.h"
 #include "WorkTime.h"
 
 #include <algorithm>
@@ -21,6 +21,21 @@ using Clock = std::chrono::steady_clock;
 double millisecondsSince (Clock::time_point start)
 {
     return std::chrono::duration<double, std::milli> (Clock::now() - start).count();
+}
+
+// "t" and four base-36 digits: distinct tags of five characters.
+std::vector<std::string> distinctTags (int count)
+{
+    std::vector<std::string> tags;
+    tags.reserve (size_t (count));
+    for (int i = 0; i < count; ++i)
+    {
+        std::string tag = "t0000";
+        for (int n = i, at = 4; n > 0 && at > 0; n /= 36, --at)
+            tag[size_t (at)] = "0123456789abcdefghijklmnopqrstuvwxyz"[n % 36];
+        tags.push_back (std::move (tag));
+    }
+    return tags;
 }
 
 constexpr int manyTags = 400'000;
@@ -143,6 +158,66 @@ TEST_F (LibraryTest, ClosingDuringAPassOverManyTagsTakesATenthOfASecond)
     }
 }
 
+namespace
+{
+// The real file system, with a look at the index whenever the sync checks a file again under
+// the library mutex: that is between two of its steps.
+class WatchedFileSystem : public pemo::ui::presets::JuceFileSystem
+{
+public:
+    std::function<void (const std::string&)> onStat;
+
+    std::optional<FileInfo> stat (const std::string& path) override
+    {
+        if (onStat)
+            onStat (path);
+        return JuceFileSystem::stat (path);
+    }
+};
+
+// A folder sync of its own over one folder, writing at most four tags per step.
+struct SteppedSyncTest : IndexTest
+{
+    void SetUp() override
+    {
+        IndexTest::SetUp();
+        folder = pemo::test::makeTemporaryFolder ("steps");
+    }
+
+    std::unique_ptr<PresetSync> makeSync()
+    {
+        return std::make_unique<PresetSync> (index, mutex, files, codec, PresetSync::Roots { folder, {}, {} }, counter,
+                                             PresetSync::Tuning { 48, 0, 4 });
+    }
+
+    static void runOnce (PresetSync& sync)
+    {
+        const auto runs = sync.status().runsFinished;
+        sync.start();
+        while (sync.status().runsFinished == runs || sync.status().scanning)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+
+    // The row of a file and its tags as another connection sees them: what is committed.
+    std::string committed (const std::string& name)
+    {
+        Database other;
+        if (! other.open (path, OpenOptions {}))
+            return "<no database>";
+        const auto size = queryText (other, "SELECT size_bytes FROM presets WHERE name = '" + name + "'");
+        const auto tags = queryText (other, "SELECT COUNT(*) FROM preset_tags WHERE preset_id = (SELECT id FROM presets WHERE name = '" + name + "')");
+        return size + "/" + tags;
+    }
+
+    std::string file (const std::string& name) const { return pemo::ui::presets::JuceFileSystem().join (folder, name + ".pmskivpreset"); }
+
+    std::string folder;
+    LibraryMutex mutex;
+    WatchedFileSystem files;
+    PmPresetCodec codec { { ".pmskivpreset" } };
+    std::atomic<std::int64_t> counter { 0 };
+};
+} // namespace
 
 TEST_F (SteppedSyncTest, ARowOfManyTagsIsMarkedUnfinishedUntilItsLastStep)
 {
@@ -195,5 +270,47 @@ TEST_F (SteppedSyncTest, ARowOfManyTagsIsMarkedUnfinishedUntilItsLastStep)
     EXPECT_EQ (queryText (db, "SELECT COUNT(*) FROM preset_tags"), "2");
     EXPECT_EQ (sync->status().rowsRemoved, 1);
     EXPECT_EQ (sync->status().errors, 0) << sync->status().lastError;
+    EXPECT_TRUE (ftsIntact (db));
+}
+
+TEST_F (SteppedSyncTest, AStoppedWriteIsCompletedByTheNextPass)
+{
+    writeText (file ("Ten"), presetText ("Ten", distinctTags (10)));
+    const auto size = std::to_string (fs::file_size (file ("Ten")));
+
+    // Closed between two steps of the row: what was committed stays, marked unfinished. The
+    // step waits until the close has begun: the closing thread asleep, waiting for the worker,
+    // has asked it to stop.
+    {
+        auto sync = makeSync();
+        const auto closer = pemo::test::currentThreadId();
+        std::atomic<bool> betweenSteps { false }, closing { false };
+        int stats = 0;
+        files.onStat = [&] (const std::string& statted)
+        {
+            if (statted == file ("Ten") && ++stats == 2)
+            {
+                betweenSteps = true;
+                while (! closing)
+                    std::this_thread::yield();
+                EXPECT_TRUE (pemo::test::waitUntilAsleep (closer));
+            }
+        };
+        sync->start();
+        while (! betweenSteps)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        closing = true;
+        sync.reset();
+        files.onStat = nullptr;
+    }
+    const auto left = committed ("Ten");
+    ASSERT_EQ (left.rfind ("-1/", 0), 0u) << left;
+    EXPECT_GT (std::stoi (left.substr (3)), 0);
+    EXPECT_LT (std::stoi (left.substr (3)), 10);
+
+    auto sync = makeSync();
+    runOnce (*sync);
+    EXPECT_EQ (committed ("Ten"), size + "/10");
+    EXPECT_EQ (sync->status().filesChanged, 1);
     EXPECT_TRUE (ftsIntact (db));
 }

@@ -1,4 +1,5 @@
 #include "LibraryFixture.h"
+#include "ThreadState.h"
 
 #include <algorithm>
 #include <atomic>
@@ -201,6 +202,54 @@ TEST_F (LibraryTest, ARemovedRootLosesItsRows)
     fs::remove_all (config.userFolder);
     ASSERT_TRUE (syncOnce (*library));
     EXPECT_EQ (library->count(), 0);
+}
+
+TEST_F (LibraryTest, AStopMidWalkFlushesAndDeletesNothing)
+{
+    for (int i = 0; i < 5; ++i)
+        writePreset (userFile (numbered ("a/p", i) + ".pmskivpreset"), numbered ("A", i));
+    writePreset (userFile ("b/inner/Blocker.pmskivpreset"), "Blocker");
+    writePreset (userFile ("b/inner/deeper/After.pmskivpreset"), "After");
+    writePreset (userFile ("c/Gone.pmskivpreset"), "Gone");
+    writePreset (userFile ("c/Later.pmskivpreset"), "Later");
+    {
+        FaultyFileSystem files;
+        auto library = makeLibrary (files);
+        ASSERT_TRUE (library->open());
+        ASSERT_TRUE (syncOnce (*library));
+        EXPECT_EQ (library->count(), 9);
+    }
+    fs::remove (userFile ("c/Gone.pmskivpreset"));
+    for (int i = 0; i < 5; ++i)
+        touch (userFile (numbered ("a/p", i) + ".pmskivpreset"), 3);
+    touch (userFile ("b/inner/Blocker.pmskivpreset"), 3);
+
+    FaultyFileSystem files;
+    auto library = makeLibrary (files);
+    ASSERT_TRUE (library->open());
+    files.blockReadsOf ("Blocker");
+    library->startRescan();
+    files.waitUntilBlocked();
+
+    // The close asks the worker to stop and waits for it: asleep, it has asked.
+    std::atomic<pemo::test::ThreadId> closer { 0 };
+    std::thread closing ([&library, &closer] {
+        closer = pemo::test::currentThreadId();
+        library.reset();
+    });
+    while (closer == 0)
+        std::this_thread::yield();
+    EXPECT_TRUE (pemo::test::waitUntilAsleep (closer));
+    files.release();
+    closing.join();
+
+    // The rows read before the stop were written; the vanished file's row was not deleted.
+    const auto dbPath = config.dbPath;
+    EXPECT_EQ (queryOne (dbPath, "SELECT COUNT(*) FROM presets"), "9");
+    EXPECT_EQ (queryOne (dbPath, "SELECT COUNT(*) FROM presets WHERE name = 'Gone'"), "1");
+    pemo::ui::presets::JuceFileSystem real;
+    EXPECT_EQ (queryOne (dbPath, "SELECT mtime FROM presets WHERE name = 'A4'"), std::to_string (real.stat (userFile ("a/p4.pmskivpreset"))->mtime));
+    EXPECT_EQ (queryOne (dbPath, "SELECT mtime FROM presets WHERE name = 'Blocker'"), std::to_string (real.stat (userFile ("b/inner/Blocker.pmskivpreset"))->mtime));
 }
 
 TEST_F (LibraryTest, StartsDuringARunGiveOneMoreRun)
