@@ -23,6 +23,7 @@ public:
     void splitAtHigh (const juce::AudioBuffer<float>& input, int numChannels, int numSamples) noexcept; // mid, high
 
     juce::AudioBuffer<float>& band (int index) noexcept { return bands[(size_t) index]; }
+    const juce::AudioBuffer<float>& band (int index) const noexcept { return bands[(size_t) index]; }
 
 private:
     void sizeBands (std::initializer_list<int> indices, int numChannels, int numSamples) noexcept;

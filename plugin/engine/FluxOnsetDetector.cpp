@@ -8,7 +8,7 @@
 FluxOnsetDetector::FluxOnsetDetector()
 {
     // Second-order from the start, so that later coefficients are written in place.
-    preFilterCoefficients = juce::dsp::IIR::ArrayCoefficients<float>::makeHighPass (sampleRate, 20.0f);
+    setPreFilterCutoff (20.0f);
 }
 
 void FluxOnsetDetector::prepare (double newSampleRate)
@@ -39,7 +39,7 @@ void FluxOnsetDetector::clearAnalysis() noexcept
     peak = 0.0f;
     holdCounter = 0;
     suppressed = triggeredInHop = false;
-    preFilterState1 = preFilterState2 = 0.0f;
+    prefilter.state1 = prefilter.state2 = 0.0f;
 }
 
 void FluxOnsetDetector::reset()
@@ -94,17 +94,44 @@ void FluxOnsetDetector::updateHoldHops() noexcept
 
 void FluxOnsetDetector::updatePreFilter() noexcept
 {
-    // The coefficients are written in place: a new coefficient object would allocate.
-    const float hz = std::clamp (preFilterGlide.getCurrentValue(), 20.0f, 8000.0f);
-    preFilterCoefficients = juce::dsp::IIR::ArrayCoefficients<float>::makeHighPass (sampleRate, hz);
+    setPreFilterCutoff (std::clamp (preFilterGlide.getCurrentValue(), 20.0f, 8000.0f));
 }
 
-void FluxOnsetDetector::beginBlock() noexcept
+void FluxOnsetDetector::setPreFilterCutoff (float hz) noexcept
+{
+    // The coefficients are written in place: a new coefficient object would allocate.
+    preFilterCoefficients = juce::dsp::IIR::ArrayCoefficients<float>::makeHighPass (sampleRate, hz);
+    const float* c = preFilterCoefficients.getRawCoefficients();
+    prefilter.b0 = c[0];
+    prefilter.b1 = c[1];
+    prefilter.b2 = c[2];
+    prefilter.a1 = c[3];
+    prefilter.a2 = c[4];
+}
+
+void FluxOnsetDetector::beginBlock (int numSamples) noexcept
 {
     triggeredInBlock = false;
     restarted = false;
     triggerCount = suppressedCount = 0;
     fluxPeak = 0.0f;
+
+    if (preFilterGlide.isSmoothing())
+    {
+        preFilterGlide.skip (numSamples);
+        updatePreFilter();
+    }
+}
+
+void FluxOnsetDetector::samplesWritten (int count) noexcept
+{
+    writePos = (writePos + count) & (frameSize - 1);
+    hopCount += count;
+    if (hopCount == hopSize)
+    {
+        hopCount = 0;
+        analyseHop();
+    }
 }
 
 namespace
