@@ -26,22 +26,25 @@ template <typename Vector, typename Mask>
 
 struct LaneSections
 {
-    ChannelLanes g {}, h {}, gPlusR2 {}, s1 {}, s2 {};
+    ChannelLanes g, h, gPlusR2, s1, s2;
 };
 
 // Up to four chains, one per lane. Lanes without a chain have all coefficients 0: they stay at 0.
+// Every member is set before a run.
 struct ChainLanes
 {
     LaneSections highPass, lowPass;
-    Lanes b0 {}, b1 {}, b2 {}, a1 {}, a2 {}, state1 {}, state2 {};
-    ChannelMask bandPassed {};
-    LaneMask stereo {};
-    const float* left[numLanes] {};
-    const float* right[numLanes] {};
+    Lanes b0, b1, b2, a1, a2, state1, state2;
+    ChannelMask bandPassed;
+    LaneMask stereo;
+    const float* left[numLanes];
+    const float* right[numLanes];
 };
 
 // One run of samples from offset on, the pre-filter's output of lane d going to target[d]. The
-// states are held in locals, which the loop keeps in registers.
+// states are held in locals, which the loop keeps in registers. Without band-passed lanes the
+// run leaves the band-pass out: its sections are the longest wait of every sample.
+template <bool anyBandPassed>
 [[gnu::always_inline]] inline void filterRun (ChainLanes& c, float* const (&target)[numLanes], int offset, int run) noexcept
 {
     const float* const l0 = c.left[0] + offset;
@@ -69,10 +72,14 @@ struct ChainLanes
     {
         const ChannelLanes input { l0[i], l1[i], l2[i], l3[i], r0[i], r1[i], r2[i], r3[i] };
 
-        ChannelLanes high, low, unused;
-        StateVariableSection::stateVariableStep (high1, high2, highG, highH, highGPlusR2, input, high, unused);
-        StateVariableSection::stateVariableStep (low1, low2, lowG, lowH, lowGPlusR2, high, unused, low);
-        const ChannelLanes band = bandPassed ? low : input;
+        ChannelLanes band = input;
+        if constexpr (anyBandPassed)
+        {
+            ChannelLanes high, low, unused;
+            StateVariableSection::stateVariableStep (high1, high2, highG, highH, highGPlusR2, input, high, unused);
+            StateVariableSection::stateVariableStep (low1, low2, lowG, lowH, lowGPlusR2, high, unused, low);
+            band = bandPassed ? low : input;
+        }
 
         const Lanes left = __builtin_shufflevector (band, band, 0, 1, 2, 3);
         const Lanes right = __builtin_shufflevector (band, band, 4, 5, 6, 7);
@@ -93,55 +100,75 @@ struct ChainLanes
     c.state2 = state2;
 }
 
-void loadSections (LaneSections& lanes, int lane, const StateVariableSection::Coefficients& coefficients,
-                   const StateVariableSection* states) noexcept
+// The lanes' values, each vector built from one value of every lane at once: a vector written
+// lane by lane would be read back through memory.
+template <typename Get>
+[[gnu::always_inline]] inline void gather (Lanes& out, Get valueOf) noexcept
 {
-    for (int ch = 0; ch < 2; ++ch)
-    {
-        const int index = ch * numLanes + lane;
-        lanes.g[index] = coefficients.g;
-        lanes.h[index] = coefficients.h;
-        lanes.gPlusR2[index] = coefficients.gPlusR2;
-        lanes.s1[index] = states[ch].s1;
-        lanes.s2[index] = states[ch].s2;
-    }
+    out = Lanes { valueOf (0), valueOf (1), valueOf (2), valueOf (3) };
 }
 
-void storeSections (const LaneSections& lanes, int lane, int numChannels, StateVariableSection* states) noexcept
+template <typename Get>
+[[gnu::always_inline]] inline void gatherChannels (ChannelLanes& out, Get valueOf) noexcept
 {
-    for (int ch = 0; ch < numChannels; ++ch)
-    {
-        states[ch].s1 = lanes.s1[ch * numLanes + lane];
-        states[ch].s2 = lanes.s2[ch * numLanes + lane];
-    }
+    out = ChannelLanes { valueOf (0, 0), valueOf (1, 0), valueOf (2, 0), valueOf (3, 0),
+                         valueOf (0, 1), valueOf (1, 1), valueOf (2, 1), valueOf (3, 1) };
 }
+
+// Where a lane without a chain takes its coefficients and states from: zeros.
+const DetectorChain silentChain {};
+const StateVariableSection silentSections[2] {};
+const FluxOnsetDetector::PreFilter silentPreFilter {};
 
 // At most numLanes chains.
 SKIV_VECTOR_BODY void runLanesBody (DetectorChain* chains, int count, int numSamples) noexcept
 {
+    const DetectorChain* chain[numLanes];
+    const StateVariableSection* highPassStates[numLanes];
+    const StateVariableSection* lowPassStates[numLanes];
+    FluxOnsetDetector::PreFilter* preFilters[numLanes];
+    bool anyBandPassed = false;
     ChainLanes lanes;
     for (int lane = 0; lane < numLanes; ++lane)
     {
-        // A lane without a chain reads the first chain's input and writes into spare.
-        const auto& chain = chains[lane < count ? lane : 0];
-        lanes.left[lane] = chain.left;
-        lanes.right[lane] = chain.right != nullptr ? chain.right : chain.left;
-        if (lane >= count)
-            continue;
+        const bool used = lane < count;
+        chain[lane] = used ? &chains[lane] : &silentChain;
+        highPassStates[lane] = used ? chains[lane].highPassState : silentSections;
+        lowPassStates[lane] = used ? chains[lane].lowPassState : silentSections;
+        preFilters[lane] = used ? &chains[lane].core->preFilter() : nullptr;
+        anyBandPassed = anyBandPassed || chain[lane]->bandPassed;
 
-        loadSections (lanes.highPass, lane, chain.highPass, chain.highPassState);
-        loadSections (lanes.lowPass, lane, chain.lowPass, chain.lowPassState);
-        lanes.bandPassed[lane] = lanes.bandPassed[numLanes + lane] = chain.bandPassed ? -1 : 0;
-        lanes.stereo[lane] = chain.right != nullptr ? -1 : 0;
-        const auto& preFilter = chain.core->preFilter();
-        lanes.b0[lane] = preFilter.b0;
-        lanes.b1[lane] = preFilter.b1;
-        lanes.b2[lane] = preFilter.b2;
-        lanes.a1[lane] = preFilter.a1;
-        lanes.a2[lane] = preFilter.a2;
-        lanes.state1[lane] = preFilter.state1;
-        lanes.state2[lane] = preFilter.state2;
+        // A lane without a chain reads the first chain's input and writes into spare.
+        const auto& input = chains[used ? lane : 0];
+        lanes.left[lane] = input.left;
+        lanes.right[lane] = input.right != nullptr ? input.right : input.left;
     }
+    const auto preFilter = [&] (int lane) -> const FluxOnsetDetector::PreFilter& {
+        return preFilters[lane] != nullptr ? *preFilters[lane] : silentPreFilter;
+    };
+
+    gatherChannels (lanes.highPass.g, [&] (int lane, int) { return chain[lane]->highPass.g; });
+    gatherChannels (lanes.highPass.h, [&] (int lane, int) { return chain[lane]->highPass.h; });
+    gatherChannels (lanes.highPass.gPlusR2, [&] (int lane, int) { return chain[lane]->highPass.gPlusR2; });
+    gatherChannels (lanes.highPass.s1, [&] (int lane, int ch) { return highPassStates[lane][ch].s1; });
+    gatherChannels (lanes.highPass.s2, [&] (int lane, int ch) { return highPassStates[lane][ch].s2; });
+    gatherChannels (lanes.lowPass.g, [&] (int lane, int) { return chain[lane]->lowPass.g; });
+    gatherChannels (lanes.lowPass.h, [&] (int lane, int) { return chain[lane]->lowPass.h; });
+    gatherChannels (lanes.lowPass.gPlusR2, [&] (int lane, int) { return chain[lane]->lowPass.gPlusR2; });
+    gatherChannels (lanes.lowPass.s1, [&] (int lane, int ch) { return lowPassStates[lane][ch].s1; });
+    gatherChannels (lanes.lowPass.s2, [&] (int lane, int ch) { return lowPassStates[lane][ch].s2; });
+    const auto bandPassed = [&] (int lane) { return chain[lane]->bandPassed ? -1 : 0; };
+    lanes.bandPassed = ChannelMask { bandPassed (0), bandPassed (1), bandPassed (2), bandPassed (3),
+                                     bandPassed (0), bandPassed (1), bandPassed (2), bandPassed (3) };
+    const auto stereo = [&] (int lane) { return chain[lane]->right != nullptr ? -1 : 0; };
+    lanes.stereo = LaneMask { stereo (0), stereo (1), stereo (2), stereo (3) };
+    gather (lanes.b0, [&] (int lane) { return preFilter (lane).b0; });
+    gather (lanes.b1, [&] (int lane) { return preFilter (lane).b1; });
+    gather (lanes.b2, [&] (int lane) { return preFilter (lane).b2; });
+    gather (lanes.a1, [&] (int lane) { return preFilter (lane).a1; });
+    gather (lanes.a2, [&] (int lane) { return preFilter (lane).a2; });
+    gather (lanes.state1, [&] (int lane) { return preFilter (lane).state1; });
+    gather (lanes.state2, [&] (int lane) { return preFilter (lane).state2; });
 
     // The block goes in runs that end where some detector's hop ends, so that each detector
     // analyses its frame before later samples overwrite it.
@@ -156,27 +183,34 @@ SKIV_VECTOR_BODY void runLanesBody (DetectorChain* chains, int count, int numSam
             target[lane] = chains[lane].core->ringCursor();
         }
 
-        filterRun (lanes, target, done, run);
+        if (anyBandPassed)
+            filterRun<true> (lanes, target, done, run);
+        else
+            filterRun<false> (lanes, target, done, run);
         done += run;
 
         // A detector alone flushes its pre-filter after each of its own runs, which end at its
         // hops and at the end of the block; here the lanes whose run ends do so.
-        LaneMask runEnds {};
-        for (int lane = 0; lane < count; ++lane)
-            runEnds[lane] = done == numSamples || chains[lane].core->samplesToHop() == run ? -1 : 0;
-        snapToZero (lanes.state1, runEnds);
-        snapToZero (lanes.state2, runEnds);
+        const auto runEnds = [&] (int lane) {
+            return lane < count && (done == numSamples || chains[lane].core->samplesToHop() == run) ? -1 : 0;
+        };
+        const LaneMask ending { runEnds (0), runEnds (1), runEnds (2), runEnds (3) };
+        snapToZero (lanes.state1, ending);
+        snapToZero (lanes.state2, ending);
 
+        bool restarted = false;
         for (int lane = 0; lane < count; ++lane)
         {
-            auto& core = *chains[lane].core;
-            auto& preFilter = core.preFilter();
-            preFilter.state1 = lanes.state1[lane];
-            preFilter.state2 = lanes.state2[lane];
-            core.samplesWritten (run);
-            // An analysis that started over has cleared the pre-filter.
-            lanes.state1[lane] = preFilter.state1;
-            lanes.state2[lane] = preFilter.state2;
+            preFilters[lane]->state1 = lanes.state1[lane];
+            preFilters[lane]->state2 = lanes.state2[lane];
+            chains[lane].core->samplesWritten (run);
+            restarted = restarted || chains[lane].core->restartedInBlock();
+        }
+        // An analysis that started over has cleared its pre-filter.
+        if (restarted)
+        {
+            gather (lanes.state1, [&] (int lane) { return preFilter (lane).state1; });
+            gather (lanes.state2, [&] (int lane) { return preFilter (lane).state2; });
         }
     }
 
@@ -188,12 +222,16 @@ SKIV_VECTOR_BODY void runLanesBody (DetectorChain* chains, int count, int numSam
     }
     for (int lane = 0; lane < count; ++lane)
     {
-        const auto& chain = chains[lane];
-        if (! chain.bandPassed)
+        const auto& c = chains[lane];
+        if (! c.bandPassed)
             continue;
-        const int numChannels = chain.right != nullptr ? 2 : 1;
-        storeSections (lanes.highPass, lane, numChannels, chain.highPassState);
-        storeSections (lanes.lowPass, lane, numChannels, chain.lowPassState);
+        for (int ch = 0; ch < (c.right != nullptr ? 2 : 1); ++ch)
+        {
+            c.highPassState[ch].s1 = lanes.highPass.s1[ch * numLanes + lane];
+            c.highPassState[ch].s2 = lanes.highPass.s2[ch * numLanes + lane];
+            c.lowPassState[ch].s1 = lanes.lowPass.s1[ch * numLanes + lane];
+            c.lowPassState[ch].s2 = lanes.lowPass.s2[ch * numLanes + lane];
+        }
     }
 }
 
