@@ -252,10 +252,76 @@ void runLanes (DetectorChain* chains, int count, int numSamples) noexcept
     else
         runLanesPlain (chains, count, numSamples);
 }
+
+// One chain alone, in plain floats: a run of lanes costs more to set up than it saves for one.
+template <bool bandPassed, bool stereo>
+void runAlone (DetectorChain& chain, int numSamples) noexcept
+{
+    auto& core = *chain.core;
+    auto& preFilter = core.preFilter();
+    const float b0 = preFilter.b0, b1 = preFilter.b1, b2 = preFilter.b2, a1 = preFilter.a1, a2 = preFilter.a2;
+    const auto highCoefficients = chain.highPass;
+    const auto lowCoefficients = chain.lowPass;
+    StateVariableSection high[2] { chain.highPassState[0], chain.highPassState[1] };
+    StateVariableSection low[2] { chain.lowPassState[0], chain.lowPassState[1] };
+    const auto band = [&] (int ch, float x) {
+        if constexpr (bandPassed)
+            return low[ch].lowPass (lowCoefficients, high[ch].highPass (highCoefficients, x));
+        else
+            return x;
+    };
+
+    for (int done = 0; done < numSamples;)
+    {
+        const int run = std::min (numSamples - done, core.samplesToHop());
+        const float* left = chain.left + done;
+        const float* right = chain.right + done;
+        float* target = core.ringCursor();
+        float state1 = preFilter.state1, state2 = preFilter.state2;
+        for (int i = 0; i < run; ++i)
+        {
+            float x = band (0, left[i]);
+            if constexpr (stereo)
+                x = (x + band (1, right[i])) * 0.5f;
+            target[i] = FluxOnsetDetector::PreFilter::step (x, b0, b1, b2, a1, a2, state1, state2);
+        }
+        juce::dsp::util::snapToZero (state1);
+        juce::dsp::util::snapToZero (state2);
+        preFilter.state1 = state1;
+        preFilter.state2 = state2;
+        core.samplesWritten (run);
+        done += run;
+    }
+
+    if constexpr (bandPassed)
+        for (int ch = 0; ch < (stereo ? 2 : 1); ++ch)
+        {
+            high[ch].snapToZero();
+            low[ch].snapToZero();
+            chain.highPassState[ch] = high[ch];
+            chain.lowPassState[ch] = low[ch];
+        }
+}
 } // namespace
 
 void runDetectorChains (DetectorChain* chains, int count, int numSamples) noexcept
 {
-    for (int first = 0; first < count; first += numLanes)
-        runLanes (chains + first, std::min (numLanes, count - first), numSamples);
+    if (count == 1)
+    {
+        auto& chain = chains[0];
+        if (chain.bandPassed)
+            chain.right != nullptr ? runAlone<true, true> (chain, numSamples) : runAlone<true, false> (chain, numSamples);
+        else
+            chain.right != nullptr ? runAlone<false, true> (chain, numSamples) : runAlone<false, false> (chain, numSamples);
+        return;
+    }
+
+    // More chains than lanes go in groups of nearly the same size, none alone.
+    const int numGroups = (count + numLanes - 1) / numLanes;
+    for (int group = 0, first = 0; group < numGroups; ++group)
+    {
+        const int size = count / numGroups + (group < count % numGroups ? 1 : 0);
+        runLanes (chains + first, size, numSamples);
+        first += size;
+    }
 }

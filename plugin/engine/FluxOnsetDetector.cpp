@@ -123,17 +123,6 @@ void FluxOnsetDetector::beginBlock (int numSamples) noexcept
     }
 }
 
-void FluxOnsetDetector::samplesWritten (int count) noexcept
-{
-    writePos = (writePos + count) & (frameSize - 1);
-    hopCount += count;
-    if (hopCount == hopSize)
-    {
-        hopCount = 0;
-        analyseHop();
-    }
-}
-
 namespace
 {
 // The sum of the rises of the bins over their last values, in eight interleaved partial sums

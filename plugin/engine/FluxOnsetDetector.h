@@ -59,7 +59,16 @@ public:
     void beginBlock (int numSamples) noexcept;
     int samplesToHop() const noexcept { return hopSize - hopCount; }
     float* ringCursor() noexcept { return ring.data() + writePos; }
-    void samplesWritten (int count) noexcept;
+    void samplesWritten (int count) noexcept
+    {
+        writePos = (writePos + count) & (frameSize - 1);
+        hopCount += count;
+        if (hopCount == hopSize)
+        {
+            hopCount = 0;
+            analyseHop();
+        }
+    }
     PreFilter& preFilter() noexcept { return prefilter; }
 
     // What the last block found.

@@ -121,15 +121,17 @@ void TransientDetector::setBandEdges (float lowEdge, float bandSize) noexcept
 
 bool TransientDetector::processBlock (const juce::AudioBuffer<float>& buffer, bool listensToSidechain, bool active) noexcept
 {
-    Block block { this, &buffer, listensToSidechain, active };
-    processBlocks (&block, 1);
-    return block.triggered;
+    DetectorChain chain;
+    if (! beginBlock (buffer, listensToSidechain, active, chain))
+        return false;
+    runDetectorChains (&chain, 1, buffer.getNumSamples());
+    return finishBlock();
 }
 
 void TransientDetector::processBlocks (Block* blocks, int count) noexcept
 {
     // The filters of blocks of one length run together, a few detectors at a time.
-    constexpr int chainsAtOnce = 8;
+    constexpr int chainsAtOnce = 4;
     DetectorChain chains[chainsAtOnce];
     Block* running[chainsAtOnce];
     int numRunning = 0, length = 0;
