@@ -28,7 +28,6 @@ void FluxOnsetDetector::prepare (double newSampleRate)
 void FluxOnsetDetector::clearAnalysis() noexcept
 {
     ring.fill (0.0f);
-    frame.fill (0.0f);
     for (auto& spectrum : spectra)
         spectrum.fill (0.0f);
     current = 0;
@@ -165,17 +164,11 @@ void FluxOnsetDetector::analyseHopPlain() noexcept
 SKIV_VECTOR_BODY void FluxOnsetDetector::analyseHopBody() noexcept
 {
     // The last 1024 samples, oldest first, windowed: the ring from the write position to its
-    // end, then from its start.
-    const int older = frameSize - writePos;
-    for (int i = 0; i < older; ++i)
-        frame[(size_t) i] = window[(size_t) i] * ring[(size_t) (writePos + i)];
-    for (int i = older; i < frameSize; ++i)
-        frame[(size_t) i] = window[(size_t) i] * ring[(size_t) (i - older)];
-
+    // end, then from its start. A hop ends with the write position on a multiple of the hop.
     current = 1 - current;
     float* magnitudes = spectra[current].data();
     const float* previous = spectra[1 - current].data();
-    transform.magnitudes (frame.data(), magnitudes);
+    transform.windowedMagnitudes (window.data(), ring.data() + writePos, frameSize - writePos, ring.data(), magnitudes);
 
     // The flux leaves the Nyquist bin out: it reads as the imaginary part of bin 0, which a
     // real frame does not have.

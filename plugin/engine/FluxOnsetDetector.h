@@ -97,7 +97,6 @@ private:
 
     RealFft transform { fftOrder };
     std::array<float, frameSize> window {};
-    std::array<float, frameSize> frame {}; // the windowed samples of the last analysis
     // This hop's and the last hop's magnitudes, taking turns.
     std::array<float, numBins> spectra[2] {};
     int current = 0;

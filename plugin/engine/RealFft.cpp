@@ -180,12 +180,45 @@ SKIV_VECTOR_BODY int RealFft::transformHalf() const noexcept
     return from;
 }
 
+namespace
+{
+// Sample pairs, each as one complex sample: the first of a pair real, the second imaginary.
+[[gnu::always_inline]] inline void readPairs (const float* __restrict samples, float* __restrict re, float* __restrict im,
+                                              int numPairs) noexcept
+{
+    for (int n = 0; n < numPairs; ++n)
+    {
+        re[n] = samples[2 * n];
+        im[n] = samples[2 * n + 1];
+    }
+}
+
+[[gnu::always_inline]] inline void readWindowedPairs (const float* __restrict window, const float* __restrict samples,
+                                                      float* __restrict re, float* __restrict im, int numPairs) noexcept
+{
+    for (int n = 0; n < numPairs; ++n)
+    {
+        re[n] = window[2 * n] * samples[2 * n];
+        im[n] = window[2 * n + 1] * samples[2 * n + 1];
+    }
+}
+} // namespace
+
 void RealFft::magnitudes (const float* frame, float* out) const noexcept
 {
     if (skiv::vector::avx2InUse())
         magnitudesAvx2 (frame, out);
     else
         magnitudesPlain (frame, out);
+}
+
+void RealFft::windowedMagnitudes (const float* window, const float* first, int firstLength, const float* second,
+                                  float* out) const noexcept
+{
+    if (skiv::vector::avx2InUse())
+        windowedMagnitudesAvx2 (window, first, firstLength, second, out);
+    else
+        windowedMagnitudesPlain (window, first, firstLength, second, out);
 }
 
 SKIV_VECTOR_AVX2 void RealFft::magnitudesAvx2 (const float* frame, float* out) const noexcept
@@ -198,19 +231,36 @@ void RealFft::magnitudesPlain (const float* frame, float* out) const noexcept
     magnitudesBody (frame, out);
 }
 
+SKIV_VECTOR_AVX2 void RealFft::windowedMagnitudesAvx2 (const float* window, const float* first, int firstLength,
+                                                      const float* second, float* out) const noexcept
+{
+    windowedMagnitudesBody (window, first, firstLength, second, out);
+}
+
+void RealFft::windowedMagnitudesPlain (const float* window, const float* first, int firstLength, const float* second,
+                                       float* out) const noexcept
+{
+    windowedMagnitudesBody (window, first, firstLength, second, out);
+}
+
 SKIV_VECTOR_BODY void RealFft::magnitudesBody (const float* frame, float* out) const noexcept
 {
-    // Consecutive sample pairs read as one complex sample each.
-    {
-        float* __restrict r = work[0].re.data();
-        float* __restrict i = work[0].im.data();
-        for (int n = 0; n < half; ++n)
-        {
-            r[n] = frame[2 * n];
-            i[n] = frame[2 * n + 1];
-        }
-    }
+    readPairs (frame, work[0].re.data(), work[0].im.data(), half);
+    magnitudesOfWork (out);
+}
 
+SKIV_VECTOR_BODY void RealFft::windowedMagnitudesBody (const float* window, const float* first, int firstLength,
+                                                      const float* second, float* out) const noexcept
+{
+    const int firstPairs = firstLength / 2;
+    readWindowedPairs (window, first, work[0].re.data(), work[0].im.data(), firstPairs);
+    readWindowedPairs (window + firstLength, second, work[0].re.data() + firstPairs, work[0].im.data() + firstPairs,
+                       half - firstPairs);
+    magnitudesOfWork (out);
+}
+
+SKIV_VECTOR_BODY void RealFft::magnitudesOfWork (float* out) const noexcept
+{
     const auto& z = work[transformHalf()];
     const float* __restrict zRe = z.re.data();
     const float* __restrict zIm = z.im.data();
