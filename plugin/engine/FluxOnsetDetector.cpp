@@ -3,7 +3,9 @@
 #include "VectorClones.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 FluxOnsetDetector::FluxOnsetDetector()
 {
@@ -143,6 +145,24 @@ namespace
 }
 } // namespace
 
+namespace
+{
+// True when every sample is 0 (of either sign). Noise tells at the first few samples.
+SKIV_VECTOR_BODY bool allZero (const float* samples, int numSamples) noexcept
+{
+    constexpr int run = 64;
+    for (int start = 0; start < numSamples; start += run)
+    {
+        std::uint32_t bits = 0;
+        for (int i = start; i < start + run; ++i)
+            bits |= std::bit_cast<std::uint32_t> (samples[i]) & 0x7fffffffu;
+        if (bits != 0)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
 void FluxOnsetDetector::analyseHop() noexcept
 {
     if (skiv::vector::avx2InUse())
@@ -163,12 +183,20 @@ void FluxOnsetDetector::analyseHopPlain() noexcept
 
 SKIV_VECTOR_BODY void FluxOnsetDetector::analyseHopBody() noexcept
 {
-    // The last 1024 samples, oldest first, windowed: the ring from the write position to its
-    // end, then from its start. A hop ends with the write position on a multiple of the hop.
     current = 1 - current;
     float* magnitudes = spectra[current].data();
     const float* previous = spectra[1 - current].data();
-    transform.windowedMagnitudes (window.data(), ring.data() + writePos, frameSize - writePos, ring.data(), magnitudes);
+
+    // A frame of digital silence (a stopped transport, a side-chain with nothing on it) has 0 in
+    // every bin, to the bit, and a spectrum of zeros rises over no bin: neither needs working
+    // out. Any other frame is the last 1024 samples, oldest first, windowed: the ring from the
+    // write position to its end, then from its start (a hop ends with the write position on a
+    // multiple of the hop).
+    const bool silent = allZero (ring.data(), frameSize);
+    if (silent)
+        std::fill_n (magnitudes, numBins, 0.0f);
+    else
+        transform.windowedMagnitudes (window.data(), ring.data() + writePos, frameSize - writePos, ring.data(), magnitudes);
 
     // The flux leaves the Nyquist bin out: it reads as the imaginary part of bin 0, which a
     // real frame does not have.
@@ -180,7 +208,7 @@ SKIV_VECTOR_BODY void FluxOnsetDetector::analyseHopBody() noexcept
         return;
     }
 
-    flux = spectralRise (magnitudes, previous) / (float) numBins;
+    flux = silent ? 0.0f : spectralRise (magnitudes, previous) / (float) numBins;
     fluxPeak = std::max (fluxPeak, flux);
 
     mean = (1.0f - meanCoefficient) * flux + meanCoefficient * mean;
