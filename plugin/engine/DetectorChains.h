@@ -6,16 +6,16 @@
 // What a transient detector does to every sample before its spectra: the band-pass of each
 // channel (a high-pass at the low edge, then a low-pass at the high edge; none over the whole
 // range), the mono sum of the channels, and the onset detector's pre-filter, into the onset
-// detector's ring.
+// detector's ring. Set up anew for every block (by TransientDetector), so it has no defaults.
 struct DetectorChain
 {
-    const float* left = nullptr;
-    const float* right = nullptr; // null for a mono input
-    bool bandPassed = false;
+    const float* left;
+    const float* right; // null for a mono input
+    bool bandPassed;
     StateVariableSection::Coefficients highPass, lowPass;
-    StateVariableSection* highPassState = nullptr; // one per channel, two
-    StateVariableSection* lowPassState = nullptr;  // one per channel, two
-    FluxOnsetDetector* core = nullptr;             // its block begun
+    StateVariableSection* highPassState; // one per channel, two
+    StateVariableSection* lowPassState;  // one per channel, two
+    FluxOnsetDetector* core;             // its block begun
 };
 
 // Runs the chains of several detectors over a block of numSamples, analysing each detector's

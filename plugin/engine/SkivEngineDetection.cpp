@@ -88,6 +88,9 @@ void SkivEngine::detectBeforeSplit (const DetectionSnapshot& snapshot, const juc
 void SkivEngine::detectAfterSplit (const DetectionSnapshot& snapshot, const std::array<const juce::AudioBuffer<float>*, numBands>& bandBuffers,
                                    const juce::AudioBuffer<float>* sidechain) noexcept
 {
+    if (std::none_of (snapshot.bands.begin(), snapshot.bands.end(), [] (const auto& detection) { return detection.detectsAfterSplit(); }))
+        return;
+
     TransientDetector::Block blocks[numBands];
     int numBlocks = 0;
     for (int band = 0; band < numBands; ++band)

@@ -134,12 +134,13 @@ void TransientDetector::processBlocks (Block* blocks, int count) noexcept
     constexpr int chainsAtOnce = 4;
     DetectorChain chains[chainsAtOnce];
     Block* running[chainsAtOnce];
-    int numRunning = 0, length = 0;
+    int numRunning = 0;
 
     const auto runChains = [&]
     {
-        if (numRunning > 0)
-            runDetectorChains (chains, numRunning, length);
+        if (numRunning == 0)
+            return;
+        runDetectorChains (chains, numRunning, running[0]->buffer->getNumSamples());
         for (int r = 0; r < numRunning; ++r)
             running[r]->triggered = running[r]->detector->finishBlock();
         numRunning = 0;
@@ -149,14 +150,10 @@ void TransientDetector::processBlocks (Block* blocks, int count) noexcept
     {
         auto& block = blocks[b];
         block.triggered = false;
-        DetectorChain chain;
-        if (! block.detector->beginBlock (*block.buffer, block.listensToSidechain, block.active, chain))
-            continue;
-        if (numRunning == chainsAtOnce || (numRunning > 0 && block.buffer->getNumSamples() != length))
+        if (numRunning == chainsAtOnce || (numRunning > 0 && block.buffer->getNumSamples() != running[0]->buffer->getNumSamples()))
             runChains();
-        length = block.buffer->getNumSamples();
-        chains[numRunning] = chain;
-        running[numRunning++] = &block;
+        if (block.detector->beginBlock (*block.buffer, block.listensToSidechain, block.active, chains[numRunning]))
+            running[numRunning++] = &block;
     }
     runChains();
 }
