@@ -49,7 +49,8 @@ private:
     SKIV_VECTOR_BODY int transformHalf() const noexcept;
 
     // A radix-4 pass over sub-transforms of length n, each spread at a stride of s, with the
-    // twiddle factors W^p, W^2p and W^3p of W = e^(-2 pi i / n) for p < n / 4.
+    // twiddle factors W^p, W^2p and W^3p of W = e^(-2 pi i / n) for p < n / 4; for a stride of 4
+    // they are given for every sample s p + q (q < s) of the pass.
     struct Radix4Pass
     {
         int n = 0, stride = 0;
