@@ -44,6 +44,7 @@ void SkivEngine::detectBeforeSplit (const DetectionSnapshot& snapshot, const juc
 {
     // Bands without audio detection only bring their detector back to rest here.
     TransientDetector::Block blocks[numBands];
+    int bandOf[numBands];
     int numBlocks = 0;
     for (int band = 0; band < numBands; ++band)
     {
@@ -51,19 +52,17 @@ void SkivEngine::detectBeforeSplit (const DetectionSnapshot& snapshot, const juc
         if (detection.detectsAfterSplit())
             continue;
         const auto& input = detection.listensToSidechain && sidechain != nullptr ? *sidechain : main;
+        bandOf[numBlocks] = band;
         blocks[numBlocks++] = { &detectors[(size_t) band], &input, detection.listensToSidechain,
                                 detection.detectionOn && ! detection.midi };
     }
     TransientDetector::processBlocks (blocks, numBlocks);
 
-    for (int band = 0, next = 0; band < numBands; ++band)
+    for (int i = 0; i < numBlocks; ++i)
     {
+        const int band = bandOf[i];
         const auto b = (size_t) band;
         const auto& detection = snapshot.bands[b];
-        if (detection.detectsAfterSplit())
-            continue;
-        const bool triggered = blocks[next++].triggered;
-
         if (! detection.detectionOn)
             continue;
 
@@ -81,7 +80,7 @@ void SkivEngine::detectBeforeSplit (const DetectionSnapshot& snapshot, const juc
             scope.setDetectorValues (band, 0.0f, 0.0f, matched);
         }
         else
-            publishDetection (band, triggered);
+            publishDetection (band, blocks[i].triggered);
     }
 }
 
@@ -92,6 +91,7 @@ void SkivEngine::detectAfterSplit (const DetectionSnapshot& snapshot, const std:
         return;
 
     TransientDetector::Block blocks[numBands];
+    int bandOf[numBands];
     int numBlocks = 0;
     for (int band = 0; band < numBands; ++band)
     {
@@ -101,12 +101,13 @@ void SkivEngine::detectAfterSplit (const DetectionSnapshot& snapshot, const std:
             continue;
         const auto* sidechainBand = sidechainBandOf (band, sidechain);
         const auto& input = detection.listensToSidechain && sidechainBand != nullptr ? *sidechainBand : *bandBuffer;
+        bandOf[numBlocks] = band;
         blocks[numBlocks++] = { &detectors[(size_t) band], &input, detection.listensToSidechain, true };
     }
     TransientDetector::processBlocks (blocks, numBlocks);
 
     for (int i = 0; i < numBlocks; ++i)
-        publishDetection ((int) (blocks[i].detector - detectors.data()), blocks[i].triggered);
+        publishDetection (bandOf[i], blocks[i].triggered);
 }
 
 void SkivEngine::publishDetection (int band, bool triggered) noexcept

@@ -52,8 +52,8 @@ public:
     // detector only returns to rest.
     bool processBlock (const juce::AudioBuffer<float>& buffer, bool listensToSidechain, bool active) noexcept;
 
-    // One block for each of several detectors, all of the same length: what processBlock does
-    // for each, with their filters run side by side.
+    // One block for each of several detectors: what processBlock does for each, with the filters
+    // of blocks of one length (the engine's are) run side by side.
     struct Block
     {
         TransientDetector* detector = nullptr;
