@@ -12,7 +12,9 @@
 //
 // --cpu picks the core (default: the last one the program may run on), --seconds the audio per
 // run (default 30), --plugin another build of the bundle to measure against the same reference.
-// It needs no display. The plug-in runs with HOME and XDG_CONFIG_HOME in a temporary folder, so
+// It shows no window, but JUCE's GUI side connects to an X display when it starts (":0.0" when
+// DISPLAY is unset) and the program dies if that display goes away: run it under xvfb-run -a on a
+// shared machine. The plug-in runs with HOME and XDG_CONFIG_HOME in a temporary folder, so
 // that no user default state changes what it does, and without its update check.
 #include <juce_audio_processors/juce_audio_processors.h>
 
