@@ -183,8 +183,17 @@ CycleRate BandState::cycleRate() const noexcept
 
 double BandState::periodSeconds() const noexcept
 {
-    const float cyclesPerSecond = cycleRate().cyclesPerSecond;
-    return cyclesPerSecond > 0.000001f ? 1.0 / (double) cyclesPerSecond : 0.0;
+    // The detection asks every block, and the rate's controls and the tempo seldom change.
+    const float modeValue = readRaw (rateModeValue, fallbackRateMode);
+    const float rateValue = readRaw (rate, fallbackRate);
+    if (! periodMemo.valid || ! sameBits (periodMemo.modeValue, modeValue) || ! sameBits (periodMemo.rateValue, rateValue)
+        || ! sameBits (periodMemo.tempo, hostTempo))
+    {
+        const float cyclesPerSecond = cycleRateFor (clampRateMode (rounded (modeValue)), std::clamp (rateValue, 0.0f, 1.0f),
+                                                    hostTempo).cyclesPerSecond;
+        periodMemo = { modeValue, rateValue, hostTempo, cyclesPerSecond > 0.000001f ? 1.0 / (double) cyclesPerSecond : 0.0, true };
+    }
+    return periodMemo.seconds;
 }
 
 BandState::ControlInputs BandState::readControlInputs() const noexcept

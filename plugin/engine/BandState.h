@@ -127,6 +127,15 @@ private:
     };
     ControlsMemo controlsMemo;
 
+    // What periodSeconds last worked out, and from what.
+    struct PeriodMemo
+    {
+        float modeValue = 0.0f, rateValue = 0.0f;
+        double tempo = 0.0, seconds = 0.0;
+        bool valid = false;
+    };
+    mutable PeriodMemo periodMemo;
+
     DepthSmoother depthSmoother;
     GainSmoother gainSmoother;
 

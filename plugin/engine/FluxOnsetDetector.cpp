@@ -3,12 +3,14 @@
 #include "VectorClones.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 FluxOnsetDetector::FluxOnsetDetector()
 {
     // Second-order from the start, so that later coefficients are written in place.
-    preFilterCoefficients = juce::dsp::IIR::ArrayCoefficients<float>::makeHighPass (sampleRate, 20.0f);
+    setPreFilterCutoff (20.0f);
 }
 
 void FluxOnsetDetector::prepare (double newSampleRate)
@@ -28,7 +30,6 @@ void FluxOnsetDetector::prepare (double newSampleRate)
 void FluxOnsetDetector::clearAnalysis() noexcept
 {
     ring.fill (0.0f);
-    frame.fill (0.0f);
     for (auto& spectrum : spectra)
         spectrum.fill (0.0f);
     current = 0;
@@ -39,7 +40,7 @@ void FluxOnsetDetector::clearAnalysis() noexcept
     peak = 0.0f;
     holdCounter = 0;
     suppressed = triggeredInHop = false;
-    preFilterState1 = preFilterState2 = 0.0f;
+    prefilter.state1 = prefilter.state2 = 0.0f;
 }
 
 void FluxOnsetDetector::reset()
@@ -94,17 +95,33 @@ void FluxOnsetDetector::updateHoldHops() noexcept
 
 void FluxOnsetDetector::updatePreFilter() noexcept
 {
-    // The coefficients are written in place: a new coefficient object would allocate.
-    const float hz = std::clamp (preFilterGlide.getCurrentValue(), 20.0f, 8000.0f);
-    preFilterCoefficients = juce::dsp::IIR::ArrayCoefficients<float>::makeHighPass (sampleRate, hz);
+    setPreFilterCutoff (std::clamp (preFilterGlide.getCurrentValue(), 20.0f, 8000.0f));
 }
 
-void FluxOnsetDetector::beginBlock() noexcept
+void FluxOnsetDetector::setPreFilterCutoff (float hz) noexcept
+{
+    // The coefficients are written in place: a new coefficient object would allocate.
+    preFilterCoefficients = juce::dsp::IIR::ArrayCoefficients<float>::makeHighPass (sampleRate, hz);
+    const float* c = preFilterCoefficients.getRawCoefficients();
+    prefilter.b0 = c[0];
+    prefilter.b1 = c[1];
+    prefilter.b2 = c[2];
+    prefilter.a1 = c[3];
+    prefilter.a2 = c[4];
+}
+
+void FluxOnsetDetector::beginBlock (int numSamples) noexcept
 {
     triggeredInBlock = false;
     restarted = false;
     triggerCount = suppressedCount = 0;
     fluxPeak = 0.0f;
+
+    if (preFilterGlide.isSmoothing())
+    {
+        preFilterGlide.skip (numSamples);
+        updatePreFilter();
+    }
 }
 
 namespace
@@ -128,6 +145,24 @@ namespace
 }
 } // namespace
 
+namespace
+{
+// True when every sample is 0 (of either sign). Noise tells at the first few samples.
+SKIV_VECTOR_BODY bool allZero (const float* samples, int numSamples) noexcept
+{
+    constexpr int run = 64;
+    for (int start = 0; start < numSamples; start += run)
+    {
+        std::uint32_t bits = 0;
+        for (int i = start; i < start + run; ++i)
+            bits |= std::bit_cast<std::uint32_t> (samples[i]) & 0x7fffffffu;
+        if (bits != 0)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
 void FluxOnsetDetector::analyseHop() noexcept
 {
     if (skiv::vector::avx2InUse())
@@ -148,18 +183,20 @@ void FluxOnsetDetector::analyseHopPlain() noexcept
 
 SKIV_VECTOR_BODY void FluxOnsetDetector::analyseHopBody() noexcept
 {
-    // The last 1024 samples, oldest first, windowed: the ring from the write position to its
-    // end, then from its start.
-    const int older = frameSize - writePos;
-    for (int i = 0; i < older; ++i)
-        frame[(size_t) i] = window[(size_t) i] * ring[(size_t) (writePos + i)];
-    for (int i = older; i < frameSize; ++i)
-        frame[(size_t) i] = window[(size_t) i] * ring[(size_t) (i - older)];
-
     current = 1 - current;
     float* magnitudes = spectra[current].data();
     const float* previous = spectra[1 - current].data();
-    transform.magnitudes (frame.data(), magnitudes);
+
+    // A frame of digital silence (a stopped transport, a side-chain with nothing on it) has 0 in
+    // every bin, to the bit, and a spectrum of zeros rises over no bin: neither needs working
+    // out. Any other frame is the last 1024 samples, oldest first, windowed: the ring from the
+    // write position to its end, then from its start (a hop ends with the write position on a
+    // multiple of the hop).
+    const bool silent = allZero (ring.data(), frameSize);
+    if (silent)
+        std::fill_n (magnitudes, numBins, 0.0f);
+    else
+        transform.windowedMagnitudes (window.data(), ring.data() + writePos, frameSize - writePos, ring.data(), magnitudes);
 
     // The flux leaves the Nyquist bin out: it reads as the imaginary part of bin 0, which a
     // real frame does not have.
@@ -171,7 +208,7 @@ SKIV_VECTOR_BODY void FluxOnsetDetector::analyseHopBody() noexcept
         return;
     }
 
-    flux = spectralRise (magnitudes, previous) / (float) numBins;
+    flux = silent ? 0.0f : spectralRise (magnitudes, previous) / (float) numBins;
     fluxPeak = std::max (fluxPeak, flux);
 
     mean = (1.0f - meanCoefficient) * flux + meanCoefficient * mean;

@@ -33,20 +33,43 @@ public:
     // Jumps the 20 Hz high-pass in front of the analysis to a new frequency.
     void setPreFilterFrequency (float hz);
 
-    // One block; returns the envelope. A stereo input is analysed as its mono sum.
-    float processStereo (const float* left, const float* right, int numSamples) noexcept
+    // The pre-filter: a second-order high-pass in transposed direct form II, run by the loop
+    // that feeds the ring (see runDetectorChains), sample by sample with its state in registers.
+    struct PreFilter
     {
-        return process ([=] (int i) { return (left[i] + right[i]) * 0.5f; }, numSamples);
-    }
-    float processMono (const float* samples, int numSamples) noexcept
-    {
-        return process ([=] (int i) { return samples[i]; }, numSamples);
-    }
+        float b0 = 0.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
+        float state1 = 0.0f, state2 = 0.0f;
 
-    // One block whose i-th sample is sampleAt (i), asked for once per sample and in order, so
-    // that a filter in front of the analysis can run inside the same loop.
-    template <typename Source>
-    float process (Source&& sampleAt, int numSamples) noexcept;
+        // One sample, as JUCE's IIR filter works it; for a float or for a vector of them (several
+        // filters in the lanes of one vector).
+        template <typename Value>
+        static Value step (Value x, Value b0, Value b1, Value b2, Value a1, Value a2, Value& state1, Value& state2) noexcept
+        {
+            const Value y = (x * b0) + state1;
+            state1 = (x * b1) - (y * a1) + state2;
+            state2 = (x * b2) - (y * a2);
+            return y;
+        }
+    };
+
+    // A block reaches the analysis in runs. beginBlock starts it; then each run of at most
+    // samplesToHop() samples is pre-filtered into the ring at ringCursor() and handed on with
+    // samplesWritten(), which analyses the last frame when a hop is complete. A run that ends
+    // the block or a hop flushes the pre-filter's tiny values first.
+    void beginBlock (int numSamples) noexcept;
+    int samplesToHop() const noexcept { return hopSize - hopCount; }
+    float* ringCursor() noexcept { return ring.data() + writePos; }
+    void samplesWritten (int count) noexcept
+    {
+        writePos = (writePos + count) & (frameSize - 1);
+        hopCount += count;
+        if (hopCount == hopSize)
+        {
+            hopCount = 0;
+            analyseHop();
+        }
+    }
+    PreFilter& preFilter() noexcept { return prefilter; }
 
     // What the last block found.
     bool hasTriggeredInBlock() const noexcept { return triggeredInBlock; }
@@ -62,7 +85,6 @@ public:
     int getHoldHops() const noexcept { return holdHops; }
 
 private:
-    void beginBlock() noexcept;
     void analyseHop() noexcept;
     SKIV_VECTOR_BODY void analyseHopBody() noexcept;
     SKIV_VECTOR_AVX2 void analyseHopAvx2() noexcept;
@@ -71,10 +93,10 @@ private:
     void updateEnvelopeCoefficients() noexcept;
     void updateHoldHops() noexcept;
     void updatePreFilter() noexcept;
+    void setPreFilterCutoff (float hz) noexcept;
 
     RealFft transform { fftOrder };
     std::array<float, frameSize> window {};
-    std::array<float, frameSize> frame {}; // the windowed samples of the last analysis
     // This hop's and the last hop's magnitudes, taking turns.
     std::array<float, numBins> spectra[2] {};
     int current = 0;
@@ -83,10 +105,10 @@ private:
     int hopCount = 0;
     bool hasPrevious = false;
 
-    // The pre-filter: a second-order high-pass in transposed direct form II, worked sample by
-    // sample with its state in registers, as JUCE's IIR filter works a block.
+    // JUCE's high-pass coefficients, normalised as its IIR filter normalises them, and copied
+    // into the pre-filter.
     juce::dsp::IIR::Coefficients<float> preFilterCoefficients;
-    float preFilterState1 = 0.0f, preFilterState2 = 0.0f;
+    PreFilter prefilter;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> preFilterGlide { 100.0f };
     double sampleRate = 44100.0;
 
@@ -113,49 +135,3 @@ private:
     float attackMs = 5.0f, releaseMs = 200.0f;
     float attackCoefficient = 0.0f, releaseCoefficient = 0.0f;
 };
-
-template <typename Source>
-float FluxOnsetDetector::process (Source&& sampleAt, int numSamples) noexcept
-{
-    beginBlock();
-
-    if (preFilterGlide.isSmoothing())
-    {
-        preFilterGlide.skip (numSamples);
-        updatePreFilter();
-    }
-
-    const float* c = preFilterCoefficients.getRawCoefficients();
-    const float b0 = c[0], b1 = c[1], b2 = c[2], a1 = c[3], a2 = c[4];
-
-    // The samples go into the ring in runs that end at the next hop (or the ring's end); the
-    // pre-filter state is flushed of tiny values after each run.
-    for (int done = 0; done < numSamples;)
-    {
-        const int run = std::min ({ numSamples - done, hopSize - hopCount, frameSize - writePos });
-        float* target = ring.data() + writePos;
-        float state1 = preFilterState1, state2 = preFilterState2;
-        for (int i = 0; i < run; ++i)
-        {
-            const float input = sampleAt (done + i);
-            const float output = (input * b0) + state1;
-            target[i] = output;
-            state1 = (input * b1) - (output * a1) + state2;
-            state2 = (input * b2) - (output * a2);
-        }
-        juce::dsp::util::snapToZero (state1);
-        juce::dsp::util::snapToZero (state2);
-        preFilterState1 = state1;
-        preFilterState2 = state2;
-
-        writePos = (writePos + run) & (frameSize - 1);
-        hopCount += run;
-        done += run;
-        if (hopCount == hopSize)
-        {
-            hopCount = 0;
-            analyseHop();
-        }
-    }
-    return envelope;
-}

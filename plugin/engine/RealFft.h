@@ -24,17 +24,33 @@ public:
     // frame: getSize() samples; magnitudes: getSize() / 2 + 1 values.
     void magnitudes (const float* frame, float* magnitudes) const noexcept;
 
+    // The magnitudes of a frame whose sample i is window[i] times the i-th of the samples of
+    // first (firstLength of them, an even number) followed by those of second.
+    void windowedMagnitudes (const float* window, const float* first, int firstLength, const float* second,
+                             float* magnitudes) const noexcept;
+
 private:
+    // Each of the two entry points has a body built into an AVX2 copy and a plain one (see
+    // VectorClones.h); the rest of the transform is part of those bodies.
     SKIV_VECTOR_BODY void magnitudesBody (const float* frame, float* magnitudes) const noexcept;
     SKIV_VECTOR_AVX2 void magnitudesAvx2 (const float* frame, float* magnitudes) const noexcept;
     void magnitudesPlain (const float* frame, float* magnitudes) const noexcept;
+    SKIV_VECTOR_BODY void windowedMagnitudesBody (const float* window, const float* first, int firstLength,
+                                                  const float* second, float* magnitudes) const noexcept;
+    SKIV_VECTOR_AVX2 void windowedMagnitudesAvx2 (const float* window, const float* first, int firstLength,
+                                                  const float* second, float* magnitudes) const noexcept;
+    void windowedMagnitudesPlain (const float* window, const float* first, int firstLength, const float* second,
+                                  float* magnitudes) const noexcept;
 
-    // Transforms work[0] and returns which of the two pairs of arrays holds the result. Part of
-    // the magnitudes' body, so built into both of its copies.
+    // The spectrum of the frame read into work[0]: consecutive sample pairs as one complex sample.
+    SKIV_VECTOR_BODY void magnitudesOfWork (float* magnitudes) const noexcept;
+
+    // Transforms work[0] and returns which of the two pairs of arrays holds the result.
     SKIV_VECTOR_BODY int transformHalf() const noexcept;
 
     // A radix-4 pass over sub-transforms of length n, each spread at a stride of s, with the
-    // twiddle factors W^p, W^2p and W^3p of W = e^(-2 pi i / n) for p < n / 4.
+    // twiddle factors W^p, W^2p and W^3p of W = e^(-2 pi i / n) for p < n / 4; for a stride of 4
+    // they are given for every sample s p + q (q < s) of the pass.
     struct Radix4Pass
     {
         int n = 0, stride = 0;

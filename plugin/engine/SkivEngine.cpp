@@ -261,7 +261,8 @@ void SkivEngine::processBands (const DetectionSnapshot& snapshot, OuterBands out
     if (! lowIsActive && ! highIsActive)
     {
         soloWeights (false, false);
-        processBand (Band::Mid, main, snapshot, sidechain);
+        detectAfterSplit (snapshot, { nullptr, &main, nullptr }, sidechain);
+        processBand (Band::Mid, main, sidechain);
         return;
     }
 
@@ -279,21 +280,24 @@ void SkivEngine::processBands (const DetectionSnapshot& snapshot, OuterBands out
     if (lowIsActive && highIsActive)
     {
         mainSplit.splitThree (main, numChannels, numSamples);
-        processBand (Band::Low, low, snapshot, sidechain);
-        processBand (Band::Mid, mid, snapshot, sidechain);
-        processBand (Band::High, high, snapshot, sidechain);
+        detectAfterSplit (snapshot, { &low, &mid, &high }, sidechain);
+        processBand (Band::Low, low, sidechain);
+        processBand (Band::Mid, mid, sidechain);
+        processBand (Band::High, high, sidechain);
     }
     else if (lowIsActive)
     {
         mainSplit.splitAtLow (main, numChannels, numSamples);
-        processBand (Band::Low, low, snapshot, sidechain);
-        processBand (Band::Mid, mid, snapshot, sidechain);
+        detectAfterSplit (snapshot, { &low, &mid, nullptr }, sidechain);
+        processBand (Band::Low, low, sidechain);
+        processBand (Band::Mid, mid, sidechain);
     }
     else
     {
         mainSplit.splitAtHigh (main, numChannels, numSamples);
-        processBand (Band::Mid, mid, snapshot, sidechain);
-        processBand (Band::High, high, snapshot, sidechain);
+        detectAfterSplit (snapshot, { nullptr, &mid, &high }, sidechain);
+        processBand (Band::Mid, mid, sidechain);
+        processBand (Band::High, high, sidechain);
     }
 
     const float wLow = weights[Band::Low], wMid = weights[Band::Mid], wHigh = weights[Band::High];
@@ -323,20 +327,17 @@ void SkivEngine::processBands (const DetectionSnapshot& snapshot, OuterBands out
     }
 }
 
-void SkivEngine::processBand (int band, juce::AudioBuffer<float>& bandBuffer, const DetectionSnapshot& snapshot,
-                              const juce::AudioBuffer<float>* sidechain) noexcept
+const juce::AudioBuffer<float>* SkivEngine::sidechainBandOf (int band, const juce::AudioBuffer<float>* sidechain) const noexcept
 {
-    // A detector that listens to the side-chain hears the same band of it, or the whole
-    // side-chain when this block made no side-chain split.
-    const juce::AudioBuffer<float>* sidechainBand = sidechain;
-    if (sidechain != nullptr && sidechainSplitThisBlock)
-        sidechainBand = &sidechainSplit.band (band);
+    return sidechain != nullptr && sidechainSplitThisBlock ? &sidechainSplit.band (band) : sidechain;
+}
 
-    detectAfterSplit (band, snapshot, bandBuffer, sidechainBand);
+void SkivEngine::processBand (int band, juce::AudioBuffer<float>& bandBuffer, const juce::AudioBuffer<float>* sidechain) noexcept
+{
     scope.captureInputPeaks (band, bandBuffer);
 
     feeds[(size_t) (lowBandFeed + band)].push (bandBuffer.getReadPointer (0), bandBuffer.getNumSamples());
-    if (sidechainBand != nullptr)
+    if (const auto* sidechainBand = sidechainBandOf (band, sidechain))
         feeds[(size_t) (lowSidechainFeed + band)].push (sidechainBand->getReadPointer (0), bandBuffer.getNumSamples());
 
     auto& state = bands[(size_t) band];

@@ -96,13 +96,18 @@ private:
     DetectionSnapshot buildDetectionSnapshot (bool sidechainPresent) const noexcept;
     void detectBeforeSplit (const DetectionSnapshot& snapshot, const juce::AudioBuffer<float>& main,
                             const juce::AudioBuffer<float>* sidechain, const NoteTriggerList& notes) noexcept;
-    void detectAfterSplit (int band, const DetectionSnapshot& snapshot, const juce::AudioBuffer<float>& bandBuffer,
-                           const juce::AudioBuffer<float>* sidechainBand) noexcept;
+    // The detectors that listen after the split, on the buffers of the bands that run (null for
+    // the others), all before any band is shaped.
+    void detectAfterSplit (const DetectionSnapshot& snapshot, const std::array<const juce::AudioBuffer<float>*, numBands>& bandBuffers,
+                           const juce::AudioBuffer<float>* sidechain) noexcept;
+    void publishDetection (int band, bool triggered) noexcept;
+    // What a band's detector hears of the side-chain: the same band of it, or the whole
+    // side-chain when this block made no side-chain split.
+    const juce::AudioBuffer<float>* sidechainBandOf (int band, const juce::AudioBuffer<float>* sidechain) const noexcept;
 
     void processBands (const DetectionSnapshot& snapshot, OuterBands outer, juce::AudioBuffer<float>& main,
                        const juce::AudioBuffer<float>* sidechain, int numChannels, int numSamples) noexcept;
-    void processBand (int band, juce::AudioBuffer<float>& bandBuffer, const DetectionSnapshot& snapshot,
-                      const juce::AudioBuffer<float>* sidechain) noexcept;
+    void processBand (int band, juce::AudioBuffer<float>& bandBuffer, const juce::AudioBuffer<float>* sidechain) noexcept;
     std::array<float, 3> soloWeights (bool lowActive, bool highActive) noexcept;
     void updateCrossovers (int numSamples) noexcept;
     void splitSidechain (const juce::AudioBuffer<float>& sidechain, int numChannels, int numSamples) noexcept;

@@ -42,18 +42,27 @@ DetectionSnapshot SkivEngine::buildDetectionSnapshot (bool sidechainPresent) con
 void SkivEngine::detectBeforeSplit (const DetectionSnapshot& snapshot, const juce::AudioBuffer<float>& main,
                                     const juce::AudioBuffer<float>* sidechain, const NoteTriggerList& notes) noexcept
 {
+    // Bands without audio detection only bring their detector back to rest here.
+    TransientDetector::Block blocks[numBands];
+    int bandOf[numBands];
+    int numBlocks = 0;
     for (int band = 0; band < numBands; ++band)
     {
-        const auto b = (size_t) band;
-        const auto& detection = snapshot.bands[b];
+        const auto& detection = snapshot.bands[(size_t) band];
         if (detection.detectsAfterSplit())
             continue;
-
-        // Bands without audio detection only bring their detector back to rest here.
         const auto& input = detection.listensToSidechain && sidechain != nullptr ? *sidechain : main;
-        const bool audioDetection = detection.detectionOn && ! detection.midi;
-        const bool triggered = detectors[b].processBlock (input, detection.listensToSidechain, audioDetection);
+        bandOf[numBlocks] = band;
+        blocks[numBlocks++] = { &detectors[(size_t) band], &input, detection.listensToSidechain,
+                                detection.detectionOn && ! detection.midi };
+    }
+    TransientDetector::processBlocks (blocks, numBlocks);
 
+    for (int i = 0; i < numBlocks; ++i)
+    {
+        const int band = bandOf[i];
+        const auto b = (size_t) band;
+        const auto& detection = snapshot.bands[b];
         if (! detection.detectionOn)
             continue;
 
@@ -71,28 +80,40 @@ void SkivEngine::detectBeforeSplit (const DetectionSnapshot& snapshot, const juc
             scope.setDetectorValues (band, 0.0f, 0.0f, matched);
         }
         else
-        {
-            const auto live = detectors[b].liveState();
-            scope.setDetectorValues (band, live.fluxPeak, live.threshold, triggered);
-            if (triggered)
-                bands[b].queueTrigger (0);
-        }
+            publishDetection (band, blocks[i].triggered);
     }
 }
 
-void SkivEngine::detectAfterSplit (int band, const DetectionSnapshot& snapshot, const juce::AudioBuffer<float>& bandBuffer,
-                                   const juce::AudioBuffer<float>* sidechainBand) noexcept
+void SkivEngine::detectAfterSplit (const DetectionSnapshot& snapshot, const std::array<const juce::AudioBuffer<float>*, numBands>& bandBuffers,
+                                   const juce::AudioBuffer<float>* sidechain) noexcept
 {
-    const auto b = (size_t) band;
-    const auto& detection = snapshot.bands[b];
-    if (! detection.detectsAfterSplit())
+    if (std::none_of (snapshot.bands.begin(), snapshot.bands.end(), [] (const auto& detection) { return detection.detectsAfterSplit(); }))
         return;
 
-    const auto& input = detection.listensToSidechain && sidechainBand != nullptr ? *sidechainBand : bandBuffer;
-    const bool triggered = detectors[b].processBlock (input, detection.listensToSidechain, true);
+    TransientDetector::Block blocks[numBands];
+    int bandOf[numBands];
+    int numBlocks = 0;
+    for (int band = 0; band < numBands; ++band)
+    {
+        const auto& detection = snapshot.bands[(size_t) band];
+        const auto* bandBuffer = bandBuffers[(size_t) band];
+        if (bandBuffer == nullptr || ! detection.detectsAfterSplit())
+            continue;
+        const auto* sidechainBand = sidechainBandOf (band, sidechain);
+        const auto& input = detection.listensToSidechain && sidechainBand != nullptr ? *sidechainBand : *bandBuffer;
+        bandOf[numBlocks] = band;
+        blocks[numBlocks++] = { &detectors[(size_t) band], &input, detection.listensToSidechain, true };
+    }
+    TransientDetector::processBlocks (blocks, numBlocks);
 
-    const auto live = detectors[b].liveState();
+    for (int i = 0; i < numBlocks; ++i)
+        publishDetection (bandOf[i], blocks[i].triggered);
+}
+
+void SkivEngine::publishDetection (int band, bool triggered) noexcept
+{
+    const auto live = detectors[(size_t) band].liveState();
     scope.setDetectorValues (band, live.fluxPeak, live.threshold, triggered);
     if (triggered)
-        bands[b].queueTrigger (0);
+        bands[(size_t) band].queueTrigger (0);
 }

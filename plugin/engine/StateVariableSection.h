@@ -47,11 +47,21 @@ private:
 
     Outputs step (const Coefficients& c, float x) noexcept
     {
-        const float yHP = c.h * (x - s1 * c.gPlusR2 - s2);
-        const float yBP = yHP * c.g + s1;
-        s1 = yHP * c.g + yBP;
-        const float yLP = yBP * c.g + s2;
-        s2 = yBP * c.g + yLP;
+        float yHP, yLP;
+        stateVariableStep (s1, s2, c.g, c.h, c.gPlusR2, x, yHP, yLP);
         return { yHP, yLP };
+    }
+
+public:
+    // One sample of the section, for a float or for a vector of them (several sections in the
+    // lanes of one vector, each with its own coefficients).
+    template <typename Value>
+    static void stateVariableStep (Value& s1, Value& s2, Value g, Value h, Value gPlusR2, Value x, Value& yHP, Value& yLP) noexcept
+    {
+        yHP = h * (x - s1 * gPlusR2 - s2);
+        const Value yBP = yHP * g + s1;
+        s1 = yHP * g + yBP;
+        yLP = yBP * g + s2;
+        s2 = yBP * g + yLP;
     }
 };

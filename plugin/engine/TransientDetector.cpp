@@ -119,32 +119,47 @@ void TransientDetector::setBandEdges (float lowEdge, float bandSize) noexcept
     }
 }
 
-template <int numChannels>
-void TransientDetector::processBandPassed (const float* left, const float* right, int numSamples) noexcept
+bool TransientDetector::processBlock (const juce::AudioBuffer<float>& buffer, bool listensToSidechain, bool active) noexcept
 {
-    // The band-pass runs inside the onset detector's own loop over the samples, with the filter
-    // states in locals that the loop keeps in registers.
-    StateVariableSection high[2] { highPassState[0], highPassState[1] };
-    StateVariableSection low[2] { lowPassState[0], lowPassState[1] };
-    const auto highCoefficients = highPass;
-    const auto lowCoefficients = lowPass;
-    const auto bandPass = [&] (int ch, float x) { return low[ch].lowPass (lowCoefficients, high[ch].highPass (highCoefficients, x)); };
-
-    if constexpr (numChannels == 2)
-        core.process ([&] (int i) { return (bandPass (0, left[i]) + bandPass (1, right[i])) * 0.5f; }, numSamples);
-    else
-        core.process ([&] (int i) { return bandPass (0, left[i]); }, numSamples);
-
-    for (int ch = 0; ch < numChannels; ++ch)
-    {
-        high[ch].snapToZero();
-        low[ch].snapToZero();
-        highPassState[ch] = high[ch];
-        lowPassState[ch] = low[ch];
-    }
+    DetectorChain chain;
+    if (! beginBlock (buffer, listensToSidechain, active, chain))
+        return false;
+    runDetectorChains (&chain, 1, buffer.getNumSamples());
+    return finishBlock();
 }
 
-bool TransientDetector::processBlock (const juce::AudioBuffer<float>& buffer, bool listensToSidechain, bool active) noexcept
+void TransientDetector::processBlocks (Block* blocks, int count) noexcept
+{
+    // The filters of blocks of one length run together, a few detectors at a time.
+    constexpr int chainsAtOnce = 4;
+    DetectorChain chains[chainsAtOnce];
+    Block* running[chainsAtOnce];
+    int numRunning = 0;
+
+    const auto runChains = [&]
+    {
+        if (numRunning == 0)
+            return;
+        runDetectorChains (chains, numRunning, running[0]->buffer->getNumSamples());
+        for (int r = 0; r < numRunning; ++r)
+            running[r]->triggered = running[r]->detector->finishBlock();
+        numRunning = 0;
+    };
+
+    for (int b = 0; b < count; ++b)
+    {
+        auto& block = blocks[b];
+        block.triggered = false;
+        if (numRunning == chainsAtOnce || (numRunning > 0 && block.buffer->getNumSamples() != running[0]->buffer->getNumSamples()))
+            runChains();
+        if (block.detector->beginBlock (*block.buffer, block.listensToSidechain, block.active, chains[numRunning]))
+            running[numRunning++] = &block;
+    }
+    runChains();
+}
+
+bool TransientDetector::beginBlock (const juce::AudioBuffer<float>& buffer, bool listensToSidechain, bool active,
+                                    DetectorChain& chain) noexcept
 {
     live.active.store (active, relaxed);
 
@@ -180,21 +195,21 @@ bool TransientDetector::processBlock (const juce::AudioBuffer<float>& buffer, bo
     if (! thresholdMemo.valid || ! sameBits (thresholdMemo.sensitivity, sensitivityValue))
         thresholdMemo = { sensitivityValue, sensitivityToThresholdFactor (sensitivityValue), true };
     core.setThresholdFactor (thresholdMemo.factor);
+    core.beginBlock (numSamples);
 
-    const float* left = buffer.getReadPointer (0);
-    const float* right = numChannels > 1 ? buffer.getReadPointer (1) : nullptr;
-    if (isDetectorFullRange (lowEdge, bandSize))
-    {
-        if (right != nullptr)
-            core.processStereo (left, right, numSamples);
-        else
-            core.processMono (left, numSamples);
-    }
-    else if (right != nullptr)
-        processBandPassed<2> (left, right, numSamples);
-    else
-        processBandPassed<1> (left, nullptr, numSamples);
+    chain.left = buffer.getReadPointer (0);
+    chain.right = numChannels > 1 ? buffer.getReadPointer (1) : nullptr;
+    chain.bandPassed = ! isDetectorFullRange (lowEdge, bandSize);
+    chain.highPass = highPass;
+    chain.lowPass = lowPass;
+    chain.highPassState = highPassState;
+    chain.lowPassState = lowPassState;
+    chain.core = &core;
+    return true;
+}
 
+bool TransientDetector::finishBlock() noexcept
+{
     // The onset detector started over after a value that is not a number; whatever brought it
     // in may sit in the band-pass too.
     if (core.restartedInBlock())

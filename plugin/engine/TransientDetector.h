@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DetectorChains.h"
 #include "FluxOnsetDetector.h"
 #include "SkivParameterIds.h"
 #include "StateVariableSection.h"
@@ -51,6 +52,17 @@ public:
     // detector only returns to rest.
     bool processBlock (const juce::AudioBuffer<float>& buffer, bool listensToSidechain, bool active) noexcept;
 
+    // One block for each of several detectors: what processBlock does for each, with the filters
+    // of blocks of one length (the engine's are) run side by side.
+    struct Block
+    {
+        TransientDetector* detector = nullptr;
+        const juce::AudioBuffer<float>* buffer = nullptr;
+        bool listensToSidechain = false, active = false;
+        bool triggered = false; // the result
+    };
+    static void processBlocks (Block* blocks, int count) noexcept;
+
     void setBandEdges (float lowEdge, float size) noexcept;
     void setHoldMs (float ms) { core.setHoldMs (ms); }
 
@@ -61,8 +73,10 @@ private:
     void publishIdle() noexcept;
     void resetBandPass() noexcept;
 
-    template <int numChannels>
-    void processBandPassed (const float* left, const float* right, int numSamples) noexcept;
+    // processBlock in two halves around the filters' run: the first returns false when no
+    // filter needs to run (the detector is inactive, or the block empty), having done all else.
+    bool beginBlock (const juce::AudioBuffer<float>& buffer, bool listensToSidechain, bool active, DetectorChain& chain) noexcept;
+    bool finishBlock() noexcept;
 
     double sampleRate = 44100.0;
     FluxOnsetDetector core;

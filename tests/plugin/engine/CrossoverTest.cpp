@@ -1,10 +1,13 @@
 #include "EngineRig.h"
+#include "CrossoverSplit.h"
 
 #include <juce_dsp/juce_dsp.h>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 using namespace pemo::test;
 
@@ -244,4 +247,96 @@ TEST (Crossover, SoloFlagsOnlyHoldForBandsInTheSplit)
     EXPECT_NEAR (sineGain (rig, 40.0), 0.0, 1.0e-6);
     for (int band = 0; band < 3; ++band)
         EXPECT_FALSE (rig.engine->isBandSoloed (band));
+}
+
+namespace
+{
+// JUCE's filters, sample by sample, as the split worked before its channels went side by side.
+struct JuceSplit
+{
+    juce::dsp::LinkwitzRileyFilter<float> lowSplit, highSplit, lowAllpass;
+
+    void prepare()
+    {
+        const juce::dsp::ProcessSpec spec { sampleRate, 512, 2 };
+        for (auto* filter : { &lowSplit, &highSplit, &lowAllpass })
+            filter->prepare (spec);
+        lowAllpass.setType (juce::dsp::LinkwitzRileyFilterType::allpass);
+    }
+
+    void setCutoffs (float lowHz, float highHz)
+    {
+        lowSplit.setCutoffFrequency (lowHz);
+        highSplit.setCutoffFrequency (highHz);
+        lowAllpass.setCutoffFrequency (highHz);
+    }
+};
+
+bool sameSamples (const juce::AudioBuffer<float>& a, const float* b, int ch, int numSamples)
+{
+    return std::memcmp (a.getReadPointer (ch), b, sizeof (float) * (size_t) numSamples) == 0;
+}
+} // namespace
+
+// The split's own filters give JUCE's Linkwitz-Riley filters to the bit, in stereo and mono, in
+// three bands and in two, while the cutoffs move and the channel count changes.
+TEST (Crossover, SplitGivesJuceFiltersToTheBit)
+{
+    CrossoverSplit split;
+    split.prepare (sampleRate, 512);
+    JuceSplit juceSplit;
+    juceSplit.prepare();
+
+    const auto input = noise (2, 512 * 12, 21);
+    const float lowCutoffs[] = { 2000.0f, 120.0f, 130.0f, 400.0f };
+    const float highCutoffs[] = { 2000.0f, 3000.0f, 2900.0f, 9000.0f };
+    for (int block = 0; block < 12; ++block)
+    {
+        const int length = 512 - 37 * (block % 3);
+        const juce::AudioBuffer<float> piece (const_cast<float* const*> (input.getArrayOfReadPointers()), 2, block * 512, length);
+        const int numChannels = block % 4 == 3 ? 1 : 2;
+        const int mode = block % 3; // three bands, split at low, split at high
+        const float lowHz = lowCutoffs[block % 4], highHz = highCutoffs[block % 4];
+        if (block > 0)
+        {
+            split.setCutoffs (lowHz, highHz);
+            juceSplit.setCutoffs (lowHz, highHz);
+        }
+
+        if (mode == 0)
+            split.splitThree (piece, numChannels, length);
+        else if (mode == 1)
+            split.splitAtLow (piece, numChannels, length);
+        else
+            split.splitAtHigh (piece, numChannels, length);
+
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            std::vector<float> low ((size_t) length), mid ((size_t) length), high ((size_t) length);
+            const float* in = piece.getReadPointer (ch);
+            for (int i = 0; i < length; ++i)
+            {
+                if (mode == 0)
+                {
+                    float lowPart, upperPart;
+                    juceSplit.lowSplit.processSample (ch, in[i], lowPart, upperPart);
+                    juceSplit.highSplit.processSample (ch, upperPart, mid[(size_t) i], high[(size_t) i]);
+                    low[(size_t) i] = juceSplit.lowAllpass.processSample (ch, lowPart);
+                }
+                else if (mode == 1)
+                    juceSplit.lowSplit.processSample (ch, in[i], low[(size_t) i], mid[(size_t) i]);
+                else
+                    juceSplit.highSplit.processSample (ch, in[i], mid[(size_t) i], high[(size_t) i]);
+            }
+            if (mode != 2)
+            {
+                EXPECT_TRUE (sameSamples (split.band (0), low.data(), ch, length)) << "block " << block << " channel " << ch;
+            }
+            EXPECT_TRUE (sameSamples (split.band (1), mid.data(), ch, length)) << "block " << block << " channel " << ch;
+            if (mode != 1)
+            {
+                EXPECT_TRUE (sameSamples (split.band (2), high.data(), ch, length)) << "block " << block << " channel " << ch;
+            }
+        }
+    }
 }

@@ -84,6 +84,14 @@ TEST (CycleStepping, FreeCycleAdvancesAtItsRate)
     rig.run (1000);
     EXPECT_NEAR (rig.phase(), 1000.0 * 2.0 / sampleRate, 1.0e-7);
     EXPECT_NEAR (rig.band.periodSeconds(), 0.5, 1.0e-9);
+
+    // The period follows the tempo, the rate and the rate mode.
+    rig.band.hostTempo = 60.0;
+    EXPECT_NEAR (rig.band.periodSeconds(), 1.0, 1.0e-9);
+    rig.set ("skiv_rate", 1.0f); // "1/32": eight cycles a beat
+    EXPECT_NEAR (rig.band.periodSeconds(), 0.125, 1.0e-9);
+    rig.set ("skiv_rate_mode", (float) hzRate); // 50 Hz
+    EXPECT_NEAR (rig.band.periodSeconds(), 0.02, 1.0e-6);
 }
 
 TEST (CycleStepping, SlowCyclesKeepTime)

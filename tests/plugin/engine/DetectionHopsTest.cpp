@@ -10,8 +10,9 @@
 using namespace pemo::test;
 
 // The hops at which the detectors fire on a set of test signals, and how many hops they held
-// back. The figures were found with JUCE's own transform in the detector; a transform that
-// rounds differently must still find every trigger on the same hop and hold back as many.
+// back. The figures were found with JUCE's own transform in the detector (those of clicks in
+// silence with the detector that transformed every frame, silent or not); a transform that rounds
+// differently must still find every trigger on the same hop and hold back as many.
 namespace
 {
 constexpr double sampleRate = 48000.0;
@@ -45,6 +46,18 @@ juce::AudioBuffer<float> bursts()
                 audio.addSample (ch, at (t) + i, decay * (random.nextFloat() * 2.0f - 1.0f));
         }
     }
+    return audio;
+}
+
+// Digital silence (zeros of both signs) with single-sample clicks of 0.5 every 0.3 s and half a
+// second of noise at -20 dBFS, so that silent hops meet sound on both sides.
+juce::AudioBuffer<float> clicksInSilence()
+{
+    auto audio = noise (1, at (4.0), 8, 0.0f);
+    for (double t = 0.1; t < 3.9; t += 0.3)
+        audio.setSample (0, at (t), 0.5f);
+    const auto burst = noise (1, at (0.5) - at (0.0), 9, 0.1f);
+    audio.copyFrom (0, at (1.7), burst, 0, 0, burst.getNumSamples());
     return audio;
 }
 
@@ -119,6 +132,7 @@ TEST (DetectionHops, EachSignalTriggersOnItsHops)
     const auto clickTrain = clicks (clickTimes);
     const auto burstTrain = bursts();
     const auto noteTrain = notes();
+    const auto silenceTrain = clicksInSilence();
 
     struct Case
     {
@@ -160,6 +174,10 @@ TEST (DetectionHops, EachSignalTriggersOnItsHops)
               1082, 1087, 1092 }, 611 } },
         { "bursts, sensitivity 0.2, long hold", burstTrain, 20.0f, 1.0f, 0.2f, 125.0f,
           { { 1, 434, 483, 521, 677, 708, 1048, 1078 }, 7 } },
+        { "clicks in silence, full range", silenceTrain, 20.0f, 1.0f, 0.5f, 25.0f,
+          { { 393, 450, 506, 562, 618, 675, 694, 699, 844, 900, 956, 1012, 1069 }, 67 } },
+        { "clicks in silence, from 500 Hz", silenceTrain, 500.0f, 0.4f, 0.5f, 25.0f,
+          { { 393, 450, 506, 562, 618, 675, 694, 699, 844, 900, 956, 1012, 1069 }, 63 } },
         { "notes, full range", noteTrain, 20.0f, 1.0f, 0.5f, 25.0f,
           { { 375, 422, 469, 516, 563, 610, 657, 704, 750, 797, 844, 891, 938, 985, 1032, 1079 }, 39 } },
         { "notes, from 200 Hz", noteTrain, 200.0f, 0.3f, 0.5f, 25.0f,
