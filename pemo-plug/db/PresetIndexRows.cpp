@@ -134,9 +134,15 @@ bool PresetIndex::holdsStaleRoots (std::vector<std::string> roots)
 
     auto statement = database->prepare (sql);
     int index = 1;
-    statement.bindText (index++, productName).bindText (index++, roots.front()).bindText (index++, roots.back());
+    // One bind per statement, so that the numbers plainly follow the placeholders' order.
+    statement.bindText (index++, productName);
+    statement.bindText (index++, roots.front());
+    statement.bindText (index++, roots.back());
     for (size_t i = 1; i < roots.size(); ++i)
-        statement.bindText (index++, roots[i - 1]).bindText (index++, roots[i]);
+    {
+        statement.bindText (index++, roots[i - 1]);
+        statement.bindText (index++, roots[i]);
+    }
     return statement.step() || ! statement.valid();
 }
 
