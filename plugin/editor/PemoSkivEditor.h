@@ -95,7 +95,8 @@ public:
     void resized() override;
     bool keyPressed (const juce::KeyPress& key) override;
     // The editor hears every click in the window: each begins a new undo step, and each
-    // release writes the parameters into the tree's state.
+    // release writes the parameters into the tree's state. After both the window keeps the
+    // keys where the click put them, whatever focus events the host's window sends meanwhile.
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
 

@@ -4,6 +4,7 @@
 
 #include "SkivPalette.h"
 #include "SkivSettings.h"
+#include "WindowFocus.h"
 
 namespace palette = skiv::palette;
 
@@ -171,9 +172,12 @@ bool PemoSkivEditor::keyPressed (const juce::KeyPress& key)
 void PemoSkivEditor::mouseDown (const juce::MouseEvent&)
 {
     processor.getUndoManager().beginNewTransaction();
+    skiv::rememberFocusInWindow (*this);
 }
 
 void PemoSkivEditor::mouseUp (const juce::MouseEvent&)
 {
     flushParameterTree();
+    // A click may have moved the keys as it ended (a button opening the save card).
+    skiv::rememberFocusInWindow (*this);
 }
