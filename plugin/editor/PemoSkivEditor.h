@@ -11,6 +11,7 @@
 #include "SkivThemePanel.h"
 #include "SpectrumAnalyzerComponent.h"
 #include "UpdatePrompt.h"
+#include "WindowFocus.h"
 
 #include <memory>
 #include <optional>
@@ -143,6 +144,8 @@ private:
     bool openingPresetBrowser = false;
     pemo::ui::update::UpdatePrompt updatePrompt;
     std::unique_ptr<juce::ResizableCornerComponent> cornerResizer;
+    // The X focus taken back when a host takes it from the editor's window just after a click.
+    std::unique_ptr<skiv::HostWindowFocus> hostWindowFocus { skiv::HostWindowFocus::create (*this) };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PemoSkivEditor)
 };

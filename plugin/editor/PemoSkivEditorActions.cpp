@@ -4,7 +4,6 @@
 
 #include "SkivPalette.h"
 #include "SkivSettings.h"
-#include "WindowFocus.h"
 
 namespace palette = skiv::palette;
 
@@ -173,6 +172,7 @@ void PemoSkivEditor::mouseDown (const juce::MouseEvent&)
 {
     processor.getUndoManager().beginNewTransaction();
     skiv::rememberFocusInWindow (*this);
+    hostWindowFocus->pressed();
 }
 
 void PemoSkivEditor::mouseUp (const juce::MouseEvent&)
