@@ -20,11 +20,8 @@ Browser& openBrowser (ShownEditorRig& rig)
     rig.input.click (bar, bar.nameArea().getCentre().toFloat());
     auto* browser = rig.editor->getPresetBrowser();
     EXPECT_NE (browser, nullptr);
-    for (int waited = 0; browser != nullptr && browser->isWaitingForResults() && waited < 10000; waited += 10)
-    {
-        pemo::test::runMessageLoopFor (10);
-        rig.editor->timerCallback();
-    }
+    // The editor's timer polls it.
+    EXPECT_TRUE (pemo::test::runMessageLoopUntil ([&] { return browser->getListState().loaded; }));
     return *browser;
 }
 
