@@ -7,6 +7,7 @@
 #include "PresetBrowserParts.h"
 
 #include <functional>
+#include <stdexcept>
 
 using skiv::test::ShownEditorRig;
 using Browser = pemo::ui::presets::PresetBrowser;
@@ -19,7 +20,8 @@ Browser& openBrowser (ShownEditorRig& rig)
     auto& bar = rig.editor->getHeaderBar().presetBar;
     rig.input.click (bar, bar.nameArea().getCentre().toFloat());
     auto* browser = rig.editor->getPresetBrowser();
-    EXPECT_NE (browser, nullptr);
+    if (browser == nullptr)
+        throw std::runtime_error ("the bar's name opened no browser");
     // The editor's timer polls it.
     EXPECT_TRUE (pemo::test::runMessageLoopUntil ([&] { return browser->getListState().loaded; }));
     return *browser;
