@@ -11,6 +11,7 @@
 #include "SkivThemePanel.h"
 #include "SpectrumAnalyzerComponent.h"
 #include "UpdatePrompt.h"
+#include "WindowFocus.h"
 
 #include <memory>
 #include <optional>
@@ -95,7 +96,8 @@ public:
     void resized() override;
     bool keyPressed (const juce::KeyPress& key) override;
     // The editor hears every click in the window: each begins a new undo step, and each
-    // release writes the parameters into the tree's state.
+    // release writes the parameters into the tree's state. After both the window keeps the
+    // keys where the click put them, whatever focus events the host's window sends meanwhile.
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
 
@@ -142,6 +144,8 @@ private:
     bool openingPresetBrowser = false;
     pemo::ui::update::UpdatePrompt updatePrompt;
     std::unique_ptr<juce::ResizableCornerComponent> cornerResizer;
+    // The X focus taken back when a host takes it from the editor's window just after a click.
+    std::unique_ptr<skiv::HostWindowFocus> hostWindowFocus { skiv::HostWindowFocus::create (*this) };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PemoSkivEditor)
 };

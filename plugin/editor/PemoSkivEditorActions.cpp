@@ -171,9 +171,13 @@ bool PemoSkivEditor::keyPressed (const juce::KeyPress& key)
 void PemoSkivEditor::mouseDown (const juce::MouseEvent&)
 {
     processor.getUndoManager().beginNewTransaction();
+    skiv::rememberFocusInWindow (*this);
+    hostWindowFocus->pressed();
 }
 
 void PemoSkivEditor::mouseUp (const juce::MouseEvent&)
 {
     flushParameterTree();
+    // A click may have moved the keys as it ended (a button opening the save card).
+    skiv::rememberFocusInWindow (*this);
 }

@@ -7,8 +7,10 @@
 #include "JuceFileSystem.h"
 #include "PeerInput.h"
 #include "PemoSkivLookAndFeel.h"
+#include "PresetBrowserParts.h"
 #include "PresetLibrary.h"
 #include "RecordingPresetHost.h"
+#include "ScreenKeyboard.h"
 #include "ScreenPointer.h"
 #include "SharedPresets.h"
 #include "SkivHeaderBar.h"
@@ -90,17 +92,30 @@ public:
                              const std::function<bool (const juce::Image&)>& shows)
     {
         juce::Image image;
-        pemo::test::runMessageLoopUntil ([&] {
+        waitFor ([&] {
             image = pemo::test::captureScreen (area);
-            if (image.isValid() && shows (image))
-                return true;
-            server.nudge (getWindowHandle());
-            return false;
+            return image.isValid() && shows (image);
         });
         if (image.isValid())
             pemo::test::saveScreenshot (image, name);
         return image;
     }
+
+    // Runs the message loop until the condition holds, nudging the plug-in's window meanwhile
+    // so that its connection reads the events that reached it.
+    bool waitFor (const std::function<bool()>& condition)
+    {
+        return pemo::test::runMessageLoopUntil ([&] {
+            if (condition())
+                return true;
+            server.nudge (getWindowHandle());
+            return false;
+        });
+    }
+
+    // The host's window takes the X focus, as its toolkit may while a click on the plug-in's
+    // window ends.
+    bool takeFocus() { return server.focus (getWindowHandle()); }
 
 private:
     std::unique_ptr<pemo::test::ShownOnDesktop> shown;
@@ -300,6 +315,171 @@ TEST (HostedEditor, ThePresetArrowsStepThroughARealLibrary)
             last = shown;
         }
         pemo::test::saveScreenshot (pemo::test::captureScreen ({ 0, 0, 1020, 662 }), "hosted-preset-editor");
+    }
+    editor.reset();
+    pemo::test::runMessageLoopFor (50);
+}
+
+namespace
+{
+// Where the preset browser and its save card put their parts in an editor window at its
+// default size: laid out here by the same code and fonts, over the whole editor, as the editor
+// lays the browser out.
+struct SaveCardPositions
+{
+    juce::Point<int> barName, saveButton, author;
+    juce::Rectangle<int> bar, panelHeader, authorField, popup;
+};
+
+SaveCardPositions saveCardInTheEditor()
+{
+    using pemo::ui::presets::PresetBrowser;
+    pemo::test::TemporaryPresetLibrary library ("hosted-save-card");
+    pemo::test::RecordingPresetHost host;
+    SaveCardPositions at;
+
+    PemoSkivLookAndFeel look;
+    SkivHeaderBar header (*library, host);
+    header.setLookAndFeel (&look);
+    header.setBounds (12, 0, 996, 44);
+    at.bar = header.presetBar.getBounds() + juce::Point<int> (12, 0);
+    at.barName = header.presetBar.nameArea().getCentre() + at.bar.getPosition();
+    header.setLookAndFeel (nullptr);
+
+    PresetBrowser browser (*library, host, "PRESETS", "Pemo Skiv");
+    browser.setBounds (0, 0, 1020, 662);
+    const auto areaOf = [&browser] (juce::Component& c) { return browser.getLocalArea (&c, c.getLocalBounds()); };
+    at.saveButton = areaOf (browser.getButton (PresetBrowser::saveButton)).getCentre();
+    // The middle of the panel's header band, a plain fill in the accent colour.
+    at.panelHeader = browser.panelBounds().withHeight (30).reduced (150, 4);
+
+    auto& card = browser.getSaveCard();
+    card.setVisible (true);
+    card.resized();
+    at.authorField = areaOf (card.getAuthorField());
+    at.author = at.authorField.getCentre();
+    // The suggestion popup opens under the tag field, at least 220 px wide, one row of 24 px.
+    const auto field = areaOf (card.getTagEditor().getInput());
+    at.popup = { field.getX(), field.getBottom() + 2, 220, 26 };
+    return at;
+}
+
+void savePreset (pemo::db::PresetLibrary& library, juce::AudioPluginInstance& plugin, const std::string& name,
+                 std::vector<std::string> tags)
+{
+    pemo::db::PresetFile file;
+    file.product = "pemo-skiv";
+    file.name = name;
+    file.author = "Someone Else";
+    file.tags = std::move (tags);
+    const auto chunk = pemo::test::pluginChunkOf (plugin);
+    const auto* bytes = static_cast<const std::uint8_t*> (chunk.getData());
+    file.data = { bytes, bytes + chunk.getSize() };
+    ASSERT_TRUE (library.saveUserPreset (file, false).succeeded) << name;
+}
+} // namespace
+
+// The user names a preset in the save card of the built plug-in's editor, hosted in a window of
+// the host's, with the X server's own pointer and keyboard. Before every click another window
+// of the host's takes the X focus, as a host and its window manager take it when a click
+// begins, and the plug-in's window gets it back as the click is handled; once the host's window
+// takes it again just after the click, as a host's toolkit may; presets saved elsewhere
+// (another instance, a folder sync) come into the list while the card is open. Each field
+// keeps what is typed into it, Tab and Shift+Tab go round the card's fields, and the preset is
+// saved with the typed name, author, description and tags (build/screenshots/hosted-save-card.png,
+// hosted-saved-preset.png).
+TEST (HostedEditor, TheSaveCardKeepsWhatIsTypedWhileTheHostTakesTheFocusAndResultsArrive)
+{
+    const pemo::test::ScopedConfigHome home;
+    pemo::test::ScreenPointer pointer;
+    pemo::test::ScreenKeyboard keyboard;
+    pemo::test::ForeignWindow hostsOtherWindow (1060, 40, 200, 160);
+    ASSERT_TRUE (pointer.isAvailable() && keyboard.isAvailable() && hostsOtherWindow.isAvailable()) << "no display with XTEST";
+
+    auto plugin = pemo::test::createPemoSkiv();
+    ASSERT_NE (plugin, nullptr);
+    plugin->prepareToPlay (48000.0, 512);
+    auto* midEnabled = pemo::test::findHostedParameter (*plugin, "skiv_enabled_mid");
+    ASSERT_NE (midEnabled, nullptr);
+    const float midEnabledBefore = midEnabled->getValue();
+
+    // The library another instance writes to.
+    pemo::ui::presets::JuceFileSystem files;
+    pemo::db::PresetLibrary elsewhere (skiv::SharedPresets::makeConfig(), files);
+    ASSERT_TRUE (elsewhere.open());
+    savePreset (elsewhere, *plugin, "Mellow", {});
+
+    const auto at = saveCardInTheEditor();
+    AudioThread audio (*plugin);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    {
+        HostWindow window (*editor);
+        const auto screen = [] (juce::Rectangle<int> area) { return pemo::test::captureScreen (area); };
+        const auto click = [&] (juce::Point<int> position)
+        {
+            hostsOtherWindow.takeFocus();
+            pointer.click (position.x, position.y);
+        };
+        // The keys go where the X focus is: wait until the plug-in's window has it back.
+        const auto clickField = [&] (juce::Point<int> position)
+        {
+            click (position);
+            return window.waitFor ([&] { const auto f = keyboard.focusedWindow(); return f != 0 && f != hostsOtherWindow.id(); });
+        };
+
+        const auto editorArea = juce::Rectangle<int> (0, 0, 1020, 662);
+        window.captureWhen (at.bar, "hosted-save-card-before", [] (const juce::Image& shown) { return ! isOneColour (shown); });
+        const auto curves = screen (at.panelHeader);
+        click (at.barName);
+        ASSERT_TRUE (window.waitFor ([&] { return pixelsDiffering (screen (at.panelHeader), curves) > at.panelHeader.getWidth() * at.panelHeader.getHeight() / 2; }))
+            << "the browser opened";
+
+        const auto list = screen (at.authorField);
+        click (at.saveButton);
+        ASSERT_TRUE (window.waitFor ([&] { return pixelsDiffering (screen (at.authorField), list) > 200; })) << "the save card opened";
+
+        // A click in AUTHOR while the card gave NAME the keys; as it ends, the host's toolkit
+        // sets the X focus on the host's window, and the plug-in's window takes it back.
+        ASSERT_TRUE (clickField (at.author));
+        const auto pluginWindow = keyboard.focusedWindow();
+        ASSERT_TRUE (window.takeFocus());
+        EXPECT_TRUE (window.waitFor ([&] { return keyboard.focusedWindow() == pluginWindow; })) << "the keys stayed with the host";
+        keyboard.type ("Tester");
+        // Shift+Tab back to NAME; digits stay in the field, away from the editor's band keys.
+        keyboard.press ("Tab", true);
+        keyboard.type ("Night Pad 10");
+        // Shift+Tab from the first field goes round to the last.
+        keyboard.press ("Tab", true);
+        keyboard.type ("Late night");
+        keyboard.press ("Tab", true);
+        keyboard.type ("zq");
+
+        // Another instance saves a preset with a tag the card has not seen: the list takes it in
+        // and the tag field, which still has the keys, offers the tag in its popup, over the tag
+        // editor's plain background.
+        ASSERT_TRUE (window.waitFor ([&] { return isOneColour (screen (at.popup)); })) << "no popup yet";
+        savePreset (elsewhere, *plugin, "Aaa Elsewhere", { "zqx1" });
+        EXPECT_TRUE (window.waitFor ([&] { return ! isOneColour (screen (at.popup)); }))
+            << "the arriving results took the keys from the tag field";
+        keyboard.press ("Tab");            // takes the suggestion, and the popup closes
+        keyboard.type ("warm");
+        EXPECT_TRUE (window.waitFor ([&] { return isOneColour (screen (at.popup)); }));
+        pemo::test::saveScreenshot (screen (editorArea), "hosted-save-card");
+        const auto card = screen (at.authorField);
+        keyboard.press ("Return", true);   // Shift+Return saves
+
+        const auto config = skiv::SharedPresets::makeConfig();
+        const auto path = config.userFolder + "/Night Pad 10" + config.extensions.front();
+        pemo::db::LoadResult saved;
+        EXPECT_TRUE (window.waitFor ([&] { saved = elsewhere.loadPreset (path); return saved.succeeded; })) << saved.error;
+        EXPECT_EQ (saved.file.name, "Night Pad 10");
+        EXPECT_EQ (saved.file.author, "Tester");
+        EXPECT_EQ (saved.file.description, "Late night");
+        EXPECT_EQ (saved.file.tags, (std::vector<std::string> { "zqx1", "warm" }));
+        EXPECT_EQ (midEnabled->getValue(), midEnabledBefore) << "a typed 0 reached the editor's band keys";
+        window.captureWhen (editorArea, "hosted-saved-preset",
+                            [&] (const juce::Image& shown) { return pixelsDiffering (shown.getClippedImage (at.authorField), card) > 200; });
     }
     editor.reset();
     pemo::test::runMessageLoopFor (50);

@@ -31,6 +31,8 @@ PresetBrowser::PresetBrowser (pemo::db::PresetLibrary& libraryToShow, PresetHost
 {
     setInterceptsMouseClicks (true, true);
     setWantsKeyboardFocus (true);
+    // Tab moves among the panel's own controls, never to the editor's under the backdrop.
+    setFocusContainerType (FocusContainerType::keyboardFocusContainer);
 
     const auto font = [] (float height, bool bold) { return fontFor (height, bold); };
     lookAndFeel.fontProvider = font;
@@ -269,7 +271,9 @@ void PresetBrowser::selectionMayHaveChanged()
 
 void PresetBrowser::focusSearch()
 {
-    if (searchBox->isShowing())
+    // While the save card is shown its fields keep the keys: a delete that finishes meanwhile
+    // must not pull them back to the search box hidden behind it.
+    if (searchBox->isShowing() && ! saveCard->isVisible())
         searchBox->grabKeyboardFocus();
 }
 
@@ -452,13 +456,14 @@ juce::Component* PresetBrowser::refreshComponentForRow (int row, bool selected, 
 
 void PresetBrowser::selectedRowsChanged (int lastRowSelected)
 {
-    if (! syncingSelection)
-    {
-        if (lastRowSelected >= 0)
-            state.setSelected (lastRowSelected);
-        selectionMayHaveChanged();
-    }
-    // Typing and the cursor keys keep going to the search box.
+    // The browser's own selection changes (results arriving, a save or a delete listed) leave
+    // the keys where the user put them.
+    if (syncingSelection)
+        return;
+    if (lastRowSelected >= 0)
+        state.setSelected (lastRowSelected);
+    selectionMayHaveChanged();
+    // A row picked by the user: typing and the cursor keys keep going to the search box.
     focusSearch();
 }
 

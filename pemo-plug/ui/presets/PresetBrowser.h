@@ -78,6 +78,7 @@ public:
     // One step of the owner's 30 Hz timer: expiries, the folder sync's progress, and a query
     // when something changed. Asks nothing of the library while nothing changed.
     void poll();
+    // Gives the search box the keys; while the save card is shown its fields keep them.
     void focusSearch();
     // The preset bar's save icon: the row (when given) becomes the current preset, then the save
     // card opens in save mode.

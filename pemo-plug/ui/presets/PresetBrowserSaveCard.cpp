@@ -73,12 +73,19 @@ PresetBrowser::SaveCard::SaveCard (PresetBrowser& owner)
 {
     setInterceptsMouseClicks (true, true);
     setWantsKeyboardFocus (true);
+    // Tab and Shift+Tab go round the four fields in the order of their labels, in either layout,
+    // and never leave the card.
+    setFocusContainerType (FocusContainerType::keyboardFocusContainer);
 
     for (auto* field : { &nameField, &authorField, &descriptionField })
     {
         field->setLookAndFeel (&browser.lookAndFeel);
         addAndMakeVisible (*field);
     }
+    nameField.setExplicitFocusOrder (1);
+    authorField.setExplicitFocusOrder (2);
+    tagEditor.setExplicitFocusOrder (3);
+    descriptionField.setExplicitFocusOrder (4);
     nameField.onTextChange = [this] { nameEdited(); };
 
     tagEditor.fontProvider = [] (float height, bool bold) { return fontFor (height, bold); };
@@ -97,8 +104,9 @@ PresetBrowser::SaveCard::SaveCard (PresetBrowser& owner)
     {
         button->setLookAndFeel (&browser.lookAndFeel);
         button->setMouseCursor (juce::MouseCursor::PointingHandCursor);
-        // After a refusal the keys stay in the field being typed in.
+        // After a refusal the keys stay in the field being typed in; Tab passes the buttons by.
         button->setMouseClickGrabsKeyboardFocus (false);
+        button->setWantsKeyboardFocus (false);
         popAnimations.push_back (std::make_unique<pemo::ui::ButtonPopAnimation> (*button));
         addAndMakeVisible (*button);
     }

@@ -204,6 +204,9 @@ void TagEditor::rebuildChips()
         auto chip = std::make_unique<juce::TextButton> (chipText (tag));
         chip->setLookAndFeel (&chipLook);
         chip->setMouseCursor (juce::MouseCursor::PointingHandCursor);
+        // Tab goes from the field before to the tag field, not through the chips; a click on a
+        // chip leaves the keys with the tag field.
+        chip->setWantsKeyboardFocus (false);
         chip->setTooltip ("Remove " + juce::String::fromUTF8 (tag.c_str(), (int) tag.size()));
         // Removing the tag deletes the chip: that waits until the chip's click has returned.
         chip->onClick = [editor = juce::Component::SafePointer<TagEditor> (this),

@@ -2,6 +2,7 @@
 
 #include "PresetBrowserParts.h"
 
+#include "JuceFileSystem.h"
 #include "PeerInput.h"
 #include "RecordingPresetHost.h"
 #include "TemporaryPresetLibrary.h"
@@ -9,13 +10,85 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace pemo::test
 {
+// The real file system, with the listing of a folder, the writing of a file or the removal of
+// one whose path holds a text kept waiting until released: the folder sync stays in its run
+// meanwhile, or a save in its write, or a delete in its removal.
+class HeldFileSystem : public pemo::ui::presets::JuceFileSystem
+{
+public:
+    void hold (std::string part)
+    {
+        const std::lock_guard lock (mutex);
+        heldPart = std::move (part);
+        released = false;
+        waiting = false;
+    }
+
+    bool waitUntilHeld()
+    {
+        std::unique_lock lock (mutex);
+        return changed.wait_for (lock, std::chrono::seconds (10), [this] { return waiting; });
+    }
+
+    void release()
+    {
+        const std::lock_guard lock (mutex);
+        released = true;
+        changed.notify_all();
+    }
+
+    std::vector<Entry> list (const std::string& folder) override
+    {
+        waitIfHeld (folder);
+        return JuceFileSystem::list (folder);
+    }
+
+    bool writeFile (const std::string& path, const void* data, std::size_t size) override
+    {
+        waitIfHeld (path);
+        return JuceFileSystem::writeFile (path, data, size);
+    }
+
+    NewFile writeNewFile (const std::string& path, const void* data, std::size_t size) override
+    {
+        waitIfHeld (path);
+        return JuceFileSystem::writeNewFile (path, data, size);
+    }
+
+    bool remove (const std::string& path) override
+    {
+        waitIfHeld (path);
+        return JuceFileSystem::remove (path);
+    }
+
+private:
+    void waitIfHeld (const std::string& path)
+    {
+        std::unique_lock lock (mutex);
+        if (heldPart.empty() || path.find (heldPart) == std::string::npos)
+            return;
+        heldPart.clear();
+        waiting = true;
+        changed.notify_all();
+        changed.wait (lock, [this] { return released; });
+    }
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::string heldPart;
+    bool released = true;
+    bool waiting = false;
+};
+
 // A preset browser over a real library in a temporary folder and a recording host, with a
 // clock the test moves and REVEAL, close and load requests written down.
 struct BrowserWorld

@@ -7,10 +7,8 @@
 #include "ComponentImages.h"
 #include "StandInOpener.h"
 
-#include <condition_variable>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 
 using namespace pemo::ui::presets;
 using pemo::test::BrowserWorld;
@@ -574,72 +572,7 @@ TEST (PresetBrowserFaults, RevealSaysWhenTheFolderCouldNotBeOpened)
 }
 
 //==============================================================================
-namespace
-{
-// The real file system, with the listing of a folder or the writing of a file whose path
-// holds a text kept waiting until released: the folder sync stays in its run meanwhile, or a
-// save in its write.
-class HeldFileSystem : public JuceFileSystem
-{
-public:
-    void hold (std::string part)
-    {
-        const std::lock_guard lock (mutex);
-        heldPart = std::move (part);
-        released = false;
-        waiting = false;
-    }
-
-    bool waitUntilHeld()
-    {
-        std::unique_lock lock (mutex);
-        return changed.wait_for (lock, std::chrono::seconds (10), [this] { return waiting; });
-    }
-
-    void release()
-    {
-        const std::lock_guard lock (mutex);
-        released = true;
-        changed.notify_all();
-    }
-
-    std::vector<Entry> list (const std::string& folder) override
-    {
-        waitIfHeld (folder);
-        return JuceFileSystem::list (folder);
-    }
-
-    bool writeFile (const std::string& path, const void* data, std::size_t size) override
-    {
-        waitIfHeld (path);
-        return JuceFileSystem::writeFile (path, data, size);
-    }
-
-    NewFile writeNewFile (const std::string& path, const void* data, std::size_t size) override
-    {
-        waitIfHeld (path);
-        return JuceFileSystem::writeNewFile (path, data, size);
-    }
-
-private:
-    void waitIfHeld (const std::string& path)
-    {
-        std::unique_lock lock (mutex);
-        if (heldPart.empty() || path.find (heldPart) == std::string::npos)
-            return;
-        heldPart.clear();
-        waiting = true;
-        changed.notify_all();
-        changed.wait (lock, [this] { return released; });
-    }
-
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::string heldPart;
-    bool released = true;
-    bool waiting = false;
-};
-} // namespace
+using pemo::test::HeldFileSystem;
 
 TEST (PresetBrowserFlow, ASaveIsWrittenOnceAndNotLostWhenTheBrowserCloses)
 {
