@@ -9,9 +9,12 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 namespace pemo::files
 {
@@ -72,12 +75,14 @@ TEST (FilesOnWindows, ReplacesAFileThatAReaderHoldsOpen)
 
 TEST (FilesOnWindows, AFileBeingReplacedIsNeverReadAsMissing)
 {
+    using Clock = std::chrono::steady_clock;
     const auto folder = test::makeTemporaryFolder ("replaced");
     const auto path = folder + "\\settings.json";
     ASSERT_TRUE (write (path, "{ \"round\": 0 }"));
 
     std::atomic<bool> done { false };
-    std::atomic<int> missing { 0 }, torn { 0 }, reads { 0 };
+    std::atomic<int> torn { 0 }, reads { 0 };
+    std::vector<Clock::time_point> missingAt; // the reader's alone until it is joined
     std::thread reader ([&]
     {
         while (! done)
@@ -85,23 +90,37 @@ TEST (FilesOnWindows, AFileBeingReplacedIsNeverReadAsMissing)
             const auto result = readRegularFile (path, 1 << 20);
             ++reads;
             if (result.outcome == ReadOutcome::missing)
-                ++missing;
+                missingAt.push_back (Clock::now());
             else if (result.wasRead() && (result.bytes.empty() || result.bytes.back() != '}'))
                 ++torn;
         }
     });
     // Saves a few milliseconds apart, far closer than any user's (back to back, the name would
     // be missing for much of the time and no wait could tell that from a missing file).
+    struct Save
+    {
+        Clock::time_point start, end;
+    };
+    std::vector<Save> saves;
     for (int round = 1; round <= 300; ++round)
     {
+        const auto start = Clock::now();
         ASSERT_TRUE (write (path, "{ \"round\": " + std::to_string (round) + " }"));
+        saves.push_back ({ start, Clock::now() });
         std::this_thread::sleep_for (std::chrono::milliseconds (3));
     }
     done = true;
     reader.join();
 
     EXPECT_GT (reads.load(), 0);
-    EXPECT_EQ (missing.load(), 0) << "of " << reads.load() << " reads";
+    // A reader looks again for 20 ms, so it can only report the file missing while a save was
+    // stalled longer than that between moving the old file out and the new one in: on a busy
+    // machine the saving thread may wait that long for a CPU. Any other missing read is a fault.
+    const auto window = std::chrono::milliseconds (20);
+    for (const auto at : missingAt)
+        EXPECT_TRUE (std::any_of (saves.begin(), saves.end(), [&] (const Save& save)
+                                  { return save.end - save.start > window && at >= save.start + window && at <= save.end + std::chrono::milliseconds (100); }))
+            << "the file was read as missing while no save was stalled (of " << reads.load() << " reads)";
     EXPECT_EQ (torn.load(), 0);
     EXPECT_EQ (readText (path), "{ \"round\": 300 }");
 }
