@@ -5,6 +5,7 @@
 #include "PemoSkivLookAndFeel.h"
 #include "PemoSkivProcessor.h"
 #include "PresetBrowser.h"
+#include "RepaintFallback.h"
 #include "ScopeComponent.h"
 #include "ShapeStrip.h"
 #include "SkivHeaderBar.h"
@@ -142,6 +143,9 @@ private:
     bool openingPresetBrowser = false;
     pemo::ui::update::UpdatePrompt updatePrompt;
     std::unique_ptr<juce::ResizableCornerComponent> cornerResizer;
+    // The live views' repaints reach the screen also where the display reports no vertical
+    // blank (Wine, some remote displays).
+    pemo::ui::RepaintFallback repaintFallback { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PemoSkivEditor)
 };
