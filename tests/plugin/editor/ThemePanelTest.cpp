@@ -35,12 +35,19 @@ public:
     int checksOnce = 0, checksNow = 0;
 };
 
-Release release (const std::string& version, const std::string& linuxUrl)
+// A release whose download for the platform this build runs on is url; the other platforms
+// have one each.
+Release release (const std::string& version, const std::string& url)
 {
     Release r;
     r.version = version;
-    r.linuxTarballDownloadUrl = linuxUrl;
+    r.macDownloadUrl = "https://example.test/pemo-skiv.dmg";
     r.windowsDownloadUrl = "https://example.test/setup.exe";
+    r.linuxTarballDownloadUrl = "https://example.test/pemo-skiv.tar.gz";
+    auto& here = Release::thisPlatform == Release::windowsPlatform ? r.windowsDownloadUrl
+               : Release::thisPlatform == Release::linuxPlatform  ? r.linuxTarballDownloadUrl
+                                                                  : r.macDownloadUrl;
+    here = url;
     return r;
 }
 
@@ -384,7 +391,7 @@ TEST (ThemePanelInTheEditor, DownloadClosesThePanelAndShowsTheUpdateNoticeAgain)
     const pemo::test::ScopedConfigHome home;
     skiv::test::ScopedUpdateFetcher fetcher;
     fetcher.reply (200, R"({"success": true, "data": [{"version": "2027.01.2", "descriptionTitle": "New shapes",
-        "linuxTarballDownloadUrl": "https://example.test/pemo-skiv.tar.gz"}]})");
+        "linuxTarballDownloadUrl": "https://example.test/pemo-skiv.tar.gz", "windowsDownloadUrl": "https://example.test/setup.exe"}]})");
     PemoSkivProcessor processor;
     std::unique_ptr<PemoSkivEditor> editor (static_cast<PemoSkivEditor*> (processor.createEditor()));
     pemo::test::ShownOnDesktop shown (*editor);

@@ -27,9 +27,13 @@ std::string fileName (const std::string& path)
     return fs::path (path).filename().string();
 }
 
+// A preset file's path as the library spells it on this platform.
 std::string userFile (const BrowserWorld& world, const std::string& stem)
 {
-    return world.library->configuration().userFolder + "/" + stem + ".pmskivpreset";
+    return juce::File (juce::String::fromUTF8 (world.library->configuration().userFolder.c_str()))
+        .getChildFile (juce::String::fromUTF8 ((stem + ".pmskivpreset").c_str()))
+        .getFullPathName()
+        .toStdString();
 }
 
 void writeFactoryPreset (BrowserWorld& world, const std::string& name)
