@@ -309,6 +309,20 @@ bool folderExists (const std::string& path)
     const auto attributes = folder.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW (folder.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
+
+// Whether a writer's temporary for path is there: the one it is about to move into place.
+bool replacementUnderWay (const std::string& path)
+{
+    const auto pattern = widen (detail::temporaryPatternFor (path));
+    if (pattern.empty())
+        return false;
+    WIN32_FIND_DATAW found {};
+    const auto search = FindFirstFileW (pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return false;
+    FindClose (search);
+    return true;
+}
 } // namespace
 
 // ReplaceFileW moves the old file aside before it moves the new one in, and a reader that opens
@@ -316,14 +330,21 @@ bool folderExists (const std::string& path)
 // hundred replacements). Its readers (settings, presets, curve files) would take the file for
 // absent, and the next save would write defaults over what it held; so a file that is missing
 // from a folder that exists is looked for again for a few milliseconds before it counts as
-// missing.
+// missing, and for up to half a second while a writer's temporary for it lies beside it: on a
+// busy machine the writer can lose its CPU for longer than a few milliseconds in the middle of a
+// replacement.
 ReadResult readRegularFile (const std::string& path, std::size_t maxBytes)
 {
-    const auto giveUpAt = std::chrono::steady_clock::now() + std::chrono::milliseconds (20);
+    const auto start = std::chrono::steady_clock::now();
+    const auto giveUpAt = start + std::chrono::milliseconds (20);
+    const auto giveUpDuringReplacementAt = start + std::chrono::milliseconds (500);
     for (;;)
     {
         auto result = readOnce (path, maxBytes);
-        if (result.outcome != ReadOutcome::missing || std::chrono::steady_clock::now() >= giveUpAt || ! folderExists (path))
+        if (result.outcome != ReadOutcome::missing || ! folderExists (path))
+            return result;
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= giveUpDuringReplacementAt || (now >= giveUpAt && ! replacementUnderWay (path)))
             return result;
         Sleep (1);
     }

@@ -37,6 +37,12 @@ std::string temporaryPathFor (const std::string& path, std::uint64_t randomBits)
         temporary += uniqueCharacters[randomBits % count];
     return temporary;
 }
+
+std::string temporaryPatternFor (const std::string& path)
+{
+    const auto parts = splitPath (path);
+    return parts.folder + "." + parts.name + std::string (marker) + "*";
+}
 } // namespace detail
 
 std::string targetOfTemporary (const std::string& fileName)

@@ -19,4 +19,7 @@ PathParts splitPath (const std::string& path);
 
 // ".<name>.tmp-" and six letters or digits taken from the random bits, beside the file.
 std::string temporaryPathFor (const std::string& path, std::uint64_t randomBits);
+
+// The wildcard pattern of every temporary temporaryPathFor can make for path.
+std::string temporaryPatternFor (const std::string& path);
 } // namespace pemo::files::detail

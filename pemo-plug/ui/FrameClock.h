@@ -9,9 +9,10 @@ namespace pemo::ui
 {
 // The time and the frames the kit's animations run on. The display clock reads
 // juce::Time::getMillisecondCounterHiRes and calls back on every display refresh of the window
-// a component is in (juce::VBlankAttachment). Display refresh never comes while no window is on
-// screen and its timing is the machine's, so a test installs a clock of its own and delivers
-// the frames itself.
+// a component is in (juce::VBlankAttachment); where that window's display reports no refresh
+// for a third of a second (DXGI's WaitForVBlank fails under Wine), a timer gives the frames at
+// 60 Hz instead. Display refresh never comes while no window is on screen and its timing is the
+// machine's, so a test installs a clock of its own and delivers the frames itself.
 class FrameClock
 {
 public:

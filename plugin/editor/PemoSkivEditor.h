@@ -5,6 +5,7 @@
 #include "PemoSkivLookAndFeel.h"
 #include "PemoSkivProcessor.h"
 #include "PresetBrowser.h"
+#include "RepaintFallback.h"
 #include "ScopeComponent.h"
 #include "ShapeStrip.h"
 #include "SkivHeaderBar.h"
@@ -146,6 +147,9 @@ private:
     std::unique_ptr<juce::ResizableCornerComponent> cornerResizer;
     // The X focus taken back when a host takes it from the editor's window just after a click.
     std::unique_ptr<skiv::HostWindowFocus> hostWindowFocus { skiv::HostWindowFocus::create (*this) };
+    // The live views' repaints reach the screen also where the display reports no vertical
+    // blank (Wine, some remote displays).
+    pemo::ui::RepaintFallback repaintFallback { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PemoSkivEditor)
 };

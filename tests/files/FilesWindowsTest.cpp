@@ -113,10 +113,11 @@ TEST (FilesOnWindows, AFileBeingReplacedIsNeverReadAsMissing)
     reader.join();
 
     EXPECT_GT (reads.load(), 0);
-    // A reader looks again for 20 ms, so it can only report the file missing while a save was
-    // stalled longer than that between moving the old file out and the new one in: on a busy
-    // machine the saving thread may wait that long for a CPU. Any other missing read is a fault.
-    const auto window = std::chrono::milliseconds (20);
+    // A reader looks again for up to half a second while the save's temporary lies beside the
+    // name, so it can only report the file missing while a save stalled longer than that between
+    // moving the old file out and the new one in (on a very busy machine the saving thread may
+    // wait that long for a CPU). Any other missing read is a fault.
+    const auto window = std::chrono::milliseconds (500);
     for (const auto at : missingAt)
         EXPECT_TRUE (std::any_of (saves.begin(), saves.end(), [&] (const Save& save)
                                   { return save.end - save.start > window && at >= save.start + window && at <= save.end + std::chrono::milliseconds (100); }))

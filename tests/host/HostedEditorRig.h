@@ -56,6 +56,11 @@ class HostWindow : public juce::Component
 public:
     explicit HostWindow (juce::AudioProcessorEditor& editor)
     {
+        // The pointer in the screen's far corner, off the editor, as the Linux test parks it:
+        // where it lies over a control (the screen's centre is over the detector card), that
+        // control shows its hover look in the picture.
+        const auto screen = juce::Desktop::getInstance().getDisplays().getTotalBounds (true);
+        juce::Desktop::setMousePosition (screen.getBottomRight() - juce::Point<int> (1, 1));
         // A host's window is opaque; a see-through one would be a layered window on Windows,
         // which Wine without a compositor shows black.
         setOpaque (true);

@@ -15,6 +15,18 @@
 using pemo::test::AudioThread;
 using pemo::test::HostWindow;
 
+namespace
+{
+int pixelsDiffering (const juce::Image& a, const juce::Image& b)
+{
+    int changed = 0;
+    for (int y = 0; y < std::min (a.getHeight(), b.getHeight()); ++y)
+        for (int x = 0; x < std::min (a.getWidth(), b.getWidth()); ++x)
+            changed += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+    return changed;
+}
+} // namespace
+
 // The first test of this program on purpose: the first editor of the process reads the theme
 // from the settings, so the saved light theme shows in the hosted window.
 TEST (HostedEditor, OpensPaintsAndClosesWhileAudioPlays)
@@ -65,6 +77,16 @@ TEST (HostedEditor, OpensPaintsAndClosesWhileAudioPlays)
                 EXPECT_TRUE (pemo::test::sameColour (pemo::test::pixelAt (image, 500, 355), background, 2));
                 const int inked = 40 * 200 - pemo::test::countPixels (image, { 12, 2, 200, 40 }, background, 8);
                 EXPECT_GT (inked, 400) << "the logo and the title";
+
+                // The live views go on moving while the audio plays: the spectrum strip at the
+                // top of the curve card differs from one picture to the next. (Where the display
+                // reports no vertical blank, as under Wine, the editor paints its repaints itself.)
+                pemo::test::runMessageLoopFor (300);
+                const auto later = pemo::test::captureScreen ({ 0, 0, 1020, 662 }, "hosted-editor-later");
+                ASSERT_TRUE (later.isValid()) << "import -window root failed";
+                const juce::Rectangle<int> spectrum (16, 52, 984, 60);
+                EXPECT_GT (pixelsDiffering (image.getClippedImage (spectrum), later.getClippedImage (spectrum)), 100)
+                    << "the spectrum moves";
             }
         }
         editor.reset();

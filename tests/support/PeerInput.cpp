@@ -56,6 +56,7 @@ void waitUntilMappedFocusedAndPainted (juce::Component& component, juce::Compone
 ShownOnDesktop::ShownOnDesktop (juce::Component& c) : component (c)
 {
     parkPointer();
+    windowSystem = std::make_unique<TestWindowSystem> (component);
     component.setTopLeftPosition (0, 0);
     component.addToDesktop (0);
     component.setVisible (true);
@@ -66,6 +67,7 @@ ShownOnDesktop::~ShownOnDesktop()
 {
     component.removeFromDesktop();
     runPendingMessages();
+    windowSystem.reset();
 }
 
 juce::ComponentPeer& ShownOnDesktop::peer() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MessageLoop.h"
+#include "TestWindowSystem.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -27,6 +28,7 @@ public:
 
 private:
     juce::Component& component;
+    std::unique_ptr<TestWindowSystem> windowSystem;
 
     JUCE_DECLARE_NON_COPYABLE (ShownOnDesktop)
 };

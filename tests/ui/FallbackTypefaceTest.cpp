@@ -244,7 +244,8 @@ TEST (FallbackTypeface, EveryKitFontDrawsNamesInManyScripts)
             return path.getBounds();
         };
         const auto box = outlineOf (utf8 (inNeither[0])[0]);
-        ASSERT_FALSE (box.isEmpty()) << "the .notdef box to tell missing letters by";
+        // A missing letter comes out as the face's .notdef: a box through FreeType (Linux), nothing
+        // at all through GDI (Windows). Either way it is told from a drawn letter below.
 
         for (const auto* name : names)
         {

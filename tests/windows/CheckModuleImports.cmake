@@ -1,6 +1,7 @@
 # Checks a built Windows module's import and export tables (x86_64-w64-mingw32-objdump -p):
 # it may import system DLLs only (no MinGW runtime DLL, no library DLL the host would lack), and
-# it exports the three VST3 entry points and nothing else.
+# it exports the three VST3 entry points and nothing else; and it is stripped (no symbol table, no
+# debug sections).
 #   cmake -DMODULE=<file> -DOBJDUMP=<objdump> -P CheckModuleImports.cmake
 cmake_minimum_required(VERSION 3.22)
 set(system_dlls
@@ -50,3 +51,16 @@ endif()
 if(NOT exported STREQUAL entry_points)
     message(FATAL_ERROR "the module exports ${exported}, not exactly ${entry_points}")
 endif()
+
+# objdump -f names the file's flags: HAS_SYMS and HAS_DEBUG while a symbol table or debug
+# sections are left in it.
+execute_process(COMMAND "${OBJDUMP}" -f "${MODULE}" OUTPUT_VARIABLE header RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "objdump could not read the header of ${MODULE}")
+endif()
+string(REGEX MATCH "HAS_SYMS|HAS_DEBUG" unstripped "${header}")
+if(unstripped)
+    message(FATAL_ERROR "the module is not stripped (${unstripped})")
+endif()
+file(SIZE "${MODULE}" size)
+message(STATUS "size: ${size} bytes")

@@ -67,7 +67,8 @@ TEST_F (ShapeStripTest, AFileIsNeverReplacedWithoutAWarning)
     const Case cases[] = {
         { "mine", "mine.pmskiv", "mine.pmskiv", true },
         { "mine.txt", "mine.pmskiv", "mine.pmskiv", true },
-        { "Mine.PMSKIV", "Mine.pmskiv", "Mine.pmskiv", true },
+        // Another file where names are case-sensitive; on Windows the one the chooser asked about.
+        { "Mine.PMSKIV", "Mine.pmskiv", "Mine.pmskiv", juce::File::areFileNamesCaseSensitive() },
         { "mine.pmskiv", "mine.pmskiv", "mine.pmskiv", false }, // the chooser asked already
         { "mine", "mine", "mine.pmskiv", false },                // the one it asked about stays
         { "mine", nullptr, "mine.pmskiv", false },

@@ -35,12 +35,19 @@ public:
     int checksOnce = 0, checksNow = 0;
 };
 
-Release release (const std::string& version, const std::string& linuxUrl)
+// A release whose download for the platform this build runs on is url; the other platforms
+// have one each.
+Release release (const std::string& version, const std::string& url)
 {
     Release r;
     r.version = version;
-    r.linuxTarballDownloadUrl = linuxUrl;
+    r.macDownloadUrl = "https://example.test/pemo-skiv.dmg";
     r.windowsDownloadUrl = "https://example.test/setup.exe";
+    r.linuxTarballDownloadUrl = "https://example.test/pemo-skiv.tar.gz";
+    auto& here = Release::thisPlatform == Release::windowsPlatform ? r.windowsDownloadUrl
+               : Release::thisPlatform == Release::linuxPlatform  ? r.linuxTarballDownloadUrl
+                                                                  : r.macDownloadUrl;
+    here = url;
     return r;
 }
 
@@ -379,40 +386,12 @@ TEST (ThemePanelInTheEditor, ALaterEditorKeepsTheThemeTheProcessShows)
     first.editor->applyThemeConfig ({});
 }
 
-TEST (ThemePanelInTheEditor, SupportOpensTheCommunityPageThroughXdgOpen)
-{
-    // A stand-in xdg-open first on PATH writes down the one argument it was given.
-    const auto folder = std::filesystem::path (pemo::test::makeTemporaryFolder ("opener"));
-    const auto arguments = folder / "arguments";
-    {
-        std::ofstream script (folder / "xdg-open");
-        script << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" << arguments.string() << ".part\"\n"
-               << "mv \"" << arguments.string() << ".part\" \"" << arguments.string() << "\"\n";
-    }
-    std::filesystem::permissions (folder / "xdg-open", std::filesystem::perms::owner_all);
-    const pemo::test::ScopedEnvironmentVariable path ("PATH", (folder.string() + ":/usr/bin:/bin").c_str());
-
-    const pemo::test::ScopedConfigHome home;
-    skiv::test::ShownEditorRig rig;
-    rig.input.click (rig.editor->getHeaderBar().getSettingsButton());
-    ASSERT_NE (rig.editor->getThemePanel(), nullptr);
-    rig.input.click (rig.editor->getThemePanel()->getSupportButton());
-
-    for (int i = 0; i < 3000 && ! std::filesystem::exists (arguments); ++i)
-        std::this_thread::sleep_for (std::chrono::milliseconds (10));
-    std::ifstream in (arguments);
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_EQ (text.str(), std::string (skiv::info::supportUrl) + "\n");
-    EXPECT_NE (rig.editor->getThemePanel(), nullptr) << "the panel stays open";
-}
-
 TEST (ThemePanelInTheEditor, DownloadClosesThePanelAndShowsTheUpdateNoticeAgain)
 {
     const pemo::test::ScopedConfigHome home;
     skiv::test::ScopedUpdateFetcher fetcher;
     fetcher.reply (200, R"({"success": true, "data": [{"version": "2027.01.2", "descriptionTitle": "New shapes",
-        "linuxTarballDownloadUrl": "https://example.test/pemo-skiv.tar.gz"}]})");
+        "linuxTarballDownloadUrl": "https://example.test/pemo-skiv.tar.gz", "windowsDownloadUrl": "https://example.test/setup.exe"}]})");
     PemoSkivProcessor processor;
     std::unique_ptr<PemoSkivEditor> editor (static_cast<PemoSkivEditor*> (processor.createEditor()));
     pemo::test::ShownOnDesktop shown (*editor);

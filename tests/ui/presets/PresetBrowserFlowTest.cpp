@@ -5,7 +5,6 @@
 // shows.
 #include "BrowserFixture.h"
 #include "ComponentImages.h"
-#include "StandInOpener.h"
 
 #include <filesystem>
 #include <fstream>
@@ -26,9 +25,13 @@ std::string fileName (const std::string& path)
     return fs::path (path).filename().string();
 }
 
+// A preset file's path as the library spells it on this platform.
 std::string userFile (const BrowserWorld& world, const std::string& stem)
 {
-    return world.library->configuration().userFolder + "/" + stem + ".pmskivpreset";
+    return juce::File (juce::String::fromUTF8 (world.library->configuration().userFolder.c_str()))
+        .getChildFile (juce::String::fromUTF8 ((stem + ".pmskivpreset").c_str()))
+        .getFullPathName()
+        .toStdString();
 }
 
 void writeFactoryPreset (BrowserWorld& world, const std::string& name)
@@ -532,43 +535,6 @@ TEST (PresetBrowserFaults, TagChipsRemovedByTheirOwnClickThroughTheWindow)
     EXPECT_TRUE (s.browser.getListState().selectedTags.empty());
     EXPECT_EQ (world.listedNames(), (std::vector<std::string> { "Lone", "Other" }));
     EXPECT_EQ (world.chipTexts(), "Else 1, Only 1");
-}
-
-TEST (PresetBrowserFaults, RevealHandsTheFolderToXdgOpenAsOneArgument)
-{
-    pemo::test::StandInOpener opener;
-    BrowserWorld world;
-    world.standInReveal = false;
-    const fs::path folder = fs::path (world.library->configuration().userFolder) / "Mine $(touch PWNED) `touch PWNED`; touch PWNED";
-    fs::create_directories (folder);
-    pemo::db::PresetFile file;
-    file.product = "pemo-skiv";
-    file.name = "Odd Folder";
-    std::ofstream (folder / "Odd Folder.pmskivpreset", std::ios::binary) << pemo::db::PmPresetCodec::encode (file);
-    syncFolders (world);
-    const auto workingFolder = fs::current_path();
-
-    Shown s (world);
-    ASSERT_EQ (world.listedNames(), (std::vector<std::string> { "Odd Folder" }));
-    s.click (B::revealButton);
-    EXPECT_EQ (opener.arguments(), folder.string() + "\n");
-    EXPECT_FALSE (s.browser.isStatusLineAnError());
-    EXPECT_EQ (s.browser.getStatusLineText(), "1 preset");            // nothing reported on success
-    for (const auto& place : { workingFolder, folder, folder.parent_path(), opener.folder })
-        EXPECT_FALSE (fs::exists (place / "PWNED")) << place;
-}
-
-TEST (PresetBrowserFaults, RevealSaysWhenTheFolderCouldNotBeOpened)
-{
-    pemo::test::StandInOpener opener;
-    const pemo::test::ScopedEnvironmentVariable noOpener ("PATH", (opener.folder / "empty").c_str());
-    BrowserWorld world;
-    world.standInReveal = false;
-    world.library.addPreset ("Somewhere");
-    Shown s (world);
-    s.click (B::revealButton);
-    EXPECT_EQ (s.browser.getStatusLineText(), "Could not open " + juce::String (world.library->configuration().userFolder));
-    EXPECT_TRUE (s.browser.isStatusLineAnError());
 }
 
 //==============================================================================

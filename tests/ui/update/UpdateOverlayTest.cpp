@@ -1,5 +1,5 @@
 // The update notice on its own: where the card and its buttons go, what it draws in which
-// colour, which links it offers and hands to the desktop (a stand-in xdg-open), how it leaves,
+// colour, which links it offers (how it hands them to the desktop: UpdateOverlayLinksTest), how it leaves,
 // and that a release of any size shows at once. PNGs: build/screenshots/update-overlay-colours.png
 // (the notice over a plain window) and update-overlay-variants.png (its edge cases side by side).
 #include "UpdateOverlay.h"
@@ -10,7 +10,6 @@
 #include "NeoContrast.h"
 #include "NeoFonts.h"
 #include "NeoPalette.h"
-#include "StandInOpener.h"
 
 #include <gtest/gtest.h>
 
@@ -290,66 +289,6 @@ TEST (UpdateOverlay, TextsAreCutBetweenCharacters)
     EXPECT_EQ (shown.overlay.getNotesText(), "Line one\n\nLine three\n");
 }
 
-// DOWNLOAD and WATCH VIDEO hand their address, exactly, to xdg-open as its one argument; an
-// address the launcher would refuse leaves its button disabled, and clicking it starts nothing.
-TEST (UpdateOverlay, LinksGoToTheDesktopOnlyWhenTheyAreSecureWebAddresses)
-{
-    pemo::test::StandInOpener opener;
-    const auto workingFolder = std::filesystem::current_path();
-    ShownOverlay shown (release ("2026.11.1"));
-    auto& o = shown.overlay;
-    pemo::test::ShownOnDesktop desktop (o);
-    pemo::test::PeerInput input (o);
-
-    EXPECT_TRUE (o.getDownloadButton().isEnabled());
-    input.click (o.getDownloadButton());
-    EXPECT_EQ (opener.arguments(), "https://downloads.example.test/2026.11.1/pemo-skiv.tar.gz\n");
-    opener.clear();
-    EXPECT_TRUE (o.getVideoButton().isEnabled());
-    input.click (o.getVideoButton());
-    EXPECT_EQ (opener.arguments(), "https://video.example.test/watch?v=2026.11.1\n");
-    opener.clear();
-    EXPECT_TRUE (shown.exits.empty()) << "the notice stays";
-
-    const std::string refused[] = {
-        "file:///etc/passwd",
-        "/usr/bin/xterm",
-        "https://x/$(touch marker)",
-        "http://downloads.example.test/pemo-skiv.tar.gz",
-        "https:///pemo-skiv.tar.gz",
-        "https://user@downloads.example.test/",
-        "--help",
-    };
-    for (const auto& address : refused)
-    {
-        SCOPED_TRACE (address);
-        auto r = release ("2026.11.1");
-        r.linuxTarballDownloadUrl = address;
-        r.descriptionVideoLink = address;
-        o.showRelease (r, "2026.10.120");
-        EXPECT_FALSE (o.getDownloadButton().isEnabled());
-        EXPECT_TRUE (o.getVideoButton().isVisible()) << "a video link is shown, disabled";
-        EXPECT_FALSE (o.getVideoButton().isEnabled());
-        input.click (o.getDownloadButton());
-        input.click (o.getVideoButton());
-        o.getDownloadButton().onClick();
-        o.getVideoButton().onClick();
-    }
-
-    // Another platform's address is not offered; an empty one leaves DOWNLOAD disabled.
-    auto otherPlatform = release ("2026.11.1");
-    otherPlatform.linuxTarballDownloadUrl.clear();
-    o.showRelease (otherPlatform, "2026.10.120");
-    EXPECT_FALSE (o.getDownloadButton().isEnabled());
-    EXPECT_TRUE (o.getDownloadButton().isVisible());
-    input.click (o.getDownloadButton());
-
-    pemo::test::runMessageLoopFor (100);
-    EXPECT_FALSE (opener.started()) << "nothing refused was started";
-    EXPECT_FALSE (std::filesystem::exists (workingFolder / "marker"));
-    EXPECT_FALSE (std::filesystem::exists (opener.folder / "marker"));
-}
-
 TEST (UpdateOverlay, LeavesByLaterSkipEscapeAndAPressBesideTheCard)
 {
     ShownOverlay shown (release ("2026.11.1"));
@@ -396,8 +335,8 @@ TEST (UpdateOverlay, VariantsSheet)
 
     auto noVideo = release ("2026.11.1", "Faster curves");
     noVideo.descriptionVideoLink.clear();
-    noVideo.linuxTarballDownloadUrl.clear();
-    add (noVideo, "2026.10.120", 520, 340, "no video, no Linux download: DOWNLOAD disabled", [&] (UpdateOverlay& o, const juce::Image& image) {
+    pemo::test::downloadHere (noVideo).clear();
+    add (noVideo, "2026.10.120", 520, 340, "no video, no download for this platform: DOWNLOAD disabled", [&] (UpdateOverlay& o, const juce::Image& image) {
         EXPECT_FALSE (o.getDownloadButton().isEnabled());
         EXPECT_TRUE (o.getDownloadButton().isVisible());
         EXPECT_FALSE (o.getVideoButton().isVisible());
@@ -407,7 +346,7 @@ TEST (UpdateOverlay, VariantsSheet)
 
     auto badLinks = release ("2026.11.1", "");
     badLinks.descriptionVideoLink = "file:///etc/passwd";
-    badLinks.linuxTarballDownloadUrl = "http://downloads.example.test/x.tar.gz";
+    pemo::test::downloadHere (badLinks) = "http://downloads.example.test/x.tar.gz";
     add (badLinks, "", 520, 340, "empty title and running version; refused links disabled", [&] (UpdateOverlay& o, const juce::Image& image) {
         EXPECT_FALSE (o.getDownloadButton().isEnabled());
         EXPECT_TRUE (o.getVideoButton().isVisible());

@@ -20,4 +20,13 @@ inline pemo::ui::update::Release release (const std::string& version, const std:
     r.linuxTarballDownloadUrl = "https://downloads.example.test/" + version + "/pemo-skiv.tar.gz";
     return r;
 }
+
+// The release's download address for the platform this build runs on, the one the notice offers.
+inline std::string& downloadHere (pemo::ui::update::Release& r)
+{
+    using pemo::ui::update::Release;
+    return Release::thisPlatform == Release::windowsPlatform ? r.windowsDownloadUrl
+         : Release::thisPlatform == Release::linuxPlatform  ? r.linuxTarballDownloadUrl
+                                                            : r.macDownloadUrl;
+}
 } // namespace pemo::test
