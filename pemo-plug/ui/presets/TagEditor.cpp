@@ -70,6 +70,9 @@ juce::Font TagEditor::fontFor (float height, bool bold) const
 void TagEditor::setTags (const std::vector<std::string>& newTags)
 {
     tags.clear();
+    foldedTags.clear();
+    tags.reserve (newTags.size());
+    foldedTags.reserve (newTags.size());
     for (const auto& tag : newTags)
         appendTag (tag);
     rebuildChips();
@@ -89,6 +92,13 @@ void TagEditor::setSuggestions (std::vector<std::string> vocabulary)
     std::sort (suggestions.begin(), suggestions.end(), [] (const std::string& a, const std::string& b) {
         return pemo::db::lowerAscii (a) < pemo::db::lowerAscii (b);
     });
+    foldedSuggestions.clear();
+    spellings.clear();
+    for (size_t i = 0; i < suggestions.size(); ++i)
+    {
+        foldedSuggestions.push_back (pemo::db::lowerAscii (suggestions[i]));
+        spellings.emplace (foldedSuggestions.back(), i);   // the first in sorted order stays
+    }
     updateSuggestions();
 }
 
@@ -121,16 +131,18 @@ juce::TextButton* TagEditor::getChip (int index) const noexcept
 //==============================================================================
 bool TagEditor::appendTag (const std::string& text)
 {
+    // Looked up, not searched for: a list of hundreds of thousands of tags is taken in as
+    // quickly as it is copied.
     auto tag = trimSpace (text);
-    if (tag.empty() || containsTagIgnoringCase (tags, tag))
+    if (tag.empty())
+        return false;
+    const auto [key, added] = foldedTags.insert (pemo::db::lowerAscii (tag));
+    if (! added)
         return false;
 
     // A tag the library knows keeps the library's spelling.
-    const auto key = pemo::db::lowerAscii (tag);
-    const auto known = std::find_if (suggestions.begin(), suggestions.end(),
-                                     [&key] (const std::string& s) { return pemo::db::lowerAscii (s) == key; });
-    if (known != suggestions.end())
-        tag = *known;
+    if (const auto known = spellings.find (*key); known != spellings.end())
+        tag = suggestions[known->second];
 
     tags.push_back (std::move (tag));
     return true;
@@ -161,6 +173,7 @@ void TagEditor::removeTag (std::size_t index)
 {
     if (index >= tags.size())
         return;
+    foldedTags.erase (pemo::db::lowerAscii (tags[index]));
     tags.erase (tags.begin() + (std::ptrdiff_t) index);
     rebuildChips();
     updateSuggestions();
@@ -195,34 +208,42 @@ void TagEditor::clearInput()
 //==============================================================================
 void TagEditor::rebuildChips()
 {
-    for (auto& chip : chips)
-        chip->setLookAndFeel (nullptr);
-    chips.clear();
-
-    for (const auto& tag : tags)
-    {
-        auto chip = std::make_unique<juce::TextButton> (chipText (tag));
-        chip->setLookAndFeel (&chipLook);
-        chip->setMouseCursor (juce::MouseCursor::PointingHandCursor);
-        // Tab goes from the field before to the tag field, not through the chips; a click on a
-        // chip leaves the keys with the tag field.
-        chip->setWantsKeyboardFocus (false);
-        chip->setTooltip ("Remove " + juce::String::fromUTF8 (tag.c_str(), (int) tag.size()));
-        // Removing the tag deletes the chip: that waits until the chip's click has returned.
-        chip->onClick = [editor = juce::Component::SafePointer<TagEditor> (this),
-                         button = juce::Component::SafePointer<juce::TextButton> (chip.get())] {
-            juce::MessageManager::callAsync ([editor, button] {
-                if (editor != nullptr && button != nullptr)
-                    editor->removeChip (button.getComponent());
-            });
-        };
-        addAndMakeVisible (*chip);
-        chips.push_back (std::move (chip));
-    }
-
-    applyChipColours();
+    keepChips (0);
     repaint();
     layoutChildren();
+}
+
+std::unique_ptr<juce::TextButton> TagEditor::makeChip (const std::string& tag)
+{
+    auto chip = std::make_unique<juce::TextButton> (chipText (tag));
+    chip->setLookAndFeel (&chipLook);
+    chip->setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    // Tab goes from the field before to the tag field, not through the chips; a click on a
+    // chip leaves the keys with the tag field.
+    chip->setWantsKeyboardFocus (false);
+    chip->setTooltip ("Remove " + juce::String::fromUTF8 (tag.c_str(), (int) tag.size()));
+    // Removing the tag deletes the chip: that waits until the chip's click has returned.
+    chip->onClick = [editor = juce::Component::SafePointer<TagEditor> (this),
+                     button = juce::Component::SafePointer<juce::TextButton> (chip.get())] {
+        juce::MessageManager::callAsync ([editor, button] {
+            if (editor != nullptr && button != nullptr)
+                editor->removeChip (button.getComponent());
+        });
+    };
+    colourChip (*chip, tag);
+    addAndMakeVisible (*chip);
+    return chip;
+}
+
+void TagEditor::keepChips (size_t count)
+{
+    while (chips.size() > count)
+    {
+        chips.back()->setLookAndFeel (nullptr);
+        chips.pop_back();
+    }
+    while (chips.size() < count)
+        chips.push_back (makeChip (tags[chips.size()]));
 }
 
 void TagEditor::layoutChildren()
@@ -233,19 +254,29 @@ void TagEditor::layoutChildren()
     int x = left;
     int y = bounds.getY() + margin;
 
-    for (auto& chip : chips)
+    // The tags are placed in order until one would begin below the bounds: neither it nor any
+    // after it nor the field would show, so they are placed no further and get no chip.
+    std::vector<juce::Rectangle<int>> places;
+    for (const auto& tag : tags)
     {
-        const int w = std::min (chipLook.chipWidth (chip->getButtonText()), width);
+        const int w = std::min (chipLook.chipWidth (chipText (tag)), width);
         if (x > left && x + w > left + width)
         {
             x = left;
             y += rowStep;
         }
-        chip->setBounds (x, y, w, rowHeight);
+        if (y >= bounds.getBottom())
+            break;
+        places.emplace_back (x, y, w, rowHeight);
         x += w + chipGap;
     }
+    keepChips (places.size());
+    for (size_t i = 0; i < places.size(); ++i)
+        chips[i]->setBounds (places[i]);
 
-    if (x > left && left + width - x < minimumFieldWidth)
+    if (places.size() < tags.size())
+        x = left;   // on the row of the first tag without a place, out of view
+    else if (x > left && left + width - x < minimumFieldWidth)
     {
         x = left;
         y += rowStep;
@@ -344,19 +375,21 @@ void TagEditor::applyFieldColours()
 void TagEditor::applyChipColours()
 {
     for (size_t i = 0; i < chips.size(); ++i)
+        colourChip (*chips[i], tags[i]);
+}
+
+void TagEditor::colourChip (juce::TextButton& chip, const std::string& tag)
+{
+    juce::Colour button = colours.chip, outline = colours.chipOutline, text = colours.chipText;
+    if (tagColour)
     {
-        auto& chip = *chips[i];
-        juce::Colour button = colours.chip, outline = colours.chipOutline, text = colours.chipText;
-        if (tagColour)
-        {
-            button = tagColour (tags[i]);
-            text = pemo::ui::neoReadableTextColour (button);
-            outline = text.withAlpha (0.35f);
-        }
-        chip.setColour (juce::TextButton::buttonColourId, button);
-        chip.setColour (juce::TextButton::buttonOnColourId, outline);
-        chip.setColour (juce::TextButton::textColourOffId, text);
+        button = tagColour (tag);
+        text = pemo::ui::neoReadableTextColour (button);
+        outline = text.withAlpha (0.35f);
     }
+    chip.setColour (juce::TextButton::buttonColourId, button);
+    chip.setColour (juce::TextButton::buttonOnColourId, outline);
+    chip.setColour (juce::TextButton::textColourOffId, text);
 }
 
 //==============================================================================

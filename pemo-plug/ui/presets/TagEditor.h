@@ -8,12 +8,16 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace pemo::ui::presets
 {
 // Edits a preset's tag list: one removable chip per tag, then a one-line field where new tags
-// are typed. Return or a comma turns the typed text into tags; while typing, a popup under the
+// are typed. Chips are made for the tags whose place lies within the tag editor's bounds only:
+// whatever lies below them is not laid out and gets no chip, so a preset of hundreds of
+// thousands of tags costs what one of a few dozen does, while every tag stays in the list. Return or a comma turns the typed text into tags; while typing, a popup under the
 // field offers up to six tags of the vocabulary the owner supplies (prefix matches first), taken
 // with Return, Tab or a click. A chip's click or Backspace in an empty field removes a tag.
 // Tags compare without regard to ASCII case; a tag typed in another case takes the
@@ -71,6 +75,7 @@ public:
     // For the owner's focus order and for tests.
     juce::TextEditor& getInput() noexcept;
     juce::Component& getPopup() noexcept;
+    // The chips made: those of the first tags, as many as lie within the bounds.
     int getNumChips() const noexcept { return (int) chips.size(); }
     juce::TextButton* getChip (int index) const noexcept;
     // What the popup lists, and the index of its highlighted row (-1 for none).
@@ -121,6 +126,9 @@ private:
     void acceptSuggestion (int index);
     void rebuildChips();
     void layoutChildren();
+    // Chips for the first count tags, no more.
+    void keepChips (size_t count);
+    std::unique_ptr<juce::TextButton> makeChip (const std::string& tag);
     void updateSuggestions();
     void showPopup();
     void hidePopup();
@@ -128,6 +136,7 @@ private:
     void applyColours();
     void applyFieldColours();
     void applyChipColours();
+    void colourChip (juce::TextButton& chip, const std::string& tag);
     void clearInput();
 
     juce::Component& popupHost;
@@ -135,10 +144,13 @@ private:
     pemo::ui::NeoLookAndFeel inputLook;
     Colours colours;
     std::vector<std::string> tags;
+    std::unordered_set<std::string> foldedTags;  // each tag ASCII-folded: a duplicate is found at once
     std::vector<std::string> suggestions;  // sorted by their ASCII-folded bytes
+    std::vector<std::string> foldedSuggestions; // the same, folded
+    std::unordered_map<std::string, size_t> spellings; // folded text to the first suggestion that folds to it
     std::vector<std::string> filtered;     // at most six
     int highlighted = -1;
-    std::vector<std::unique_ptr<juce::TextButton>> chips;
+    std::vector<std::unique_ptr<juce::TextButton>> chips; // chips[i] stands for tags[i]
     std::unique_ptr<Input> input;
     std::unique_ptr<Popup> popup;
 
