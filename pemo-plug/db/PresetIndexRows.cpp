@@ -174,7 +174,7 @@ void PresetIndex::bindSearch (Statement& statement, const SearchSql& search, int
             statement.bindText (index++, text);
 }
 
-std::vector<PresetRow> PresetIndex::list (const PresetQuery& query)
+std::vector<PresetRow> PresetIndex::list (const PresetQuery& query, RowTags tags)
 {
     const ReadScope read (*database);
     const auto search = buildSearchQuery (query);
@@ -188,6 +188,8 @@ std::vector<PresetRow> PresetIndex::list (const PresetQuery& query)
     std::vector<PresetRow> rows;
     while (statement.step())
         rows.push_back (readPresetRow (statement));
+    if (tags == RowTags::leftOut)
+        return rows;
     // The page's statement goes back to the cache before the tag queries run.
     statement = Statement();
 

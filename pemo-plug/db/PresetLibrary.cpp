@@ -164,6 +164,11 @@ std::vector<PresetRow> PresetLibrary::search (const PresetQuery& query, const Ca
     return cancellableStep (cancelled, [&] { return index.list (query); });
 }
 
+std::vector<PresetRow> PresetLibrary::searchWithoutTags (const PresetQuery& query, const CancelTest& cancelled) const
+{
+    return cancellableStep (cancelled, [&] { return index.list (query, RowTags::leftOut); });
+}
+
 std::vector<TagCount> PresetLibrary::tagCounts (const PresetQuery& query, const CancelTest& cancelled) const
 {
     return cancellableStep (cancelled, [&] { return index.tagCounts (query); });

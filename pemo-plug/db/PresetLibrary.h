@@ -67,6 +67,9 @@ public:
     // nothing, and the mutex is free again.
     using CancelTest = std::function<bool()>;
     std::vector<PresetRow> search (const PresetQuery& query, const CancelTest& cancelled = {}) const;
+    // The same rows with every field but their tags, which a preset may carry by the hundred
+    // thousand: for a list that shows names only. As cheap for such a preset as for any other.
+    std::vector<PresetRow> searchWithoutTags (const PresetQuery& query, const CancelTest& cancelled = {}) const;
     std::vector<TagCount> tagCounts (const PresetQuery& query, const CancelTest& cancelled = {}) const;
     // At most limit tags, the most used first (PresetIndex::mostUsedTags).
     std::vector<TagCount> mostUsedTags (const PresetQuery& query, int limit, const CancelTest& cancelled = {}) const;
