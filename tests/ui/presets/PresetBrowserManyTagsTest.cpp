@@ -4,6 +4,7 @@
 // filter shows the most used tags that fit, whatever the number of tags.
 #include "BrowserFixture.h"
 #include "ComponentImages.h"
+#include "WorkTime.h"
 
 #include <algorithm>
 #include <chrono>
@@ -26,8 +27,8 @@ constexpr int manyTags = 350'000;
 constexpr double longestAllowedMs = 50.0;
 
 // The longest time each named action held the message thread, with how often it ran. Time the
-// thread stood ready but waited for a CPU (the kernel's scheduler statistics) is left out: on a
-// busy machine that is no stall of the browser's, while time blocked on a lock or a file counts.
+// thread stood ready but waited for a CPU is left out: on a busy machine that is no stall of the
+// browser's, while time blocked on a lock or a file counts.
 struct StallMeter
 {
     std::map<std::string, double> longest;
@@ -36,12 +37,7 @@ struct StallMeter
     // How long the action held the thread, in milliseconds.
     double time (const std::string& what, const std::function<void()>& action)
     {
-        const auto waitedBefore = nanosecondsWaitingForACpu();
-        const auto start = std::chrono::steady_clock::now();
-        action();
-        const auto wall = std::chrono::steady_clock::now() - start;
-        const auto waited = std::chrono::nanoseconds (nanosecondsWaitingForACpu() - waitedBefore);
-        const double ms = std::chrono::duration<double, std::milli> (std::max (wall - waited, wall.zero())).count();
+        const double ms = pemo::test::millisecondsHeld (action);
         auto& worst = longest[what];
         worst = std::max (worst, ms);
         ++runs[what];
@@ -55,14 +51,6 @@ struct StallMeter
             if (ms > found.second)
                 found = { what, ms };
         return found;
-    }
-
-    // This thread's time ready to run but without a CPU; 0 where the kernel keeps no count.
-    static long long nanosecondsWaitingForACpu()
-    {
-        std::ifstream stats ("/proc/thread-self/schedstat");
-        long long onCpu = 0, waiting = 0;
-        return stats >> onCpu >> waiting ? waiting : 0;
     }
 
     void print (const std::string& heading) const
@@ -254,6 +242,37 @@ TEST (PresetBrowserManyTags, NoStepOverOnePresetOf350000TagsHoldsTheMessageThrea
     meter.time ("paint", [&] { pemo::test::paintComponent (browser); });
     meter.time ("close card", [&] { input->click (card.getCancelButton()); });
     EXPECT_FALSE (card.isVisible());
+
+    // The big preset loaded, then the save card over it and its EDIT card: every tag in the
+    // tag editor, chips only for those in its view, a tag typed and added, the card cancelled.
+    meter.time ("click a row", [&] { input->click (*browser.getRowComponent (world.rowNamed ("Many Tags")), { 40.0f, 10.0f }); });
+    meter.time ("load (Return)", [&] { input->key (juce::KeyPress (juce::KeyPress::returnKey)); });
+    ASSERT_TRUE (browser.getCurrentPreset().has_value());
+    ASSERT_EQ (browser.getCurrentPreset()->name, "Many Tags");
+    auto& tagEditor = card.getTagEditor();
+    for (const auto button : { B::saveButton, B::editButton })
+    {
+        const std::string which = button == B::saveButton ? "save card" : "edit card";
+        meter.time ("open " + which, [&] { input->click (browser.getButton (button)); });
+        ASSERT_TRUE (settle());
+        ASSERT_TRUE (card.isVisible()) << which;
+        EXPECT_EQ (card.getMode(), button == B::saveButton ? B::SaveCard::saveMode : B::SaveCard::editMode);
+        EXPECT_GE (tagEditor.getNumChips(), 10) << which;
+        EXPECT_LT (tagEditor.getNumChips(), 200) << which;
+        meter.time ("paint", [&] { painted = pemo::test::paintComponent (browser); });
+        pemo::test::saveScreenshot (painted, "preset-browser-many-tags-" + juce::String (which).replace (" ", "-"));
+
+        // The field lies below the chips, out of view: the keys go to it as Tab would send them.
+        meter.time ("focus the tag field", [&] { tagEditor.focusInput(); });
+        meter.time ("type a tag", [&] { input->type ("War"); });
+        EXPECT_EQ (tagEditor.getShownSuggestions(), std::vector<std::string> { "Warm" }) << which;
+        meter.time ("take a suggestion", [&] { input->key (juce::KeyPress (juce::KeyPress::tabKey)); });
+        const auto tags = tagEditor.getTags();
+        EXPECT_EQ (tags.size(), size_t (manyTags) + 1) << which;
+        EXPECT_EQ (tags.back(), "Warm") << which;
+        meter.time ("cancel card", [&] { input->click (card.getCancelButton()); });
+        EXPECT_FALSE (card.isVisible()) << which;
+    }
 
     meter.time ("close", [&]
     {
