@@ -252,9 +252,12 @@ PmPresetCodec::Parsed PmPresetCodec::parse (ByteView bytes)
 
     const auto tags = object.find ("tags");
     if (tags != object.end() && tags->second.is<picojson::array>())
-        for (auto& tag : tagStrings)
-            if (! tag.empty())
-                result.info.tags.push_back (std::move (tag));
+    {
+        // The list itself is kept, less its empty strings: no second list of them is built.
+        tagStrings.erase (std::remove_if (tagStrings.begin(), tagStrings.end(), [] (const std::string& tag) { return tag.empty(); }),
+                          tagStrings.end());
+        result.info.tags = std::move (tagStrings);
+    }
 
     const auto data = object.find ("data");
     if (data == object.end() || ! data->second.is<std::string>())
