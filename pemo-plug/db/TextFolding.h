@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,16 @@ std::size_t countCharacters (std::string_view text);
 
 // A-Z to a-z, every other byte unchanged: folding that no locale can change.
 std::string lowerAscii (std::string_view text);
+
+constexpr char foldAscii (char c) noexcept
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char> (c - 'A' + 'a') : c;
+}
+
+// Texts compared and hashed as lowerAscii would fold them, without a folded copy of each: for
+// tables of hundreds of thousands of tags.
+std::uint64_t foldedHash (std::string_view text) noexcept;
+bool foldedEqual (std::string_view a, std::string_view b) noexcept;
 
 // The SQL function pemo_norm(text), the same folding as the stored search columns.
 bool registerNormFunction (Database& database);

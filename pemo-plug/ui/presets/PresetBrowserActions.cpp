@@ -50,8 +50,9 @@ void PresetBrowser::openSaveCard()
 
 void PresetBrowser::editSelected()
 {
-    const auto row = selectedRowCopy();
-    if (! row)
+    // Read in place: its tags are copied once, into the card, and may be hundreds of thousands.
+    const auto* row = state.selectedRow();
+    if (row == nullptr)
     {
         setStatus ("Select a preset to edit", true);
         return;
@@ -67,7 +68,8 @@ void PresetBrowser::editSelected()
     info.author = row->author;
     info.description = row->description;
     info.tags = row->tags;
-    saveCard->open (SaveCard::editMode, info, row->path);
+    const auto path = row->path;
+    saveCard->open (SaveCard::editMode, std::move (info), path);
 }
 
 void PresetBrowser::commitSaveCard()

@@ -67,14 +67,14 @@ juce::Font TagEditor::fontFor (float height, bool bold) const
 }
 
 //==============================================================================
-void TagEditor::setTags (const std::vector<std::string>& newTags)
+void TagEditor::setTags (std::vector<std::string> newTags)
 {
     tags.clear();
-    foldedTags.clear();
+    tagIndex.clear();
     tags.reserve (newTags.size());
-    foldedTags.reserve (newTags.size());
-    for (const auto& tag : newTags)
-        appendTag (tag);
+    tagIndex.reserve (newTags.size());
+    for (auto& tag : newTags)
+        appendTag (std::move (tag));
     rebuildChips();
     clearInput();
     hidePopup();
@@ -93,12 +93,9 @@ void TagEditor::setSuggestions (std::vector<std::string> vocabulary)
         return pemo::db::lowerAscii (a) < pemo::db::lowerAscii (b);
     });
     foldedSuggestions.clear();
-    spellings.clear();
-    for (size_t i = 0; i < suggestions.size(); ++i)
-    {
-        foldedSuggestions.push_back (pemo::db::lowerAscii (suggestions[i]));
-        spellings.emplace (foldedSuggestions.back(), i);   // the first in sorted order stays
-    }
+    for (const auto& suggestion : suggestions)
+        foldedSuggestions.push_back (pemo::db::lowerAscii (suggestion));
+    spellings.rebuild (suggestions);   // the first in sorted order stays
     updateSuggestions();
 }
 
@@ -129,23 +126,24 @@ juce::TextButton* TagEditor::getChip (int index) const noexcept
 }
 
 //==============================================================================
-bool TagEditor::appendTag (const std::string& text)
+bool TagEditor::appendTag (std::string tag)
 {
-    // Looked up, not searched for: a list of hundreds of thousands of tags is taken in as
-    // quickly as it is copied.
-    auto tag = trimSpace (text);
+    // Looked up, not searched for, and moved rather than copied: a list of hundreds of
+    // thousands of tags is taken in at once.
+    trimSpaceInPlace (tag);
     if (tag.empty())
         return false;
-    const auto [key, added] = foldedTags.insert (pemo::db::lowerAscii (tag));
-    if (! added)
-        return false;
 
-    // A tag the library knows keeps the library's spelling.
-    if (const auto known = spellings.find (*key); known != spellings.end())
-        tag = suggestions[known->second];
+    // A tag the library knows keeps the library's spelling (which folds alike).
+    const auto hash = FoldedTagIndex::hashOf (tag);
+    if (const auto known = spellings.find (suggestions, tag, hash); known != FoldedTagIndex::none)
+        tag = suggestions[known];
 
     tags.push_back (std::move (tag));
-    return true;
+    if (tagIndex.insert (tags, tags.size() - 1, hash))
+        return true;
+    tags.pop_back();   // a duplicate
+    return false;
 }
 
 void TagEditor::addTag (const std::string& text)
@@ -173,8 +171,8 @@ void TagEditor::removeTag (std::size_t index)
 {
     if (index >= tags.size())
         return;
-    foldedTags.erase (pemo::db::lowerAscii (tags[index]));
     tags.erase (tags.begin() + (std::ptrdiff_t) index);
+    tagIndex.rebuild (tags);   // the positions after it moved
     rebuildChips();
     updateSuggestions();
     focusInput();

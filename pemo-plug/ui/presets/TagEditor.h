@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ChipLookAndFeel.h"
+#include "FoldedTagIndex.h"
 #include "NeoLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -8,8 +9,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace pemo::ui::presets
@@ -64,7 +63,7 @@ public:
 
     // Replaces the tags, cleaned as typed input is (trimmed, no empty ones, no duplicates);
     // clears the field and closes the popup.
-    void setTags (const std::vector<std::string>& newTags);
+    void setTags (std::vector<std::string> newTags);
     // The tags, after taking over whatever text is still in the field.
     std::vector<std::string> getTags();
     // The vocabulary offered while typing (the tags the library knows).
@@ -118,7 +117,7 @@ private:
 
     juce::Font fontFor (float height, bool bold) const;
 
-    bool appendTag (const std::string& text);
+    bool appendTag (std::string tag);
     void addTag (const std::string& text);
     void commitInput();
     void removeTag (std::size_t index);
@@ -144,10 +143,10 @@ private:
     pemo::ui::NeoLookAndFeel inputLook;
     Colours colours;
     std::vector<std::string> tags;
-    std::unordered_set<std::string> foldedTags;  // each tag ASCII-folded: a duplicate is found at once
+    FoldedTagIndex tagIndex;               // over tags: a duplicate is found at once
     std::vector<std::string> suggestions;  // sorted by their ASCII-folded bytes
     std::vector<std::string> foldedSuggestions; // the same, folded
-    std::unordered_map<std::string, size_t> spellings; // folded text to the first suggestion that folds to it
+    FoldedTagIndex spellings;              // over suggestions: the first that folds as a text does
     std::vector<std::string> filtered;     // at most six
     int highlighted = -1;
     std::vector<std::unique_ptr<juce::TextButton>> chips; // chips[i] stands for tags[i]

@@ -104,7 +104,7 @@ void TagEditor::updateSuggestions()
         for (size_t i = 0; i < suggestions.size() && starting.size() < maximumSuggestions; ++i)
         {
             const auto& folded = foldedSuggestions[i];
-            if (foldedTags.count (folded) != 0)
+            if (tagIndex.find (tags, folded) != FoldedTagIndex::none)
                 continue;
             if (folded.starts_with (query))
                 starting.push_back (suggestions[i]);
