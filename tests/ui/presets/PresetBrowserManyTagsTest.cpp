@@ -205,6 +205,7 @@ TEST (PresetBrowserManyTags, NoStepOverOnePresetOf350000TagsHoldsTheMessageThrea
     meter.time ("paint", [&] { painted = pemo::test::paintComponent (browser); });
     pemo::test::saveScreenshot (painted, "preset-browser-many-tags");
     meter.time ("click a row", [&] { input->click (*row, { 40.0f, 10.0f }); });
+    EXPECT_EQ (world.selectedName(), "Many Tags");
     meter.time ("cursor down", [&] { browser.getSearchBox().keyPressed (juce::KeyPress (juce::KeyPress::downKey)); });
 
     // A filter on a tag of the big preset and a small one, and off again.
@@ -246,6 +247,7 @@ TEST (PresetBrowserManyTags, NoStepOverOnePresetOf350000TagsHoldsTheMessageThrea
     // The big preset loaded, then the save card over it and its EDIT card: every tag in the
     // tag editor, chips only for those in its view, a tag typed and added, the card cancelled.
     meter.time ("click a row", [&] { input->click (*browser.getRowComponent (world.rowNamed ("Many Tags")), { 40.0f, 10.0f }); });
+    ASSERT_EQ (world.selectedName(), "Many Tags");
     meter.time ("load (Return)", [&] { input->key (juce::KeyPress (juce::KeyPress::returnKey)); });
     ASSERT_TRUE (browser.getCurrentPreset().has_value());
     ASSERT_EQ (browser.getCurrentPreset()->name, "Many Tags");
@@ -267,9 +269,9 @@ TEST (PresetBrowserManyTags, NoStepOverOnePresetOf350000TagsHoldsTheMessageThrea
         meter.time ("type a tag", [&] { input->type ("War"); });
         EXPECT_EQ (tagEditor.getShownSuggestions(), std::vector<std::string> { "Warm" }) << which;
         meter.time ("take a suggestion", [&] { input->key (juce::KeyPress (juce::KeyPress::tabKey)); });
-        const auto tags = tagEditor.getTags();
-        EXPECT_EQ (tags.size(), size_t (manyTags) + 1) << which;
-        EXPECT_EQ (tags.back(), "Warm") << which;
+        const auto edited = tagEditor.getTags();
+        EXPECT_EQ (edited.size(), size_t (manyTags) + 1) << which;
+        EXPECT_EQ (edited.back(), "Warm") << which;
         meter.time ("cancel card", [&] { input->click (card.getCancelButton()); });
         EXPECT_FALSE (card.isVisible()) << which;
     }
