@@ -6,7 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <iostream>
 
 using namespace pemo::db;
@@ -63,7 +63,7 @@ private:
             for (int f = 0; f < 100; ++f)
             {
                 Entry entry;
-                entry.name = "Folder " + std::to_string (f);
+                entry.name = numbered ("Folder ", f);
                 entry.path = userFolder + "/" + entry.name;
                 entry.isDirectory = true;
                 entry.inode = std::uint64_t (1000 + f);
@@ -78,7 +78,7 @@ private:
         for (int i = folder == 0 ? 100 : folder; i <= presetsListed; i += 100)
         {
             Entry entry;
-            entry.name = "Preset " + std::to_string (i) + ".pmskivpreset";
+            entry.name = numbered ("Preset ", i) + ".pmskivpreset";
             entry.path = dir + "/" + entry.name;
             entry.mtime = 1700000000000 + i;
             entry.size = 2000 + i % 300;
@@ -146,14 +146,6 @@ TEST_F (LibraryTest, TheEditorsOpeningWaitsAtMost50MillisecondsBesideASyncOf1000
     ASSERT_TRUE (library->open());
     ASSERT_EQ (library->count(), 100'000);
 
-    // This thread's time ready to run but without a CPU, which a busy machine adds to any wait
-    // and which no lock causes.
-    const auto waitingForACpu = []
-    {
-        std::ifstream stats ("/proc/thread-self/schedstat");
-        long long onCpu = 0, waiting = 0;
-        return std::chrono::nanoseconds (stats >> onCpu >> waiting ? waiting : 0);
-    };
     const auto current = config.userFolder + "/Folder 7/Preset 4207.pmskivpreset";
     double longest = 0;
     int openingsDuringTheRead = 0;
@@ -167,11 +159,14 @@ TEST_F (LibraryTest, TheEditorsOpeningWaitsAtMost50MillisecondsBesideASyncOf1000
     while (files.reads == 0)
     {
         const bool syncRunning = library->scanStatus().scanning;
-        const auto waitedForACpu = waitingForACpu();
-        const auto start = Clock::now();
-        const bool opened = library->isOpen();
-        const auto row = library->findByPath (current);
-        const auto waited = millisecondsSince (start) - std::chrono::duration<double, std::milli> (waitingForACpu() - waitedForACpu).count();
+        bool opened = false;
+        std::optional<PresetRow> row;
+        // Time waiting for a CPU on a busy machine is left out; a wait for the lock counts.
+        const double waited = pemo::test::millisecondsHeld ([&]
+        {
+            opened = library->isOpen();
+            row = library->findByPath (current);
+        });
         ASSERT_TRUE (opened);
         ASSERT_TRUE (row.has_value());
         longest = std::max (longest, waited);
