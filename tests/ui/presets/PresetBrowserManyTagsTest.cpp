@@ -4,7 +4,7 @@
 // filter shows the most used tags that fit, whatever the number of tags.
 #include "BrowserFixture.h"
 #include "ComponentImages.h"
-#include "WorkTime.h"
+#include "StallMeter.h"
 
 #include <algorithm>
 #include <chrono>
@@ -25,42 +25,6 @@ namespace
 {
 constexpr int manyTags = 350'000;
 constexpr double longestAllowedMs = 50.0;
-
-// The longest time each named action held the message thread, with how often it ran. Time the
-// thread stood ready but waited for a CPU is left out: on a busy machine that is no stall of the
-// browser's, while time blocked on a lock or a file counts.
-struct StallMeter
-{
-    std::map<std::string, double> longest;
-    std::map<std::string, int> runs;
-
-    // How long the action held the thread, in milliseconds.
-    double time (const std::string& what, const std::function<void()>& action)
-    {
-        const double ms = pemo::test::millisecondsHeld (action);
-        auto& worst = longest[what];
-        worst = std::max (worst, ms);
-        ++runs[what];
-        return ms;
-    }
-
-    std::pair<std::string, double> worst() const
-    {
-        std::pair<std::string, double> found { "", 0.0 };
-        for (const auto& [what, ms] : longest)
-            if (ms > found.second)
-                found = { what, ms };
-        return found;
-    }
-
-    void print (const std::string& heading) const
-    {
-        std::cout << heading << "\n";
-        for (const auto& [what, ms] : longest)
-            std::cout << "  " << std::left << std::setw (22) << what << std::right << std::fixed << std::setprecision (2)
-                      << std::setw (8) << ms << " ms  (" << runs.at (what) << " runs)\n";
-    }
-};
 
 // "t" and five base-36 digits: distinct tags of six characters, in sorted order.
 std::vector<std::string> distinctTags (int count)
@@ -140,7 +104,7 @@ TEST (PresetBrowserManyTags, NoStepOverOnePresetOf350000TagsHoldsTheMessageThrea
     ASSERT_EQ (world.library->count(), 3);
     ASSERT_TRUE (world.library->scanStatus().lastError.empty()) << world.library->scanStatus().lastError;
 
-    StallMeter meter;
+    pemo::test::StallMeter meter;
     std::unique_ptr<pemo::test::ShownOnDesktop> shown;
     std::unique_ptr<pemo::test::PeerInput> input;
     // The owner's timer, then the messages that came, until the browser has what it asked.
