@@ -57,20 +57,6 @@ std::string lowerAscii (std::string_view text)
     return lowered;
 }
 
-std::uint64_t foldedHash (std::string_view text) noexcept
-{
-    // FNV-1a over the folded bytes.
-    std::uint64_t hash = 14695981039346656037ull;
-    for (const char c : text)
-        hash = (hash ^ static_cast<unsigned char> (foldAscii (c))) * 1099511628211ull;
-    return hash;
-}
-
-bool foldedEqual (std::string_view a, std::string_view b) noexcept
-{
-    return a.size() == b.size() && std::equal (a.begin(), a.end(), b.begin(), [] (char x, char y) { return foldAscii (x) == foldAscii (y); });
-}
-
 bool registerNormFunction (Database& database)
 {
     return database.createFunction ("pemo_norm", [] (std::string_view text) { return normaliseText (text); }, true);

@@ -35,6 +35,12 @@ void FoldedTagIndex::reserve (std::size_t count)
         slots.assign (slotsFor (count), 0u);
 }
 
+void FoldedTagIndex::prefetch (std::uint64_t hash) const noexcept
+{
+    if (! slots.empty())
+        __builtin_prefetch (slots.data() + (static_cast<std::size_t> (hash) & (slots.size() - 1)));
+}
+
 std::size_t FoldedTagIndex::find (const std::vector<std::string>& tags, std::string_view text, std::uint64_t hash) const noexcept
 {
     if (slots.empty())

@@ -33,6 +33,11 @@ public:
     // false and is as it was.
     bool insert (const std::vector<std::string>& tags, std::size_t position) { return insert (tags, position, hashOf (tags[position])); }
     bool insert (const std::vector<std::string>& tags, std::size_t position, std::uint64_t hash);
+    // Asks the processor to fetch the slot a hash starts at, so that a loop over a long list
+    // that calls this for a tag some way ahead does not wait for each slot in turn (the table
+    // of a list of 350,000 tags is megabytes, and every tag's slot lies somewhere else in it).
+    void prefetch (std::uint64_t hash) const noexcept;
+
     // Every tag of the list, the first of those that fold alike kept.
     void rebuild (const std::vector<std::string>& tags);
 

@@ -73,8 +73,22 @@ void TagEditor::setTags (std::vector<std::string> newTags)
     tagIndex.clear();
     tags.reserve (newTags.size());
     tagIndex.reserve (newTags.size());
-    for (auto& tag : newTags)
-        appendTag (std::move (tag));
+
+    // Hashed first, so that the slot of a tag some way ahead can be fetched while this one is
+    // taken in: the index's table is megabytes for a list of hundreds of thousands.
+    constexpr std::size_t lookAhead = 16;
+    std::vector<std::uint64_t> hashes (newTags.size());
+    for (std::size_t i = 0; i < newTags.size(); ++i)
+    {
+        trimSpaceInPlace (newTags[i]);
+        hashes[i] = FoldedTagIndex::hashOf (newTags[i]);
+    }
+    for (std::size_t i = 0; i < newTags.size(); ++i)
+    {
+        if (i + lookAhead < newTags.size())
+            tagIndex.prefetch (hashes[i + lookAhead]);
+        appendTrimmedTag (std::move (newTags[i]), hashes[i]);
+    }
     rebuildChips();
     clearInput();
     hidePopup();
@@ -128,14 +142,19 @@ juce::TextButton* TagEditor::getChip (int index) const noexcept
 //==============================================================================
 bool TagEditor::appendTag (std::string tag)
 {
+    trimSpaceInPlace (tag);
+    const auto hash = FoldedTagIndex::hashOf (tag);
+    return appendTrimmedTag (std::move (tag), hash);
+}
+
+bool TagEditor::appendTrimmedTag (std::string tag, std::uint64_t hash)
+{
     // Looked up, not searched for, and moved rather than copied: a list of hundreds of
     // thousands of tags is taken in at once.
-    trimSpaceInPlace (tag);
     if (tag.empty())
         return false;
 
     // A tag the library knows keeps the library's spelling (which folds alike).
-    const auto hash = FoldedTagIndex::hashOf (tag);
     if (const auto known = spellings.find (suggestions, tag, hash); known != FoldedTagIndex::none)
         tag = suggestions[known];
 

@@ -118,6 +118,8 @@ private:
     juce::Font fontFor (float height, bool bold) const;
 
     bool appendTag (std::string tag);
+    // The same for a tag without surrounding space, whose FoldedTagIndex hash is known.
+    bool appendTrimmedTag (std::string tag, std::uint64_t hash);
     void addTag (const std::string& text);
     void commitInput();
     void removeTag (std::size_t index);
