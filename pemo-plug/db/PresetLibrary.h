@@ -74,7 +74,7 @@ public:
     // At most limit tags, the most used first (PresetIndex::mostUsedTags).
     std::vector<TagCount> mostUsedTags (const PresetQuery& query, int limit, const CancelTest& cancelled = {}) const;
 
-    LoadResult loadPreset (const std::string& path) const;
+    LoadResult loadPreset (const std::string& path, FileTags tags = FileTags::read) const;
     SaveResult saveUserPreset (const PresetFile& preset, bool overwrite);
     SaveResult updatePreset (const std::string& path, const PresetInfo& info, bool overwrite);
     bool deletePreset (const std::string& path, std::string& error);

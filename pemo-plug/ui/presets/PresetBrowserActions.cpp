@@ -29,8 +29,9 @@ void PresetBrowser::loadSelected()
         return;
     }
 
-    // The file is read without the index: no query stands in the way.
-    const auto result = loadIntoHost (*library, *host, row->path);
+    // The file is read without the index: no query stands in the way. The row has the tags
+    // already; the file's are left out (there may be hundreds of thousands).
+    const auto result = loadIntoHost (*library, *host, row->path, pemo::db::FileTags::leftOut);
     if (! result.succeeded)
     {
         setStatus (fromUtf8 (result.error), true);
