@@ -6,6 +6,7 @@
 #include "TextFolding.h"
 
 #include <algorithm>
+#include <array>
 
 namespace pemo::ui::presets
 {
@@ -69,26 +70,33 @@ juce::Font TagEditor::fontFor (float height, bool bold) const
 //==============================================================================
 void TagEditor::setTags (std::vector<std::string> newTags)
 {
-    tags.clear();
-    tagIndex.clear();
-    tags.reserve (newTags.size());
-    tagIndex.reserve (newTags.size());
-
-    // Hashed first, so that the slot of a tag some way ahead can be fetched while this one is
-    // taken in: the index's table is megabytes for a list of hundreds of thousands.
+    // The list becomes the editor's own, kept in place: each tag is moved down over the
+    // duplicates and empty ones before it, so that no second list of hundreds of thousands is
+    // made. Each tag is hashed some way ahead of its turn and its slot in the index fetched
+    // meanwhile: the index's table is megabytes for such a list.
     constexpr std::size_t lookAhead = 16;
-    std::vector<std::uint64_t> hashes (newTags.size());
-    for (std::size_t i = 0; i < newTags.size(); ++i)
+    std::array<std::uint64_t, lookAhead> hashes {};
+    const auto hashAhead = [&] (std::size_t i)
     {
         trimSpaceInPlace (newTags[i]);
-        hashes[i] = FoldedTagIndex::hashOf (newTags[i]);
-    }
+        hashes[i % lookAhead] = FoldedTagIndex::hashOf (newTags[i]);
+        tagIndex.prefetch (hashes[i % lookAhead]);
+    };
+    tagIndex.clear();
+    tagIndex.reserve (newTags.size());
+    for (std::size_t i = 0; i < std::min (lookAhead, newTags.size()); ++i)
+        hashAhead (i);
+    std::size_t kept = 0;
     for (std::size_t i = 0; i < newTags.size(); ++i)
     {
+        const auto hash = hashes[i % lookAhead];
         if (i + lookAhead < newTags.size())
-            tagIndex.prefetch (hashes[i + lookAhead]);
-        appendTrimmedTag (std::move (newTags[i]), hashes[i]);
+            hashAhead (i + lookAhead);
+        if (keepTag (newTags, i, kept, hash))
+            ++kept;
     }
+    newTags.resize (kept);
+    tags = std::move (newTags);
     rebuildChips();
     clearInput();
     hidePopup();
@@ -144,13 +152,18 @@ bool TagEditor::appendTag (std::string tag)
 {
     trimSpaceInPlace (tag);
     const auto hash = FoldedTagIndex::hashOf (tag);
-    return appendTrimmedTag (std::move (tag), hash);
+    tags.push_back (std::move (tag));
+    if (keepTag (tags, tags.size() - 1, tags.size() - 1, hash))
+        return true;
+    tags.pop_back();
+    return false;
 }
 
-bool TagEditor::appendTrimmedTag (std::string tag, std::uint64_t hash)
+bool TagEditor::keepTag (std::vector<std::string>& list, std::size_t from, std::size_t to, std::uint64_t hash)
 {
     // Looked up, not searched for, and moved rather than copied: a list of hundreds of
     // thousands of tags is taken in at once.
+    auto& tag = list[from];
     if (tag.empty())
         return false;
 
@@ -158,11 +171,9 @@ bool TagEditor::appendTrimmedTag (std::string tag, std::uint64_t hash)
     if (const auto known = spellings.find (suggestions, tag, hash); known != FoldedTagIndex::none)
         tag = suggestions[known];
 
-    tags.push_back (std::move (tag));
-    if (tagIndex.insert (tags, tags.size() - 1, hash))
-        return true;
-    tags.pop_back();   // a duplicate
-    return false;
+    if (from != to)
+        list[to] = std::move (tag);
+    return tagIndex.insert (list, to, hash);   // false for a duplicate
 }
 
 void TagEditor::addTag (const std::string& text)

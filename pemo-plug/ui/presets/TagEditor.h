@@ -118,8 +118,10 @@ private:
     juce::Font fontFor (float height, bool bold) const;
 
     bool appendTag (std::string tag);
-    // The same for a tag without surrounding space, whose FoldedTagIndex hash is known.
-    bool appendTrimmedTag (std::string tag, std::uint64_t hash);
+    // Whether list[from], trimmed already, with that FoldedTagIndex hash, is kept: given the
+    // library's spelling, moved to list[to] (to <= from, the end of the tags kept so far) and
+    // taken into the index; false for an empty tag or a duplicate.
+    bool keepTag (std::vector<std::string>& list, std::size_t from, std::size_t to, std::uint64_t hash);
     void addTag (const std::string& text);
     void commitInput();
     void removeTag (std::size_t index);
