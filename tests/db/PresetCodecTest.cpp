@@ -133,14 +133,8 @@ TEST (PresetWriter, WritesUtf8Unchanged)
 // member that is no list, or a later one, changes nothing else either.
 TEST (PresetReader, LeavesTheTagsOutWhenAskedAndReadsTheRest)
 {
-    PresetFile preset;
-    preset.product = "pemo-skiv";
-    preset.pluginVersion = "2026.10.120";
-    preset.name = "Tagged";
-    preset.author = "Ann";
-    preset.description = "Warm pad";
+    auto preset = samplePreset();
     preset.tags = { "Pad", "", " Warm ", "Keys" };
-    preset.data = { 1, 2, 3, 250 };
     const auto bytes = PmPresetCodec::encode (preset);
 
     const auto full = PmPresetCodec::decodeFile (view (bytes));
