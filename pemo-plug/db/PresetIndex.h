@@ -79,7 +79,7 @@ public:
 
     // Rows. A read that fails (a busy or broken database) sets *failed when asked, so that a
     // caller can tell it from "nothing there".
-    std::optional<PresetRow> rowByPath (const std::string& path, bool* failed = nullptr);
+    std::optional<PresetRow> rowByPath (const std::string& path, bool* failed = nullptr, RowTags tags = RowTags::read);
     std::unordered_map<std::string, FileStamp> rowsForRoot (const std::string& root, bool* failed = nullptr);
     // The same in steps: at most limit rows (all of them for a negative limit) whose ids follow
     // afterId, in id order; afterId becomes the last id read.

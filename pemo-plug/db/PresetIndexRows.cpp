@@ -64,7 +64,7 @@ void markFailed (bool* failed, const Statement& statement)
 }
 } // namespace
 
-std::optional<PresetRow> PresetIndex::rowByPath (const std::string& path, bool* failed)
+std::optional<PresetRow> PresetIndex::rowByPath (const std::string& path, bool* failed, RowTags tags)
 {
     const ReadScope read (*database);
     auto statement = database->prepare (std::string ("SELECT ") + rowColumns + " FROM presets p WHERE p.path = ? AND p.product = ?");
@@ -75,7 +75,8 @@ std::optional<PresetRow> PresetIndex::rowByPath (const std::string& path, bool* 
         return std::nullopt;
     }
     auto row = readPresetRow (statement);
-    tagsOf (row);
+    if (tags == RowTags::read)
+        tagsOf (row);
     return row;
 }
 

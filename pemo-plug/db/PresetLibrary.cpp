@@ -126,9 +126,9 @@ std::string PresetLibrary::lastError() const
     return database.lastError();
 }
 
-std::optional<PresetRow> PresetLibrary::findByPath (const std::string& path) const
+std::optional<PresetRow> PresetLibrary::findByPath (const std::string& path, RowTags tags) const
 {
-    return indexStep ([&] { return opened ? index.rowByPath (path) : std::nullopt; });
+    return indexStep ([&] { return opened ? index.rowByPath (path, nullptr, tags) : std::nullopt; });
 }
 
 std::int64_t PresetLibrary::count() const

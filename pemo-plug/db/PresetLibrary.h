@@ -60,7 +60,8 @@ public:
 
     std::string lastError() const;
 
-    std::optional<PresetRow> findByPath (const std::string& path) const;
+    // Without its tags when asked: a preset may carry hundreds of thousands.
+    std::optional<PresetRow> findByPath (const std::string& path, RowTags tags = RowTags::read) const;
     std::int64_t count() const;
     // A query run on another thread may be given up: once the test returns true (it is asked
     // while the query runs) the query stops within a fraction of a millisecond and returns
