@@ -50,6 +50,11 @@ public:
     {
         if (role == Role::tag)
         {
+            if (tags == nullptr)
+            {
+                std::string leftOut;
+                return picojson::_parse_string (leftOut, in);
+            }
             tags->emplace_back();
             return picojson::_parse_string (tags->back(), in);
         }
@@ -83,7 +88,8 @@ public:
         if (role == Role::document && key == "tags")
         {
             // A later "tags" member replaces an earlier one, as in the document.
-            tags->clear();
+            if (tags != nullptr)
+                tags->clear();
             DepthLimitedContext child (&member, depth, Role::tags, tags);
             return picojson::_parse (child, in);
         }
@@ -185,7 +191,7 @@ std::string PmPresetCodec::encode (const PresetFile& preset)
     return text;
 }
 
-PmPresetCodec::Parsed PmPresetCodec::parse (ByteView bytes)
+PmPresetCodec::Parsed PmPresetCodec::parse (ByteView bytes, FileTags tags)
 {
     Parsed result;
     picojson::value document;
@@ -197,7 +203,8 @@ PmPresetCodec::Parsed PmPresetCodec::parse (ByteView bytes)
     try
     {
         std::string parseError;
-        DepthLimitedContext context (&document, DepthLimitedContext::maxDepth, DepthLimitedContext::Role::document, &tagStrings);
+        DepthLimitedContext context (&document, DepthLimitedContext::maxDepth, DepthLimitedContext::Role::document,
+                                     tags == FileTags::read ? &tagStrings : nullptr);
         picojson::_parse (context, first, first + bytes.size(), &parseError);
         if (! parseError.empty())
         {
@@ -250,11 +257,14 @@ PmPresetCodec::Parsed PmPresetCodec::parse (ByteView bytes)
     result.info.author = stringMember (object, "author");
     result.info.description = stringMember (object, "description");
 
-    const auto tags = object.find ("tags");
-    if (tags != object.end() && tags->second.is<picojson::array>())
-        for (auto& tag : tagStrings)
-            if (! tag.empty())
-                result.info.tags.push_back (std::move (tag));
+    const auto tagsMember = object.find ("tags");
+    if (tagsMember != object.end() && tagsMember->second.is<picojson::array>())
+    {
+        // The list itself is kept, less its empty strings: no second list of them is built.
+        tagStrings.erase (std::remove_if (tagStrings.begin(), tagStrings.end(), [] (const std::string& tag) { return tag.empty(); }),
+                          tagStrings.end());
+        result.info.tags = std::move (tagStrings);
+    }
 
     const auto data = object.find ("data");
     if (data == object.end() || ! data->second.is<std::string>())
@@ -274,10 +284,10 @@ std::optional<PresetInfo> PmPresetCodec::decodeInfo (ByteView bytes)
     return std::move (parsed.info);
 }
 
-LoadResult PmPresetCodec::decodeFile (ByteView bytes)
+LoadResult PmPresetCodec::decodeFile (ByteView bytes, FileTags tags)
 {
     LoadResult result;
-    auto parsed = parse (bytes);
+    auto parsed = parse (bytes, tags);
     if (! parsed.error.empty())
     {
         result.error = std::move (parsed.error);

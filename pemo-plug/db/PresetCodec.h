@@ -42,6 +42,14 @@ struct LoadResult
     PresetFile file;                       // filled only on success
 };
 
+// Whether a reading of a whole file keeps its tags. A file may carry hundreds of thousands; a
+// caller that has them already (from the index) or needs only the state leaves them out.
+enum class FileTags
+{
+    read,
+    leftOut
+};
+
 // What the folder sync needs of a preset format.
 class PresetCodec
 {
@@ -63,7 +71,7 @@ public:
     std::optional<PresetInfo> decode (ByteView bytes, const std::string& path) const override;
 
     static std::string encode (const PresetFile& preset);
-    static LoadResult decodeFile (ByteView bytes);
+    static LoadResult decodeFile (ByteView bytes, FileTags tags = FileTags::read);
     static std::optional<PresetInfo> decodeInfo (ByteView bytes);
 
     // The first stage of both readers: the metadata and the still-encoded state text, or the
@@ -74,7 +82,7 @@ public:
         PresetInfo info;
         std::string dataText;
     };
-    static Parsed parse (ByteView bytes);
+    static Parsed parse (ByteView bytes, FileTags tags = FileTags::read);
 
 private:
     std::vector<std::string> extensionList;

@@ -29,6 +29,14 @@ struct StoredTags
     std::string searchText;
 };
 
+// Whether a read of rows fills in their tags. A preset may carry hundreds of thousands of tags;
+// a caller that shows names only (the preset bar) leaves them out.
+enum class RowTags
+{
+    read,
+    leftOut
+};
+
 // The clauses of one search, for list and tagCounts to wrap.
 struct SearchSql
 {
@@ -71,7 +79,7 @@ public:
 
     // Rows. A read that fails (a busy or broken database) sets *failed when asked, so that a
     // caller can tell it from "nothing there".
-    std::optional<PresetRow> rowByPath (const std::string& path, bool* failed = nullptr);
+    std::optional<PresetRow> rowByPath (const std::string& path, bool* failed = nullptr, RowTags tags = RowTags::read);
     std::unordered_map<std::string, FileStamp> rowsForRoot (const std::string& root, bool* failed = nullptr);
     // The same in steps: at most limit rows (all of them for a negative limit) whose ids follow
     // afterId, in id order; afterId becomes the last id read.
@@ -81,7 +89,7 @@ public:
     void tagsOf (PresetRow& row);
     bool deleteByPath (const std::string& path);
     int deleteStaleRoots (const std::vector<std::string>& roots);
-    std::vector<PresetRow> list (const PresetQuery& query);
+    std::vector<PresetRow> list (const PresetQuery& query, RowTags tags = RowTags::read);
     // Every tag of the presets the query finds, with how many carry it, in tag order.
     std::vector<TagCount> tagCounts (const PresetQuery& query);
     // The limit's worth of them that the most presets carry, the most used first (among as

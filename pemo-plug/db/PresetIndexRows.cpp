@@ -64,7 +64,7 @@ void markFailed (bool* failed, const Statement& statement)
 }
 } // namespace
 
-std::optional<PresetRow> PresetIndex::rowByPath (const std::string& path, bool* failed)
+std::optional<PresetRow> PresetIndex::rowByPath (const std::string& path, bool* failed, RowTags tags)
 {
     const ReadScope read (*database);
     auto statement = database->prepare (std::string ("SELECT ") + rowColumns + " FROM presets p WHERE p.path = ? AND p.product = ?");
@@ -75,7 +75,8 @@ std::optional<PresetRow> PresetIndex::rowByPath (const std::string& path, bool* 
         return std::nullopt;
     }
     auto row = readPresetRow (statement);
-    tagsOf (row);
+    if (tags == RowTags::read)
+        tagsOf (row);
     return row;
 }
 
@@ -174,7 +175,7 @@ void PresetIndex::bindSearch (Statement& statement, const SearchSql& search, int
             statement.bindText (index++, text);
 }
 
-std::vector<PresetRow> PresetIndex::list (const PresetQuery& query)
+std::vector<PresetRow> PresetIndex::list (const PresetQuery& query, RowTags tags)
 {
     const ReadScope read (*database);
     const auto search = buildSearchQuery (query);
@@ -188,6 +189,8 @@ std::vector<PresetRow> PresetIndex::list (const PresetQuery& query)
     std::vector<PresetRow> rows;
     while (statement.step())
         rows.push_back (readPresetRow (statement));
+    if (tags == RowTags::leftOut)
+        return rows;
     // The page's statement goes back to the cache before the tag queries run.
     statement = Statement();
 

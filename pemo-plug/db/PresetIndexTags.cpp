@@ -20,24 +20,6 @@ constexpr size_t maxTagSearchBytes = 64 * 1024;
 
 constexpr size_t tagsPerInsert = 32;
 
-char foldAscii (char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char> (c - 'A' + 'a') : c;
-}
-
-// Tags compared as lowerAscii compares them, without making a lower-case copy of each.
-std::uint64_t foldedHash (std::string_view text) noexcept
-{
-    std::uint64_t hash = 14695981039346656037ull;
-    for (const char c : text)
-        hash = (hash ^ static_cast<unsigned char> (foldAscii (c))) * 1099511628211ull;
-    return hash;
-}
-
-bool foldedEqual (std::string_view a, std::string_view b) noexcept
-{
-    return a.size() == b.size() && std::equal (a.begin(), a.end(), b.begin(), [] (char x, char y) { return foldAscii (x) == foldAscii (y); });
-}
 
 // Sorted: an index takes its keys in order about three times as fast. The first eight bytes,
 // read as one big-endian number, decide most comparisons without touching the texts.

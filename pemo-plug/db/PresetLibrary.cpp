@@ -126,9 +126,9 @@ std::string PresetLibrary::lastError() const
     return database.lastError();
 }
 
-std::optional<PresetRow> PresetLibrary::findByPath (const std::string& path) const
+std::optional<PresetRow> PresetLibrary::findByPath (const std::string& path, RowTags tags) const
 {
-    return indexStep ([&] { return opened ? index.rowByPath (path) : std::nullopt; });
+    return indexStep ([&] { return opened ? index.rowByPath (path, nullptr, tags) : std::nullopt; });
 }
 
 std::int64_t PresetLibrary::count() const
@@ -162,6 +162,11 @@ auto PresetLibrary::cancellableStep (const CancelTest& cancelled, Query&& query)
 std::vector<PresetRow> PresetLibrary::search (const PresetQuery& query, const CancelTest& cancelled) const
 {
     return cancellableStep (cancelled, [&] { return index.list (query); });
+}
+
+std::vector<PresetRow> PresetLibrary::searchWithoutTags (const PresetQuery& query, const CancelTest& cancelled) const
+{
+    return cancellableStep (cancelled, [&] { return index.list (query, RowTags::leftOut); });
 }
 
 std::vector<TagCount> PresetLibrary::tagCounts (const PresetQuery& query, const CancelTest& cancelled) const

@@ -60,18 +60,22 @@ public:
 
     std::string lastError() const;
 
-    std::optional<PresetRow> findByPath (const std::string& path) const;
+    // Without its tags when asked: a preset may carry hundreds of thousands.
+    std::optional<PresetRow> findByPath (const std::string& path, RowTags tags = RowTags::read) const;
     std::int64_t count() const;
     // A query run on another thread may be given up: once the test returns true (it is asked
     // while the query runs) the query stops within a fraction of a millisecond and returns
     // nothing, and the mutex is free again.
     using CancelTest = std::function<bool()>;
     std::vector<PresetRow> search (const PresetQuery& query, const CancelTest& cancelled = {}) const;
+    // The same rows with every field but their tags, which a preset may carry by the hundred
+    // thousand: for a list that shows names only. As cheap for such a preset as for any other.
+    std::vector<PresetRow> searchWithoutTags (const PresetQuery& query, const CancelTest& cancelled = {}) const;
     std::vector<TagCount> tagCounts (const PresetQuery& query, const CancelTest& cancelled = {}) const;
     // At most limit tags, the most used first (PresetIndex::mostUsedTags).
     std::vector<TagCount> mostUsedTags (const PresetQuery& query, int limit, const CancelTest& cancelled = {}) const;
 
-    LoadResult loadPreset (const std::string& path) const;
+    LoadResult loadPreset (const std::string& path, FileTags tags = FileTags::read) const;
     SaveResult saveUserPreset (const PresetFile& preset, bool overwrite);
     SaveResult updatePreset (const std::string& path, const PresetInfo& info, bool overwrite);
     bool deletePreset (const std::string& path, std::string& error);

@@ -108,7 +108,7 @@ std::optional<PresetRow> PresetLibrary::userRowFor (const std::string& path, con
     return std::nullopt;
 }
 
-LoadResult PresetLibrary::loadPreset (const std::string& path) const
+LoadResult PresetLibrary::loadPreset (const std::string& path, FileTags tags) const
 {
     LoadResult result;
     const auto bytes = fileSystem.readFile (path);
@@ -118,7 +118,7 @@ LoadResult PresetLibrary::loadPreset (const std::string& path) const
         return result;
     }
 
-    auto decoded = PmPresetCodec::decodeFile (ByteView (bytes->data(), bytes->size()));
+    auto decoded = PmPresetCodec::decodeFile (ByteView (bytes->data(), bytes->size()), tags);
     if (decoded.succeeded && ! decoded.file.product.empty() && decoded.file.product != config.product)
     {
         result.error = "this preset is for " + decoded.file.product + ", not " + config.product;
@@ -208,7 +208,7 @@ SaveResult PresetLibrary::updatePreset (const std::string& path, const PresetInf
         return result;
     const auto& row = *found;
 
-    const auto loaded = loadPreset (row.path);
+    const auto loaded = loadPreset (row.path, FileTags::leftOut);   // its tags are replaced
     if (! loaded.succeeded)
     {
         result.error = loaded.error;

@@ -4,6 +4,7 @@
 
 #include "Database.h"
 #include "FileSystem.h"
+#include "KnownFiles.h"
 #include "PresetCodec.h"
 
 #include <chrono>
@@ -81,7 +82,7 @@ bool PresetSync::walkRoot (const ScanRoot& root, const std::vector<ScanRoot>& sc
     // read, which the editor's opening must not wait for; the map takes them outside the
     // mutex. A row the user writes or deletes between two steps is checked against its file
     // like any other.
-    std::unordered_map<std::string, FileStamp> known;
+    KnownFiles known;
     for (std::int64_t afterId = 0;;)
     {
         bool readFailed = false;
@@ -98,8 +99,8 @@ bool PresetSync::walkRoot (const ScanRoot& root, const std::vector<ScanRoot>& sc
         if (readFailed)
             return true;   // rewriting every file, or deleting none, would both be wrong: try next pass
         libraryMutex.letWaitersIn();
-        for (auto& [path, stamp] : rows)
-            known.emplace (std::move (path), stamp);
+        for (const auto& [path, stamp] : rows)
+            known.add (path, stamp);
         if (runMustEnd())
         {
             flushPending (pending);
@@ -129,7 +130,6 @@ bool PresetSync::walkRoot (const ScanRoot& root, const std::vector<ScanRoot>& sc
     if (root.folder != FolderId {})
         foldersWalked.insert (root.folder);
 
-    std::unordered_set<std::string> seen;
     std::unordered_map<std::string, FileStamp> refused;   // met, but no preset of ours: as they were then
     std::deque<std::pair<std::string, int>> folders { { root.path, 0 } };
     const auto nowMs = std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::system_clock::now().time_since_epoch()).count();
@@ -174,12 +174,12 @@ bool PresetSync::walkRoot (const ScanRoot& root, const std::vector<ScanRoot>& sc
             if (entry.name.empty() || ! matchesExtension (entry.name))
                 continue;
 
-            seen.insert (entry.path);
+            known.setSeen (entry.path, true);
             updateStatus ([] (ScanStatus& s) { ++s.filesSeen; });
 
             const FileStamp stamp { entry.mtime, entry.size };
             if (const auto found = known.find (entry.path);
-                found != known.end() && found->second.mtime == stamp.mtime && found->second.sizeBytes == stamp.sizeBytes)
+                found != KnownFiles::none && known.stampAt (found).mtime == stamp.mtime && known.stampAt (found).sizeBytes == stamp.sizeBytes)
                 continue;
 
             updateStatus ([] (ScanStatus& s) { ++s.filesChanged; });
@@ -187,7 +187,7 @@ bool PresetSync::walkRoot (const ScanRoot& root, const std::vector<ScanRoot>& sc
             if (entry.size > maxFileSize)
             {
                 recordError ("file too large: " + entry.path);
-                seen.erase (entry.path);
+                known.setSeen (entry.path, false);
                 refused[entry.path] = stamp;
                 continue;
             }
@@ -199,7 +199,7 @@ bool PresetSync::walkRoot (const ScanRoot& root, const std::vector<ScanRoot>& sc
                 // program): simply gone, and its row goes with the vanished ones.
                 if (! fileSystem.exists (entry.path))
                 {
-                    seen.erase (entry.path);
+                    known.setSeen (entry.path, false);
                     continue;
                 }
                 recordError ("could not read " + entry.path);
@@ -223,13 +223,13 @@ bool PresetSync::walkRoot (const ScanRoot& root, const std::vector<ScanRoot>& sc
             if (! info)
             {
                 recordError ("not a preset: " + entry.path);
-                seen.erase (entry.path);
+                known.setSeen (entry.path, false);
                 refused[entry.path] = stamp;
                 continue;
             }
             if (! info->product.empty() && info->product != index.product())
             {
-                seen.erase (entry.path);
+                known.setSeen (entry.path, false);
                 refused[entry.path] = stamp;
                 continue;
             }
@@ -272,11 +272,12 @@ bool PresetSync::walkRoot (const ScanRoot& root, const std::vector<ScanRoot>& sc
     if (runMustEnd())
         return false;
     std::vector<Vanished> vanished;
-    for (const auto& [path, stamp] : known)
-        if (seen.count (path) == 0)
+    for (std::size_t i = 0; i < known.size(); ++i)
+        if (! known.wasSeen (i))
         {
+            std::string path (known.pathAt (i));
             const auto found = refused.find (path);
-            vanished.push_back ({ path, found == refused.end() ? std::nullopt : std::optional<FileStamp> (found->second) });
+            vanished.push_back ({ std::move (path), found == refused.end() ? std::nullopt : std::optional<FileStamp> (found->second) });
         }
     deleteVanished (vanished);
     return true;

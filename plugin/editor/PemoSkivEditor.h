@@ -143,6 +143,8 @@ private:
     // browser is being opened.
     std::optional<pemo::db::PresetRow> browserPresetSeen;
     bool openingPresetBrowser = false;
+    // The path of the bar's row when it was read without its tags (at opening), else empty.
+    std::string shownWithoutTags;
     pemo::ui::update::UpdatePrompt updatePrompt;
     std::unique_ptr<juce::ResizableCornerComponent> cornerResizer;
     // The X focus taken back when a host takes it from the editor's window just after a click.

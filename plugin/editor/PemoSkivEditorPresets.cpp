@@ -54,6 +54,10 @@ void PemoSkivEditor::openPresetSave (std::optional<pemo::db::PresetRow> row)
         togglePresetPanel();
     if (presetBrowser == nullptr)
         return;
+    // The row shown since the editor opened came without its tags; the card offers them.
+    if (row.has_value() && row->path == shownWithoutTags)
+        if (auto full = presets.library.findByPath (row->path))
+            row->tags = std::move (full->tags);
     presetBrowser->openSaveCardFor (std::move (row));
     // The row handed in is the bar's own: nothing to adopt.
     browserPresetSeen = presetBrowser->getCurrentPreset();
@@ -80,9 +84,12 @@ void PemoSkivEditor::showRememberedPreset()
 {
     // The preset this instance loaded last, as the library knows it now; failing that (a file
     // moved or removed, a library that did not open), by the name remembered with it.
+    // Read without its tags, which the bar does not show and a preset may have by the hundred
+    // thousand: they are read if the save icon asks for them.
     const auto& host = processor.getPresetHost();
-    if (auto row = presets.library.findByPath (host.currentPath))
+    if (auto row = presets.library.findByPath (host.currentPath, pemo::db::RowTags::leftOut))
     {
+        shownWithoutTags = row->path;
         headerBar.presetBar.setCurrentPreset (*row);
         return;
     }
@@ -98,6 +105,7 @@ void PemoSkivEditor::showRememberedPreset()
 
 void PemoSkivEditor::rememberCurrentPreset (const pemo::db::PresetRow& row)
 {
+    shownWithoutTags.clear();   // a loaded row comes with its tags
     auto& host = processor.getPresetHost();
     host.currentPath = row.path;
     host.currentName = row.name;

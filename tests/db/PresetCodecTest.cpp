@@ -129,6 +129,38 @@ TEST (PresetWriter, WritesUtf8Unchanged)
     EXPECT_EQ (read.file.tags, std::vector<std::string> { text });
 }
 
+// A reading that leaves the tags out gives every other field as the full one does; a "tags"
+// member that is no list, or a later one, changes nothing else either.
+TEST (PresetReader, LeavesTheTagsOutWhenAskedAndReadsTheRest)
+{
+    auto preset = samplePreset();
+    preset.tags = { "Pad", "", " Warm ", "Keys" };
+    const auto bytes = PmPresetCodec::encode (preset);
+
+    const auto full = PmPresetCodec::decodeFile (view (bytes));
+    const auto without = PmPresetCodec::decodeFile (view (bytes), FileTags::leftOut);
+    ASSERT_TRUE (full.succeeded) << full.error;
+    ASSERT_TRUE (without.succeeded) << without.error;
+    EXPECT_EQ (full.file.tags, (std::vector<std::string> { "Pad", " Warm ", "Keys" })) << "empty ones dropped";
+    EXPECT_TRUE (without.file.tags.empty());
+    for (const auto* read : { &full, &without })
+    {
+        EXPECT_EQ (read->file.product, preset.product);
+        EXPECT_EQ (read->file.pluginVersion, preset.pluginVersion);
+        EXPECT_EQ (read->file.name, preset.name);
+        EXPECT_EQ (read->file.author, preset.author);
+        EXPECT_EQ (read->file.description, preset.description);
+        EXPECT_EQ (read->file.data, preset.data);
+    }
+
+    const std::string twice = R"({"format": "pemo-preset", "formatVersion": 1, "tags": ["A"], "name": "N", "tags": ["B", 7, {"x": [1]}], "data": "AQID"})";
+    EXPECT_EQ (PmPresetCodec::decodeFile (view (twice)).file.tags, std::vector<std::string> { "B" });
+    const auto twiceWithout = PmPresetCodec::decodeFile (view (twice), FileTags::leftOut);
+    ASSERT_TRUE (twiceWithout.succeeded) << twiceWithout.error;
+    EXPECT_EQ (twiceWithout.file.name, "N");
+    EXPECT_TRUE (twiceWithout.file.tags.empty());
+}
+
 TEST (Base64, EncodesEachLengthFromZeroToFive)
 {
     const Bytes input { 0, 1, 2, 3, 4 };

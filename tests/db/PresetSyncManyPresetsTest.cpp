@@ -2,10 +2,11 @@
 // read in steps, so that what an editor asks of the library as it opens never waits long for
 // a pass, and every step counts.
 #include "LibraryFixture.h"
+#include "WorkTime.h"
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <iostream>
 
 using namespace pemo::db;
@@ -38,7 +39,97 @@ void writeIndexOf (const LibraryConfig& config, int presets)
     insert.bindText (1, config.product).bindText (2, config.userFolder).bindInt64 (3, presets);
     ASSERT_TRUE (insert.run()) << database.lastError();
 }
+// The real file system, but for the user folder of writeIndexOf's index: it lists the hundred
+// folders and their thousand presets each, unchanged since the index read them, without a file
+// on the disk. A pass over it reads no file and writes no row.
+class ListedPresets : public FaultyFileSystem
+{
+public:
+    explicit ListedPresets (std::string folder) : userFolder (std::move (folder)) {}
+
+    std::vector<Entry> list (const std::string& dir) override
+    {
+        const auto entries = listed (dir);
+        ++lists;
+        return entries;
+    }
+
+private:
+    std::vector<Entry> listed (const std::string& dir)
+    {
+        std::vector<Entry> entries;
+        if (dir == userFolder || dir == userFolder + "/")
+        {
+            for (int f = 0; f < 100; ++f)
+            {
+                Entry entry;
+                entry.name = numbered ("Folder ", f);
+                entry.path = userFolder + "/" + entry.name;
+                entry.isDirectory = true;
+                entry.inode = std::uint64_t (1000 + f);
+                entries.push_back (std::move (entry));
+            }
+            return entries;
+        }
+        const auto prefix = userFolder + "/Folder ";
+        if (dir.compare (0, prefix.size(), prefix) != 0)
+            return FaultyFileSystem::list (dir);
+        const int folder = std::stoi (dir.substr (prefix.size()));
+        for (int i = folder == 0 ? 100 : folder; i <= presetsListed; i += 100)
+        {
+            Entry entry;
+            entry.name = numbered ("Preset ", i) + ".pmskivpreset";
+            entry.path = dir + "/" + entry.name;
+            entry.mtime = 1700000000000 + i;
+            entry.size = 2000 + i % 300;
+            entries.push_back (std::move (entry));
+        }
+        return entries;
+    }
+
+    static constexpr int presetsListed = 100'000;
+    const std::string userFolder;
+};
 } // namespace
+
+// A library closed while its folder sync walks a root of 100,000 known presets: what the pass
+// gathered (every known row, every file seen) goes with it at once, so that the last instance of
+// the plug-in closes without waiting for a hundred thousand paths to be freed one by one.
+TEST_F (LibraryTest, ALibraryClosedDuringAPassOver100000PresetsIsGoneAtOnce)
+{
+    writeIndexOf (config, 100'000);
+    ListedPresets files (config.userFolder);
+    auto library = makeLibrary (files);
+    ASSERT_TRUE (library->open());
+    ASSERT_EQ (library->count(), 100'000);
+    ASSERT_TRUE (syncOnce (*library));
+    ASSERT_EQ (library->scanStatus().lastError, "");
+    ASSERT_EQ (library->count(), 100'000) << "every listed preset is known";
+    ASSERT_EQ (files.reads, 0);
+
+    // Half way through the next pass: every known row read, half of the folders listed.
+    const int listsBefore = files.lists;
+    library->startRescan();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (30);
+    while (files.lists < listsBefore + 50 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    ASSERT_GE (files.lists, listsBefore + 50);
+    ASSERT_TRUE (library->scanStatus().scanning);
+
+    // CPU time, which a busy machine hardly changes, of every thread: the closing one's and the
+    // worker's while it is waited for.
+    double wallMs = 0;
+    const double cpuMs = pemo::test::processCpuMilliseconds ([&]
+    {
+        const auto start = Clock::now();
+        library.reset();
+        wallMs = millisecondsSince (start);
+    });
+    std::cout << "Library closed during a pass over 100,000 presets: " << cpuMs << " ms of CPU, " << wallMs << " ms\n";
+    RecordProperty ("close_cpu_ms", std::to_string (cpuMs));
+    EXPECT_LT (cpuMs, 15.0);
+    EXPECT_LT (wallMs, 1000.0);
+}
 
 // What an editor asks of the library as it opens (whether it is open, the instance's current
 // preset), while the folder sync begins a pass over a root of 100,000 indexed presets: it never
@@ -55,14 +146,6 @@ TEST_F (LibraryTest, TheEditorsOpeningWaitsAtMost50MillisecondsBesideASyncOf1000
     ASSERT_TRUE (library->open());
     ASSERT_EQ (library->count(), 100'000);
 
-    // This thread's time ready to run but without a CPU, which a busy machine adds to any wait
-    // and which no lock causes.
-    const auto waitingForACpu = []
-    {
-        std::ifstream stats ("/proc/thread-self/schedstat");
-        long long onCpu = 0, waiting = 0;
-        return std::chrono::nanoseconds (stats >> onCpu >> waiting ? waiting : 0);
-    };
     const auto current = config.userFolder + "/Folder 7/Preset 4207.pmskivpreset";
     double longest = 0;
     int openingsDuringTheRead = 0;
@@ -76,11 +159,14 @@ TEST_F (LibraryTest, TheEditorsOpeningWaitsAtMost50MillisecondsBesideASyncOf1000
     while (files.reads == 0)
     {
         const bool syncRunning = library->scanStatus().scanning;
-        const auto waitedForACpu = waitingForACpu();
-        const auto start = Clock::now();
-        const bool opened = library->isOpen();
-        const auto row = library->findByPath (current);
-        const auto waited = millisecondsSince (start) - std::chrono::duration<double, std::milli> (waitingForACpu() - waitedForACpu).count();
+        bool opened = false;
+        std::optional<PresetRow> row;
+        // Time waiting for a CPU on a busy machine is left out; a wait for the lock counts.
+        const double waited = pemo::test::millisecondsHeld ([&]
+        {
+            opened = library->isOpen();
+            row = library->findByPath (current);
+        });
         ASSERT_TRUE (opened);
         ASSERT_TRUE (row.has_value());
         longest = std::max (longest, waited);

@@ -2,9 +2,10 @@
 
 namespace pemo::ui::presets
 {
-pemo::db::LoadResult loadIntoHost (const pemo::db::PresetLibrary& library, PresetHost& host, const std::string& path)
+pemo::db::LoadResult loadIntoHost (const pemo::db::PresetLibrary& library, PresetHost& host, const std::string& path,
+                                   pemo::db::FileTags tags)
 {
-    auto result = library.loadPreset (path);
+    auto result = library.loadPreset (path, tags);
     if (result.succeeded)
     {
         host.applyState (result.file.data.data(), result.file.data.size());

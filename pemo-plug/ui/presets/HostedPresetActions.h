@@ -14,7 +14,9 @@ namespace pemo::ui::presets
 
 // Reads and decodes the file; when that works, hands its state to the host (applyState), then
 // tells the host the name stored in the file (presetLoaded). A failed load reaches no host.
-pemo::db::LoadResult loadIntoHost (const pemo::db::PresetLibrary& library, PresetHost& host, const std::string& path);
+// The result carries the file's tags unless they are left out.
+pemo::db::LoadResult loadIntoHost (const pemo::db::PresetLibrary& library, PresetHost& host, const std::string& path,
+                                   pemo::db::FileTags tags = pemo::db::FileTags::read);
 
 // A new preset of the host's current state with the save card's details: asks the host for
 // productSlug, pluginVersion and captureState, once each, in this order.

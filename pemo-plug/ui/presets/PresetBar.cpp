@@ -43,7 +43,10 @@ void PresetBar::Navigation::setList (std::vector<pemo::db::PresetRow> rows, std:
     for (const auto& row : list)
         if (row.path == current->path)
         {
+            // The list is read without tags: the current row keeps those it came with.
+            auto tags = std::move (current->tags);
             current = row;
+            current->tags = std::move (tags);
             return;
         }
 }
@@ -117,26 +120,33 @@ void PresetBar::reloadList()
     if (! navigation.needsReload (version))
         return;
 
+    // Names, authors and paths are all the bar shows and steps by; a preset's tags may be
+    // hundreds of thousands.
     pemo::db::PresetQuery query;
     query.limit = presetListLimit;
-    navigation.setList (library.search (query), version);
+    navigation.setList (library.searchWithoutTags (query), version);
     updateArrows();
 }
 
 void PresetBar::step (int direction)
 {
     reloadList();
-    const auto row = navigation.pickNeighbour (direction);
+    auto row = navigation.pickNeighbour (direction);
     if (! row.has_value())
         return;
 
     // A preset that no longer loads changes nothing here, and says nothing.
-    if (! loadIntoHost (library, host, row->path).succeeded)
+    auto loaded = loadIntoHost (library, host, row->path);
+    if (! loaded.succeeded)
         return;
 
-    setCurrentPreset (*row);
+    // The listed row has no tags; the file just read has them, for the save icon's card (moved:
+    // they may be hundreds of thousands).
+    row->tags = std::move (loaded.file.tags);
+    navigation.current = std::move (row);
+    updateArrows();
     if (onPresetChanged)
-        onPresetChanged (*row);
+        onPresetChanged (*navigation.current);
 }
 
 void PresetBar::updateArrows()

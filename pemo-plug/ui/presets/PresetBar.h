@@ -34,7 +34,8 @@ public:
     static constexpr int numColours = 5;
     using Colours = std::array<juce::Colour, numColours>;
 
-    // What the arrows step through and which row is shown.
+    // What the arrows step through and which row is shown. The list is read without tags; the
+    // current row carries the tags it was given (the save icon hands them to the owner's card).
     struct Navigation
     {
         std::optional<pemo::db::PresetRow> current;
@@ -45,7 +46,8 @@ public:
         // The current row's path, or empty.
         std::string currentPath() const;
         bool needsReload (std::int64_t version) const noexcept { return ! listValid || version != listVersion; }
-        // Takes a new list; a current row found in it by path is replaced by the fresh one.
+        // Takes a new list; a current row found in it by path takes the fresh row's fields but
+        // keeps its tags.
         void setList (std::vector<pemo::db::PresetRow> rows, std::int64_t version);
         // The row before (direction < 0) or after the current one; from a row not in the list,
         // the last or the first. No wrap-around.

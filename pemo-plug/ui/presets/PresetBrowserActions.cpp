@@ -29,8 +29,9 @@ void PresetBrowser::loadSelected()
         return;
     }
 
-    // The file is read without the index: no query stands in the way.
-    const auto result = loadIntoHost (*library, *host, row->path);
+    // The file is read without the index: no query stands in the way. The row has the tags
+    // already; the file's are left out (there may be hundreds of thousands).
+    const auto result = loadIntoHost (*library, *host, row->path, pemo::db::FileTags::leftOut);
     if (! result.succeeded)
     {
         setStatus (fromUtf8 (result.error), true);
@@ -50,8 +51,9 @@ void PresetBrowser::openSaveCard()
 
 void PresetBrowser::editSelected()
 {
-    const auto row = selectedRowCopy();
-    if (! row)
+    // Read in place: its tags are copied once, into the card, and may be hundreds of thousands.
+    const auto* row = state.selectedRow();
+    if (row == nullptr)
     {
         setStatus ("Select a preset to edit", true);
         return;
@@ -67,7 +69,8 @@ void PresetBrowser::editSelected()
     info.author = row->author;
     info.description = row->description;
     info.tags = row->tags;
-    saveCard->open (SaveCard::editMode, info, row->path);
+    const auto path = row->path;
+    saveCard->open (SaveCard::editMode, std::move (info), path);
 }
 
 void PresetBrowser::commitSaveCard()

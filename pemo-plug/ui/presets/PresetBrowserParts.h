@@ -122,7 +122,7 @@ public:
     explicit SaveCard (PresetBrowser& browser);
     ~SaveCard() override;
 
-    void open (int mode, const pemo::db::PresetInfo& prefill, const std::string& editedPath);
+    void open (int mode, pemo::db::PresetInfo prefill, const std::string& editedPath);
     // The fields trimmed, and the tags (taking over what is still typed in the tag field).
     pemo::db::PresetInfo collect();
     void setNotice (const juce::String& message, bool overwriteArmed);

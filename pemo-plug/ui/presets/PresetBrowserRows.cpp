@@ -23,6 +23,9 @@ juce::String fromUtf8 (const std::string& text)
 
 PresetBrowser::RowComponent::RowComponent (PresetBrowser& owner) : browser (owner)
 {
+    // The list takes no keys: a click on a row, selected already or not, leaves them where
+    // they are (with the search box), rather than handing them to a chip of the row.
+    setMouseClickGrabsKeyboardFocus (false);
 }
 
 PresetBrowser::RowComponent::~RowComponent()
@@ -102,6 +105,9 @@ void PresetBrowser::RowComponent::layoutChips()
             auto chip = std::make_unique<juce::TextButton> (fromUtf8 (tag));
             chip->setLookAndFeel (&browser.chipLookAndFeel);
             chip->setMouseCursor (juce::MouseCursor::PointingHandCursor);
+            // Never a stop for the keys (Return would switch the filter instead of loading).
+            chip->setWantsKeyboardFocus (false);
+            chip->setMouseClickGrabsKeyboardFocus (false);
             chip->setTooltip ("Filter by " + fromUtf8 (tag));
             chip->onClick = [this, tag] { browser.toggleTagFilter (tag); };
             addAndMakeVisible (*chip);

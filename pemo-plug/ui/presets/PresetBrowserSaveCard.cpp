@@ -121,7 +121,7 @@ PresetBrowser::SaveCard::~SaveCard()
     cancelButton.setLookAndFeel (nullptr);
 }
 
-void PresetBrowser::SaveCard::open (int newMode, const pemo::db::PresetInfo& prefill, const std::string& path)
+void PresetBrowser::SaveCard::open (int newMode, pemo::db::PresetInfo prefill, const std::string& path)
 {
     mode = newMode;
     editedPath = path;
@@ -129,7 +129,7 @@ void PresetBrowser::SaveCard::open (int newMode, const pemo::db::PresetInfo& pre
     authorField.setText (fromUtf8 (prefill.author), false);
     descriptionField.setText (fromUtf8 (prefill.description), false);
     tagEditor.setSuggestions (browser.allTagNames());
-    tagEditor.setTags (prefill.tags);
+    tagEditor.setTags (std::move (prefill.tags));   // moved: there may be hundreds of thousands
 
     notice.clear();
     overwriteArmed = false;

@@ -6,6 +6,7 @@
 #include "TextFolding.h"
 
 #include <algorithm>
+#include <array>
 
 namespace pemo::ui::presets
 {
@@ -67,11 +68,35 @@ juce::Font TagEditor::fontFor (float height, bool bold) const
 }
 
 //==============================================================================
-void TagEditor::setTags (const std::vector<std::string>& newTags)
+void TagEditor::setTags (std::vector<std::string> newTags)
 {
-    tags.clear();
-    for (const auto& tag : newTags)
-        appendTag (tag);
+    // The list becomes the editor's own, kept in place: each tag is moved down over the
+    // duplicates and empty ones before it, so that no second list of hundreds of thousands is
+    // made. Each tag is hashed some way ahead of its turn and its slot in the index fetched
+    // meanwhile: the index's table is megabytes for such a list.
+    constexpr std::size_t lookAhead = 16;
+    std::array<std::uint64_t, lookAhead> hashes {};
+    const auto hashAhead = [&] (std::size_t i)
+    {
+        trimSpaceInPlace (newTags[i]);
+        hashes[i % lookAhead] = FoldedTagIndex::hashOf (newTags[i]);
+        tagIndex.prefetch (hashes[i % lookAhead]);
+    };
+    tagIndex.clear();
+    tagIndex.reserve (newTags.size());
+    for (std::size_t i = 0; i < std::min (lookAhead, newTags.size()); ++i)
+        hashAhead (i);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < newTags.size(); ++i)
+    {
+        const auto hash = hashes[i % lookAhead];
+        if (i + lookAhead < newTags.size())
+            hashAhead (i + lookAhead);
+        if (keepTag (newTags, i, kept, hash))
+            ++kept;
+    }
+    newTags.resize (kept);
+    tags = std::move (newTags);
     rebuildChips();
     clearInput();
     hidePopup();
@@ -89,6 +114,10 @@ void TagEditor::setSuggestions (std::vector<std::string> vocabulary)
     std::sort (suggestions.begin(), suggestions.end(), [] (const std::string& a, const std::string& b) {
         return pemo::db::lowerAscii (a) < pemo::db::lowerAscii (b);
     });
+    foldedSuggestions.clear();
+    for (const auto& suggestion : suggestions)
+        foldedSuggestions.push_back (pemo::db::lowerAscii (suggestion));
+    spellings.rebuild (suggestions);   // the first in sorted order stays
     updateSuggestions();
 }
 
@@ -119,21 +148,32 @@ juce::TextButton* TagEditor::getChip (int index) const noexcept
 }
 
 //==============================================================================
-bool TagEditor::appendTag (const std::string& text)
+bool TagEditor::appendTag (std::string tag)
 {
-    auto tag = trimSpace (text);
-    if (tag.empty() || containsTagIgnoringCase (tags, tag))
+    trimSpaceInPlace (tag);
+    const auto hash = FoldedTagIndex::hashOf (tag);
+    tags.push_back (std::move (tag));
+    if (keepTag (tags, tags.size() - 1, tags.size() - 1, hash))
+        return true;
+    tags.pop_back();
+    return false;
+}
+
+bool TagEditor::keepTag (std::vector<std::string>& list, std::size_t from, std::size_t to, std::uint64_t hash)
+{
+    // Looked up, not searched for, and moved rather than copied: a list of hundreds of
+    // thousands of tags is taken in at once.
+    auto& tag = list[from];
+    if (tag.empty())
         return false;
 
-    // A tag the library knows keeps the library's spelling.
-    const auto key = pemo::db::lowerAscii (tag);
-    const auto known = std::find_if (suggestions.begin(), suggestions.end(),
-                                     [&key] (const std::string& s) { return pemo::db::lowerAscii (s) == key; });
-    if (known != suggestions.end())
-        tag = *known;
+    // A tag the library knows keeps the library's spelling (which folds alike).
+    if (const auto known = spellings.find (suggestions, tag, hash); known != FoldedTagIndex::none)
+        tag = suggestions[known];
 
-    tags.push_back (std::move (tag));
-    return true;
+    if (from != to)
+        list[to] = std::move (tag);
+    return tagIndex.insert (list, to, hash);   // false for a duplicate
 }
 
 void TagEditor::addTag (const std::string& text)
@@ -162,6 +202,7 @@ void TagEditor::removeTag (std::size_t index)
     if (index >= tags.size())
         return;
     tags.erase (tags.begin() + (std::ptrdiff_t) index);
+    tagIndex.rebuild (tags);   // the positions after it moved
     rebuildChips();
     updateSuggestions();
     focusInput();
@@ -195,34 +236,42 @@ void TagEditor::clearInput()
 //==============================================================================
 void TagEditor::rebuildChips()
 {
-    for (auto& chip : chips)
-        chip->setLookAndFeel (nullptr);
-    chips.clear();
-
-    for (const auto& tag : tags)
-    {
-        auto chip = std::make_unique<juce::TextButton> (chipText (tag));
-        chip->setLookAndFeel (&chipLook);
-        chip->setMouseCursor (juce::MouseCursor::PointingHandCursor);
-        // Tab goes from the field before to the tag field, not through the chips; a click on a
-        // chip leaves the keys with the tag field.
-        chip->setWantsKeyboardFocus (false);
-        chip->setTooltip ("Remove " + juce::String::fromUTF8 (tag.c_str(), (int) tag.size()));
-        // Removing the tag deletes the chip: that waits until the chip's click has returned.
-        chip->onClick = [editor = juce::Component::SafePointer<TagEditor> (this),
-                         button = juce::Component::SafePointer<juce::TextButton> (chip.get())] {
-            juce::MessageManager::callAsync ([editor, button] {
-                if (editor != nullptr && button != nullptr)
-                    editor->removeChip (button.getComponent());
-            });
-        };
-        addAndMakeVisible (*chip);
-        chips.push_back (std::move (chip));
-    }
-
-    applyChipColours();
+    keepChips (0);
     repaint();
     layoutChildren();
+}
+
+std::unique_ptr<juce::TextButton> TagEditor::makeChip (const std::string& tag)
+{
+    auto chip = std::make_unique<juce::TextButton> (chipText (tag));
+    chip->setLookAndFeel (&chipLook);
+    chip->setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    // Tab goes from the field before to the tag field, not through the chips; a click on a
+    // chip leaves the keys with the tag field.
+    chip->setWantsKeyboardFocus (false);
+    chip->setTooltip ("Remove " + juce::String::fromUTF8 (tag.c_str(), (int) tag.size()));
+    // Removing the tag deletes the chip: that waits until the chip's click has returned.
+    chip->onClick = [editor = juce::Component::SafePointer<TagEditor> (this),
+                     button = juce::Component::SafePointer<juce::TextButton> (chip.get())] {
+        juce::MessageManager::callAsync ([editor, button] {
+            if (editor != nullptr && button != nullptr)
+                editor->removeChip (button.getComponent());
+        });
+    };
+    colourChip (*chip, tag);
+    addAndMakeVisible (*chip);
+    return chip;
+}
+
+void TagEditor::keepChips (size_t count)
+{
+    while (chips.size() > count)
+    {
+        chips.back()->setLookAndFeel (nullptr);
+        chips.pop_back();
+    }
+    while (chips.size() < count)
+        chips.push_back (makeChip (tags[chips.size()]));
 }
 
 void TagEditor::layoutChildren()
@@ -233,19 +282,29 @@ void TagEditor::layoutChildren()
     int x = left;
     int y = bounds.getY() + margin;
 
-    for (auto& chip : chips)
+    // The tags are placed in order until one would begin below the bounds: neither it nor any
+    // after it nor the field would show, so they are placed no further and get no chip.
+    std::vector<juce::Rectangle<int>> places;
+    for (const auto& tag : tags)
     {
-        const int w = std::min (chipLook.chipWidth (chip->getButtonText()), width);
+        const int w = std::min (chipLook.chipWidth (chipText (tag)), width);
         if (x > left && x + w > left + width)
         {
             x = left;
             y += rowStep;
         }
-        chip->setBounds (x, y, w, rowHeight);
+        if (y >= bounds.getBottom())
+            break;
+        places.emplace_back (x, y, w, rowHeight);
         x += w + chipGap;
     }
+    keepChips (places.size());
+    for (size_t i = 0; i < places.size(); ++i)
+        chips[i]->setBounds (places[i]);
 
-    if (x > left && left + width - x < minimumFieldWidth)
+    if (places.size() < tags.size())
+        x = left;   // on the row of the first tag without a place, out of view
+    else if (x > left && left + width - x < minimumFieldWidth)
     {
         x = left;
         y += rowStep;
@@ -344,19 +403,21 @@ void TagEditor::applyFieldColours()
 void TagEditor::applyChipColours()
 {
     for (size_t i = 0; i < chips.size(); ++i)
+        colourChip (*chips[i], tags[i]);
+}
+
+void TagEditor::colourChip (juce::TextButton& chip, const std::string& tag)
+{
+    juce::Colour button = colours.chip, outline = colours.chipOutline, text = colours.chipText;
+    if (tagColour)
     {
-        auto& chip = *chips[i];
-        juce::Colour button = colours.chip, outline = colours.chipOutline, text = colours.chipText;
-        if (tagColour)
-        {
-            button = tagColour (tags[i]);
-            text = pemo::ui::neoReadableTextColour (button);
-            outline = text.withAlpha (0.35f);
-        }
-        chip.setColour (juce::TextButton::buttonColourId, button);
-        chip.setColour (juce::TextButton::buttonOnColourId, outline);
-        chip.setColour (juce::TextButton::textColourOffId, text);
+        button = tagColour (tag);
+        text = pemo::ui::neoReadableTextColour (button);
+        outline = text.withAlpha (0.35f);
     }
+    chip.setColour (juce::TextButton::buttonColourId, button);
+    chip.setColour (juce::TextButton::buttonOnColourId, outline);
+    chip.setColour (juce::TextButton::textColourOffId, text);
 }
 
 //==============================================================================

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ChipLookAndFeel.h"
+#include "FoldedTagIndex.h"
 #include "NeoLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -13,7 +14,9 @@
 namespace pemo::ui::presets
 {
 // Edits a preset's tag list: one removable chip per tag, then a one-line field where new tags
-// are typed. Return or a comma turns the typed text into tags; while typing, a popup under the
+// are typed. Chips are made for the tags whose place lies within the tag editor's bounds only:
+// whatever lies below them is not laid out and gets no chip, so a preset of hundreds of
+// thousands of tags costs what one of a few dozen does, while every tag stays in the list. Return or a comma turns the typed text into tags; while typing, a popup under the
 // field offers up to six tags of the vocabulary the owner supplies (prefix matches first), taken
 // with Return, Tab or a click. A chip's click or Backspace in an empty field removes a tag.
 // Tags compare without regard to ASCII case; a tag typed in another case takes the
@@ -60,7 +63,7 @@ public:
 
     // Replaces the tags, cleaned as typed input is (trimmed, no empty ones, no duplicates);
     // clears the field and closes the popup.
-    void setTags (const std::vector<std::string>& newTags);
+    void setTags (std::vector<std::string> newTags);
     // The tags, after taking over whatever text is still in the field.
     std::vector<std::string> getTags();
     // The vocabulary offered while typing (the tags the library knows).
@@ -71,6 +74,7 @@ public:
     // For the owner's focus order and for tests.
     juce::TextEditor& getInput() noexcept;
     juce::Component& getPopup() noexcept;
+    // The chips made: those of the first tags, as many as lie within the bounds.
     int getNumChips() const noexcept { return (int) chips.size(); }
     juce::TextButton* getChip (int index) const noexcept;
     // What the popup lists, and the index of its highlighted row (-1 for none).
@@ -113,7 +117,11 @@ private:
 
     juce::Font fontFor (float height, bool bold) const;
 
-    bool appendTag (const std::string& text);
+    bool appendTag (std::string tag);
+    // Whether list[from], trimmed already, with that FoldedTagIndex hash, is kept: given the
+    // library's spelling, moved to list[to] (to <= from, the end of the tags kept so far) and
+    // taken into the index; false for an empty tag or a duplicate.
+    bool keepTag (std::vector<std::string>& list, std::size_t from, std::size_t to, std::uint64_t hash);
     void addTag (const std::string& text);
     void commitInput();
     void removeTag (std::size_t index);
@@ -121,6 +129,9 @@ private:
     void acceptSuggestion (int index);
     void rebuildChips();
     void layoutChildren();
+    // Chips for the first count tags, no more.
+    void keepChips (size_t count);
+    std::unique_ptr<juce::TextButton> makeChip (const std::string& tag);
     void updateSuggestions();
     void showPopup();
     void hidePopup();
@@ -128,6 +139,7 @@ private:
     void applyColours();
     void applyFieldColours();
     void applyChipColours();
+    void colourChip (juce::TextButton& chip, const std::string& tag);
     void clearInput();
 
     juce::Component& popupHost;
@@ -135,10 +147,13 @@ private:
     pemo::ui::NeoLookAndFeel inputLook;
     Colours colours;
     std::vector<std::string> tags;
+    FoldedTagIndex tagIndex;               // over tags: a duplicate is found at once
     std::vector<std::string> suggestions;  // sorted by their ASCII-folded bytes
+    std::vector<std::string> foldedSuggestions; // the same, folded
+    FoldedTagIndex spellings;              // over suggestions: the first that folds as a text does
     std::vector<std::string> filtered;     // at most six
     int highlighted = -1;
-    std::vector<std::unique_ptr<juce::TextButton>> chips;
+    std::vector<std::unique_ptr<juce::TextButton>> chips; // chips[i] stands for tags[i]
     std::unique_ptr<Input> input;
     std::unique_ptr<Popup> popup;
 

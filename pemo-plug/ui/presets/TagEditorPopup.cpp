@@ -101,15 +101,15 @@ void TagEditor::updateSuggestions()
     if (! query.empty())
     {
         std::vector<std::string> starting, containing;
-        for (const auto& suggestion : suggestions)
+        for (size_t i = 0; i < suggestions.size() && starting.size() < maximumSuggestions; ++i)
         {
-            if (containsTagIgnoringCase (tags, suggestion))
+            const auto& folded = foldedSuggestions[i];
+            if (tagIndex.find (tags, folded) != FoldedTagIndex::none)
                 continue;
-            const auto folded = pemo::db::lowerAscii (suggestion);
             if (folded.starts_with (query))
-                starting.push_back (suggestion);
-            else if (folded.find (query) != std::string::npos)
-                containing.push_back (suggestion);
+                starting.push_back (suggestions[i]);
+            else if (containing.size() < maximumSuggestions && folded.find (query) != std::string::npos)
+                containing.push_back (suggestions[i]);
         }
         for (auto* list : { &starting, &containing })
             for (auto& s : *list)

@@ -11,6 +11,8 @@ namespace pemo::ui::presets
 
 // The text without leading and trailing space, tab, carriage return and line feed.
 std::string trimSpace (std::string_view text);
+// The same, in place: a text with nothing to trim is left as it is, with no copy made.
+void trimSpaceInPlace (std::string& text);
 
 bool sameTagIgnoringCase (std::string_view a, std::string_view b);
 

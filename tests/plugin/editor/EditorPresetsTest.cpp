@@ -7,9 +7,11 @@
 #include "EditorTestRig.h"
 #include "PresetBrowserParts.h"
 #include "SkivSettings.h"
+#include "WorkTime.h"
 
 #include <algorithm>
 #include <functional>
+#include <iostream>
 #include <map>
 
 using skiv::test::setNormalised;
@@ -357,4 +359,47 @@ TEST (EditorPresets, TheUpdateNoticeWaitsWhileTheBrowserIsOpen)
     editor->togglePresetPanel();
     editor->timerCallback();
     EXPECT_TRUE (prompt.isVisible());
+}
+
+// An instance whose current preset carries 350,000 tags: the editor opens without reading them
+// (the bar shows the name only), and the save icon's card still has every one.
+TEST (EditorPresets, OverACurrentPresetOf350000TagsTheEditorOpensAtOnceAndTheSaveCardHasTheTags)
+{
+    constexpr int manyTags = 350'000;
+    const pemo::test::ScopedConfigHome home;
+    skiv::test::ScopedUpdateFetcher fetcher;
+    PemoSkivProcessor processor;
+    auto* shared = processor.getSharedPresets();
+    ASSERT_TRUE (shared != nullptr && shared->openIfNeeded());
+    pemo::db::PresetFile file;
+    file.product = "pemo-skiv";
+    file.name = "Many Tags";
+    file.data = { 1, 2, 3 };
+    for (int i = 0; i < manyTags; ++i)
+        file.tags.push_back (std::string (1, 't').append (std::to_string (100'000 + i)));
+    const auto saved = shared->library.saveUserPreset (file, true);
+    ASSERT_TRUE (saved.succeeded) << saved.error;
+    processor.getPresetHost().currentPath = saved.path;
+    processor.getPresetHost().currentName = file.name;
+
+    // Fonts and looks load once per process, before the editor that is timed.
+    std::unique_ptr<juce::AudioProcessorEditor> (processor.createEditor()).reset();
+    std::unique_ptr<PemoSkivEditor> editor;
+    const double held = pemo::test::millisecondsHeld ([&] { editor.reset (static_cast<PemoSkivEditor*> (processor.createEditor())); });
+    std::cout << "Editor opened over a current preset of 350,000 tags in " << held << " ms\n";
+    EXPECT_LT (held, 50.0);
+    auto& bar = editor->getHeaderBar().presetBar;
+    ASSERT_TRUE (bar.getCurrentPreset().has_value());
+    EXPECT_EQ (bar.getCurrentPreset()->name, "Many Tags");
+
+    pemo::test::ShownOnDesktop shown (*editor);
+    pemo::test::PeerInput input (*editor);
+    input.click (bar.getSaveButton());
+    pemo::test::runPendingMessages();
+    ASSERT_NE (editor->getPresetBrowser(), nullptr);
+    auto& card = editor->getPresetBrowser()->getSaveCard();
+    ASSERT_TRUE (card.isVisible());
+    const auto tags = card.getTagEditor().getTags();
+    ASSERT_EQ (tags.size(), size_t (manyTags));
+    EXPECT_EQ (tags.back(), file.tags.back());
 }

@@ -4,6 +4,7 @@
 #include "PresetBar.h"
 #include "RecordingPresetHost.h"
 #include "TemporaryPresetLibrary.h"
+#include "WorkTime.h"
 
 #include "PresetCodec.h"
 
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <thread>
 
@@ -367,4 +369,49 @@ TEST (PresetBar, NameAndSaveAreTheOwners)
     EXPECT_FALSE (saves[0].has_value());
     ASSERT_TRUE (saves[1].has_value());
     EXPECT_EQ (saves[1]->name, "Gone") << "a row the library does not know is shown all the same";
+}
+
+// The bar shows names and authors only, so its list is read without the presets' tags: a
+// preset of 350,000 of them costs its reading of the list no more than a preset of none. The
+// save icon still hands on the current preset's tags: those it was given, kept when the list is
+// read again, and after an arrow those of the file it loaded.
+TEST (PresetBar, ReadsItsListWithoutTagsAndHandsTheCurrentPresetsTagsToTheSaveIcon)
+{
+    constexpr double longestAllowedMs = 50.0;
+    BarRig rig;
+    std::vector<std::string> many;
+    for (int i = 0; i < 350'000; ++i)
+        many.push_back (std::string (1, 't').append (std::to_string (100'000 + i)));
+    const auto bigPath = rig.library.addPreset ("Big", many);
+    rig.library.addPreset ("Small", { "Warm", "Keys" });
+    std::vector<std::optional<pemo::db::PresetRow>> saves;
+    rig.bar.onSave = [&] (std::optional<pemo::db::PresetRow> r) { saves.push_back (std::move (r)); };
+
+    const auto big = rig.library->findByPath (bigPath);
+    ASSERT_TRUE (big.has_value());
+    ASSERT_EQ (big->tags.size(), many.size());
+    rig.bar.setCurrentPreset (*big);
+    const double held = pemo::test::millisecondsHeld ([&] { rig.bar.refresh(); });
+    std::cout << "The bar's reading of its list beside a preset of 350,000 tags: " << held << " ms\n";
+    EXPECT_LT (held, longestAllowedMs);
+    ASSERT_TRUE (rig.bar.getNextButton().isEnabled()) << "the list was read";
+    EXPECT_EQ (rig.bar.getCurrentPreset()->tags.size(), many.size()) << "the current row keeps its tags";
+
+    pemo::test::ShownOnDesktop shown (rig.bar);
+    pemo::test::PeerInput input (rig.bar);
+    input.click (rig.bar.getNextButton());
+    pemo::test::runPendingMessages();
+    ASSERT_EQ (rig.bar.getCurrentPreset()->name, "Small");
+    input.click (rig.bar.getSaveButton());
+    input.click (rig.bar.getPreviousButton());
+    pemo::test::runPendingMessages();
+    ASSERT_EQ (rig.bar.getCurrentPreset()->name, "Big");
+    input.click (rig.bar.getSaveButton());
+    pemo::test::runPendingMessages();
+
+    ASSERT_EQ (saves.size(), 2u);
+    ASSERT_TRUE (saves[0].has_value() && saves[1].has_value());
+    EXPECT_EQ (saves[0]->tags, (std::vector<std::string> { "Warm", "Keys" }));
+    EXPECT_EQ (saves[1]->tags.size(), many.size());
+    EXPECT_EQ (saves[1]->tags.back(), many.back());
 }

@@ -4,6 +4,7 @@
 // filter shows the most used tags that fit, whatever the number of tags.
 #include "BrowserFixture.h"
 #include "ComponentImages.h"
+#include "StallMeter.h"
 
 #include <algorithm>
 #include <chrono>
@@ -24,55 +25,6 @@ namespace
 {
 constexpr int manyTags = 350'000;
 constexpr double longestAllowedMs = 50.0;
-
-// The longest time each named action held the message thread, with how often it ran. Time the
-// thread stood ready but waited for a CPU (the kernel's scheduler statistics) is left out: on a
-// busy machine that is no stall of the browser's, while time blocked on a lock or a file counts.
-struct StallMeter
-{
-    std::map<std::string, double> longest;
-    std::map<std::string, int> runs;
-
-    // How long the action held the thread, in milliseconds.
-    double time (const std::string& what, const std::function<void()>& action)
-    {
-        const auto waitedBefore = nanosecondsWaitingForACpu();
-        const auto start = std::chrono::steady_clock::now();
-        action();
-        const auto wall = std::chrono::steady_clock::now() - start;
-        const auto waited = std::chrono::nanoseconds (nanosecondsWaitingForACpu() - waitedBefore);
-        const double ms = std::chrono::duration<double, std::milli> (std::max (wall - waited, wall.zero())).count();
-        auto& worst = longest[what];
-        worst = std::max (worst, ms);
-        ++runs[what];
-        return ms;
-    }
-
-    std::pair<std::string, double> worst() const
-    {
-        std::pair<std::string, double> found { "", 0.0 };
-        for (const auto& [what, ms] : longest)
-            if (ms > found.second)
-                found = { what, ms };
-        return found;
-    }
-
-    // This thread's time ready to run but without a CPU; 0 where the kernel keeps no count.
-    static long long nanosecondsWaitingForACpu()
-    {
-        std::ifstream stats ("/proc/thread-self/schedstat");
-        long long onCpu = 0, waiting = 0;
-        return stats >> onCpu >> waiting ? waiting : 0;
-    }
-
-    void print (const std::string& heading) const
-    {
-        std::cout << heading << "\n";
-        for (const auto& [what, ms] : longest)
-            std::cout << "  " << std::left << std::setw (22) << what << std::right << std::fixed << std::setprecision (2)
-                      << std::setw (8) << ms << " ms  (" << runs.at (what) << " runs)\n";
-    }
-};
 
 // "t" and five base-36 digits: distinct tags of six characters, in sorted order.
 std::vector<std::string> distinctTags (int count)
@@ -152,7 +104,7 @@ TEST (PresetBrowserManyTags, NoStepOverOnePresetOf350000TagsHoldsTheMessageThrea
     ASSERT_EQ (world.library->count(), 3);
     ASSERT_TRUE (world.library->scanStatus().lastError.empty()) << world.library->scanStatus().lastError;
 
-    StallMeter meter;
+    pemo::test::StallMeter meter;
     std::unique_ptr<pemo::test::ShownOnDesktop> shown;
     std::unique_ptr<pemo::test::PeerInput> input;
     // The owner's timer, then the messages that came, until the browser has what it asked.
@@ -217,6 +169,7 @@ TEST (PresetBrowserManyTags, NoStepOverOnePresetOf350000TagsHoldsTheMessageThrea
     meter.time ("paint", [&] { painted = pemo::test::paintComponent (browser); });
     pemo::test::saveScreenshot (painted, "preset-browser-many-tags");
     meter.time ("click a row", [&] { input->click (*row, { 40.0f, 10.0f }); });
+    EXPECT_EQ (world.selectedName(), "Many Tags");
     meter.time ("cursor down", [&] { browser.getSearchBox().keyPressed (juce::KeyPress (juce::KeyPress::downKey)); });
 
     // A filter on a tag of the big preset and a small one, and off again.
@@ -254,6 +207,38 @@ TEST (PresetBrowserManyTags, NoStepOverOnePresetOf350000TagsHoldsTheMessageThrea
     meter.time ("paint", [&] { pemo::test::paintComponent (browser); });
     meter.time ("close card", [&] { input->click (card.getCancelButton()); });
     EXPECT_FALSE (card.isVisible());
+
+    // The big preset loaded, then the save card over it and its EDIT card: every tag in the
+    // tag editor, chips only for those in its view, a tag typed and added, the card cancelled.
+    meter.time ("click a row", [&] { input->click (*browser.getRowComponent (world.rowNamed ("Many Tags")), { 40.0f, 10.0f }); });
+    ASSERT_EQ (world.selectedName(), "Many Tags");
+    meter.time ("load (Return)", [&] { input->key (juce::KeyPress (juce::KeyPress::returnKey)); });
+    ASSERT_TRUE (browser.getCurrentPreset().has_value());
+    ASSERT_EQ (browser.getCurrentPreset()->name, "Many Tags");
+    auto& tagEditor = card.getTagEditor();
+    for (const auto button : { B::saveButton, B::editButton })
+    {
+        const std::string which = button == B::saveButton ? "save card" : "edit card";
+        meter.time ("open " + which, [&] { input->click (browser.getButton (button)); });
+        ASSERT_TRUE (settle());
+        ASSERT_TRUE (card.isVisible()) << which;
+        EXPECT_EQ (card.getMode(), button == B::saveButton ? B::SaveCard::saveMode : B::SaveCard::editMode);
+        EXPECT_GE (tagEditor.getNumChips(), 10) << which;
+        EXPECT_LT (tagEditor.getNumChips(), 200) << which;
+        meter.time ("paint", [&] { painted = pemo::test::paintComponent (browser); });
+        pemo::test::saveScreenshot (painted, "preset-browser-many-tags-" + juce::String (which).replace (" ", "-"));
+
+        // The field lies below the chips, out of view: the keys go to it as Tab would send them.
+        meter.time ("focus the tag field", [&] { tagEditor.focusInput(); });
+        meter.time ("type a tag", [&] { input->type ("War"); });
+        EXPECT_EQ (tagEditor.getShownSuggestions(), std::vector<std::string> { "Warm" }) << which;
+        meter.time ("take a suggestion", [&] { input->key (juce::KeyPress (juce::KeyPress::tabKey)); });
+        const auto edited = tagEditor.getTags();
+        EXPECT_EQ (edited.size(), size_t (manyTags) + 1) << which;
+        EXPECT_EQ (edited.back(), "Warm") << which;
+        meter.time ("cancel card", [&] { input->click (card.getCancelButton()); });
+        EXPECT_FALSE (card.isVisible()) << which;
+    }
 
     meter.time ("close", [&]
     {

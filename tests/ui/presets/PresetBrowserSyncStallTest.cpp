@@ -4,7 +4,7 @@
 // sync ends, and none may hold the thread for 50 ms or more. The longest of each is printed.
 #include "BrowserFixture.h"
 #include "ComponentImages.h"
-#include "WorkTime.h"
+#include "StallMeter.h"
 
 #include <filesystem>
 #include <fstream>
@@ -48,42 +48,6 @@ void writePresetTree (BrowserWorld& world)
         }
     }
 }
-
-// The longest time each action held the message thread.
-struct StallMeter
-{
-    std::map<std::string, double> longest;
-    std::map<std::string, int> runs;
-    int duringSync = 0;
-
-    void time (const std::string& what, const std::function<void()>& action, bool syncRunning)
-    {
-        // Time spent waiting for a CPU on a busy machine is no stall of the browser's.
-        const double ms = pemo::test::millisecondsHeld (action);
-        auto& worst = longest[what];
-        worst = std::max (worst, ms);
-        ++runs[what];
-        if (syncRunning)
-            ++duringSync;
-    }
-
-    std::pair<std::string, double> worst() const
-    {
-        std::pair<std::string, double> found { "", 0.0 };
-        for (const auto& [what, ms] : longest)
-            if (ms > found.second)
-                found = { what, ms };
-        return found;
-    }
-
-    void print() const
-    {
-        std::cout << "Longest message-thread stall per browser action during the folder sync:\n";
-        for (const auto& [what, ms] : longest)
-            std::cout << "  " << std::left << std::setw (22) << what << std::right << std::fixed << std::setprecision (2)
-                      << std::setw (8) << ms << " ms  (" << runs.at (what) << " runs)\n";
-    }
-};
 
 // One first sync of the tree with the browser driven all the while; the longest stall of any
 // action goes into longest, and into notSeen what the actions did not get done meanwhile.
@@ -162,7 +126,13 @@ void measureOneSync (double& longest, std::string& notSeen)
         { "close card", [&] { if (card.isVisible()) s.input.key (juce::KeyPress (juce::KeyPress::escapeKey)); } },
     };
 
-    StallMeter meter;
+    pemo::test::StallMeter meter;
+    int duringSync = 0;   // steps that began while the sync ran
+    const auto timed = [&] (const std::string& what, const std::function<void()>& action)
+    {
+        duringSync += scanning() ? 1 : 0;
+        meter.time (what, action);
+    };
     std::map<std::string, int> outcomes;   // the status texts' first words, once per message
     juce::String lastStatus;
     const auto noteOutcome = [&]
@@ -177,20 +147,20 @@ void measureOneSync (double& longest, std::string& notSeen)
     {
         for (const auto& [what, action] : script)
         {
-            meter.time (what, action, scanning());
+            timed (what, action);
             // The owner's timer between two actions: a poll, then whatever messages came.
             world.advance (40);
-            meter.time ("poll and deliver", [&] { browser.poll(); pemo::test::runPendingMessages(); }, scanning());
+            timed ("poll and deliver", [&] { browser.poll(); pemo::test::runPendingMessages(); });
             noteOutcome();
             juce::Thread::sleep (2);
         }
         ++passes;
     }
     ASSERT_TRUE (world.settle());
-    meter.print();
+    meter.print ("Longest message-thread stall per browser action during the folder sync:");
     const auto [worstAction, worstMs] = meter.worst();
     std::cout << "Longest of all: " << worstAction << ", " << std::fixed << std::setprecision (2) << worstMs << " ms over " << passes
-              << " passes (" << meter.duringSync << " steps while the sync ran); files seen "
+              << " passes (" << duringSync << " steps while the sync ran); files seen "
               << world.library->scanStatus().filesSeen << "\n";
     for (const auto& [word, times] : outcomes)
         std::cout << "  status \"" << word << " ...\" " << times << " times\n";

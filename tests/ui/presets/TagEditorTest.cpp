@@ -1,8 +1,12 @@
 #include "ComponentImages.h"
 #include "NeoFonts.h"
 #include "TagEditorFixture.h"
+#include "WorkTime.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <iostream>
 
 using pemo::test::joined;
 using pemo::test::TagEditorCard;
@@ -304,4 +308,87 @@ TEST (TagEditor, PopupBelongsToTheHostWhileTheEditorLives)
 
     editor.reset();
     EXPECT_EQ (host.getNumChildComponents(), 0);
+}
+
+// A preset of tens of thousands of tags (a broken generator's, a hostile download's): the tag
+// editor takes them in, offers suggestions and adds and removes tags in about the time it takes
+// to copy them, makes chips only for the tags that lie within its bounds, and keeps every tag.
+TEST (TagEditor, ManyTagsAreTakenInAtOnceAndOnlyTheChipsInViewAreMade)
+{
+    constexpr int count = 20'000;
+    constexpr double longestAllowedMs = 50.0;
+    // "t100000", "t100001", ...
+    const auto numbered = [] (char letter, int i) { return std::string (1, letter).append (std::to_string (i)); };
+    std::vector<std::string> many, vocabulary;
+    for (int i = 0; i < count; ++i)
+        many.push_back (numbered ('t', 100'000 + i));
+    many.push_back ("T100007");             // a duplicate in other letter case
+    many.push_back ("  t100008 ");
+    for (int i = 0; i < 5'000; ++i)
+        vocabulary.push_back (numbered ('v', i));
+    vocabulary.push_back ("Warm");
+    vocabulary.push_back ("T100003");       // the library's spelling wins
+
+    TagEditorCard card;
+    auto& tags = card.tags;
+    tags.setSuggestions (vocabulary);
+    double longest = 0;
+    const auto timed = [&] (const std::function<void()>& step) {
+        longest = std::max (longest, pemo::test::threadMilliseconds (step));
+    };
+
+    timed ([&] { tags.setTags (many); });
+    const auto kept = tags.getTags();
+    ASSERT_EQ (kept.size(), size_t (count));
+    EXPECT_EQ (kept[3], "T100003");
+    EXPECT_EQ (kept.back(), numbered ('t', 100'000 + count - 1));
+
+    // The first tags in order, as many as begin within the 300 x 46 editor: one row of them, and
+    // the top 4 px of the next.
+    const auto expectChipsInView = [&] (const std::vector<std::string>& list, const char* where) {
+        ASSERT_GT (tags.getNumChips(), 0) << where;
+        EXPECT_LT (tags.getNumChips(), 100) << where;
+        for (int i = 0; i < tags.getNumChips(); ++i)
+        {
+            auto* chip = tags.getChip (i);
+            if (chip->getButtonText() != juce::String (list[(size_t) i]) + "  " + times
+                || ! tags.getLocalBounds().intersects (chip->getBounds()))
+            {
+                ADD_FAILURE() << where << ": chip " << i << " \"" << chip->getButtonText() << "\" at " << chip->getBounds().toString();
+                break;
+            }
+        }
+    };
+    expectChipsInView (kept, "after setTags");
+    EXPECT_EQ (tags.getChip (tags.getNumChips() - 1)->getY(), 42);
+
+    // Typing is offered the vocabulary's tags, and Tab adds one at the end.
+    timed ([&] { card.typeText ("war"); });
+    EXPECT_EQ (card.shown(), "Warm");
+    timed ([&] { tags.getInput().keyPressed (juce::KeyPress (juce::KeyPress::tabKey)); });
+    timed ([&] { card.typeText ("t10000"); });
+    EXPECT_EQ (card.shown(), "") << "the one suggestion that matches is in the list already";
+    timed ([&] { card.typeText (""); });
+    EXPECT_EQ (tags.getTags().back(), "Warm");
+    EXPECT_EQ (tags.getTags().size(), size_t (count + 1));
+
+    // Backspace in the empty field takes the last tag, which has no chip.
+    timed ([&] { tags.getInput().keyPressed (juce::KeyPress (juce::KeyPress::backspaceKey)); });
+    EXPECT_EQ (tags.getTags().size(), size_t (count));
+    EXPECT_EQ (tags.getTags().back(), kept.back());
+
+    // A taller editor shows more rows, and so more chips; a chip's click removes its own tag.
+    timed ([&] { tags.setSize (300, 46 + 2 * 32); });
+    const int shownBefore = tags.getNumChips();
+    expectChipsInView (kept, "taller");
+    EXPECT_EQ (tags.getChip (shownBefore - 1)->getY(), 10 + 3 * 32);
+    tags.getChip (1)->onClick();
+    timed ([&] { pemo::test::runPendingMessages(); });
+    const auto afterRemoval = tags.getTags();
+    ASSERT_EQ (afterRemoval.size(), size_t (count - 1));
+    EXPECT_EQ (afterRemoval[1], kept[2]);
+    expectChipsInView (afterRemoval, "after a removal");
+
+    std::cout << "Longest step over " << count << " tags: " << longest << " ms\n";
+    EXPECT_LT (longest, longestAllowedMs);
 }
