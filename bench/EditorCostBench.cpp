@@ -9,7 +9,7 @@
 //
 // Needs an X display large enough for the widest window; run by hand after a release build:
 //   xvfb-run -a -s "-screen 0 2200x1400x24" build/bench/skiv_editor_cost [--seconds=5]
-//       [--widths=816,1020,1530,2040] [--hosted-only | --in-process-only]
+//       [--widths=816,1020,1530,2040] [--hosted-only | --in-process-only] [--bundle=other.vst3]
 #include "PemoSkivProcessor.h"
 #include "SkivSettings.h"
 
@@ -228,14 +228,14 @@ void setParameter (juce::AudioProcessor& processor, const juce::String& id, floa
     std::fprintf (stderr, "no parameter %s\n", id.toRawUTF8());
 }
 
-std::unique_ptr<juce::AudioProcessor> loadHosted()
+std::unique_ptr<juce::AudioProcessor> loadHosted (const juce::String& bundle)
 {
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile (found, PEMO_SKIV_VST3_BUNDLE);
+    format.findAllTypesForFile (found, bundle);
     if (found.isEmpty())
     {
-        std::fprintf (stderr, "no plug-in in %s\n", PEMO_SKIV_VST3_BUNDLE);
+        std::fprintf (stderr, "no plug-in in %s\n", bundle.toRawUTF8());
         return {};
     }
     juce::String error;
@@ -247,6 +247,7 @@ std::unique_ptr<juce::AudioProcessor> loadHosted()
 
 struct Options
 {
+    juce::String bundle = PEMO_SKIV_VST3_BUNDLE;
     double seconds = 5.0;
     std::vector<int> widths { 816, 1020, 1530, 2040 };
     bool hosted = true, inProcess = true;
@@ -399,6 +400,8 @@ Options parse (int argc, char** argv)
             for (const auto& w : juce::StringArray::fromTokens (arg.fromFirstOccurrenceOf ("=", false, false), ",", ""))
                 options.widths.push_back (w.getIntValue());
         }
+        else if (arg.startsWith ("--bundle="))
+            options.bundle = arg.fromFirstOccurrenceOf ("=", false, false);
         else if (arg == "--hosted-only")
             options.inProcess = false;
         else if (arg == "--in-process-only")
@@ -432,7 +435,7 @@ int run (const Options& options)
     bool ok = true;
     if (options.hosted)
     {
-        auto plugin = loadHosted();
+        auto plugin = loadHosted (options.bundle);
         ok = plugin != nullptr && measureMode ("the built VST3 in JUCE's VST3 hosting", *plugin, screen, options);
     }
     if (options.inProcess)
