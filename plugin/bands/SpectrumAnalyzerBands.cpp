@@ -4,6 +4,7 @@
 #include "SpectrumAnalyzerComponent.h"
 
 #include "PemoSkivLookAndFeel.h"
+#include "PixelGrid.h"
 #include "SkivPalette.h"
 
 #include <algorithm>
@@ -432,7 +433,7 @@ bool SpectrumAnalyzerComponent::keyPressed (const juce::KeyPress& key)
 }
 
 //==============================================================================
-void SpectrumAnalyzerComponent::paintBands (juce::Graphics& g)
+void SpectrumAnalyzerComponent::paintBands (juce::Graphics& g, const PixelGrid* grid)
 {
     const float w = (float) getWidth(), h = (float) getHeight();
     const bool lowOn = outerBandOn (0), highOn = outerBandOn (2);
@@ -444,14 +445,27 @@ void SpectrumAnalyzerComponent::paintBands (juce::Graphics& g)
     const float start = std::clamp (selected.start, 0.0f, w), end = std::clamp (selected.end, 0.0f, w);
     if (end > start)
     {
-        // A vertical gradient from nothing at the top to 0.2 at the bottom, row by row in the
-        // colour each row takes of it: a gradient fill costs four times as much.
+        // A vertical gradient from nothing at the top to 0.2 at the bottom. Where the device's
+        // pixels are known, device row by row in the colour each takes of it: a gradient fill
+        // costs four times as much.
         const auto sc = selectedBandColour();
-        const int rows = getHeight();
-        for (int y = 0; y < rows; ++y)
+        if (grid != nullptr)
         {
-            g.setColour (sc.withAlpha (0.2f * ((float) y + 0.5f) / h));
-            g.fillRect (start, (float) y, end - start, 1.0f);
+            const juce::Graphics::ScopedSaveState saved (g);
+            g.addTransform (grid->deviceToLocal());
+            const float top = grid->deviceY (0.0f), bottom = grid->deviceY (h);
+            const float left = grid->deviceX (start), right = grid->deviceX (end);
+            for (int row = PixelGrid::pixelOf (top); row < PixelGrid::pixelAfter (bottom); ++row)
+            {
+                const float from = std::max ((float) row, top), to = std::min ((float) row + 1.0f, bottom);
+                g.setColour (sc.withAlpha (0.2f * std::clamp (grid->localY ((from + to) * 0.5f) / h, 0.0f, 1.0f)));
+                g.fillRect (juce::Rectangle<float> (left, from, right - left, to - from));
+            }
+        }
+        else
+        {
+            g.setGradientFill (juce::ColourGradient (sc.withAlpha (0.0f), 0.0f, 0.0f, sc.withAlpha (0.2f), 0.0f, h, false));
+            g.fillRect (juce::Rectangle<float> (start, 0.0f, end - start, h));
         }
         g.setColour (sc.withAlpha (0.9f));
         g.fillRect (start, h - 4.0f, end - start, 4.0f);

@@ -3,6 +3,7 @@
 #include "SpectrumAnalyzerComponent.h"
 
 #include "IconPaths.h"
+#include "PixelGrid.h"
 #include "TraceLayer.h"
 #include "PemoSkivLookAndFeel.h"
 #include "SkivPalette.h"
@@ -44,7 +45,8 @@ SpectrumAnalyzerComponent::~SpectrumAnalyzerComponent()
 
 void SpectrumAnalyzerComponent::resized()
 {
-    // The owner places the component; the spectrum's samples follow its width.
+    // The owner places the component; the spectrum's samples follow its width (and grow where
+    // a device pixel is smaller than one of ours).
     spectrumSamples.assign ((size_t) std::max (2 * getWidth() + 1, 1), 0.0f);
 }
 
@@ -160,33 +162,40 @@ void SpectrumAnalyzerComponent::paint (juce::Graphics& g)
     g.setColour (accentColour.withAlpha (0.15f));
     g.fillRect (0.0f, (float) juce::roundToInt (h * 0.5f), w, 1.0f);
 
-    // The spectrum mirrored about the midline, as two open lines. At one device pixel per
-    // pixel each column takes the line's span in it, as the scope's traces do (a stroke's
-    // outline of the jagged spectrum costs twice as much); at any other scale the lines are a
+    // The spectrum mirrored about the midline, as two open lines. Where the device's pixels
+    // are known, each device column takes the line's span in it, as the scope's traces do (a
+    // stroke's outline of the jagged spectrum costs twice as much); otherwise the lines are a
     // path.
     const float step = w / (float) (numDisplayPoints - 1);
-    const int width = getWidth();
-    if (g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f && width > 0
-        && (int) spectrumSamples.size() >= 2 * width + 1)
+    const auto grid = getWidth() > 0 ? PixelGrid::of (*this, g) : std::nullopt;
+    if (grid)
     {
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.addTransform (grid->deviceToLocal());
         g.setColour (lineColour);
+        const float left = grid->deviceX (0.0f), right = grid->deviceX (w);
+        const int first = PixelGrid::pixelOf (left), count = PixelGrid::pixelAfter (right) - first;
+        if (spectrumSamples.size() < (size_t) (2 * count + 1))
+            spectrumSamples.resize ((size_t) (2 * count + 1)); // only when the device's scale grew
         for (int side = 0; side < 2; ++side)
         {
             const float sign = side == 0 ? -1.0f : 1.0f;
-            // The line's y every half column, between the display points on either side.
-            for (int s = 0; s <= 2 * width; ++s)
+            // The line's y every half device column, between the display points on either side.
+            for (int s = 0; s <= 2 * count; ++s)
             {
-                const float j = std::min ((float) s * 0.5f / step, (float) (numDisplayPoints - 1));
+                const float x = grid->localX (std::clamp ((float) first + (float) s * 0.5f, left, right));
+                const float j = std::clamp (x / step, 0.0f, (float) (numDisplayPoints - 1));
                 const int below = std::min ((int) j, numDisplayPoints - 2);
                 const float t = j - (float) below;
                 const float level = displayLevels[(size_t) below] + (displayLevels[(size_t) below + 1] - displayLevels[(size_t) below]) * t;
-                spectrumSamples[(size_t) s] = h * 0.5f + sign * h * level * 0.5f;
+                spectrumSamples[(size_t) s] = grid->deviceY (h * 0.5f + sign * h * level * 0.5f);
             }
-            for (int k = 0; k < width; ++k)
+            for (int k = 0; k < count; ++k)
             {
                 const auto span = TraceLayer::lineSpan (spectrumSamples[(size_t) (2 * k)], spectrumSamples[(size_t) (2 * k + 1)],
-                                                        spectrumSamples[(size_t) (2 * k + 2)], 1.0f);
-                g.fillRect (juce::Rectangle<float> ((float) k, span.getStart(), 1.0f, span.getLength()));
+                                                        spectrumSamples[(size_t) (2 * k + 2)], grid->scale.y);
+                const float from = std::max ((float) (first + k), left), to = std::min ((float) (first + k + 1), right);
+                g.fillRect (juce::Rectangle<float> (from, span.getStart(), to - from, span.getLength()));
             }
         }
     }
@@ -210,7 +219,7 @@ void SpectrumAnalyzerComponent::paint (juce::Graphics& g)
     }
 
     if (parameters != nullptr)
-        paintBands (g);
+        paintBands (g, grid ? &*grid : nullptr);
 }
 
 void SpectrumAnalyzerComponent::strokeKept (juce::Graphics& g, const juce::Path& path, float thickness,

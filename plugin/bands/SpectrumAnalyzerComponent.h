@@ -3,6 +3,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
+struct PixelGrid;
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -153,7 +155,8 @@ private:
     void beginDragGesture (int which);
     void endDragGestures();
 
-    void paintBands (juce::Graphics& g);
+    // On the device's pixel grid where it is known (null otherwise).
+    void paintBands (juce::Graphics& g, const PixelGrid* grid);
     void drawCrossoverLine (juce::Graphics& g, float x, bool highlighted, juce::Colour lineColour);
     void drawFrequencyLabels (juce::Graphics& g);
     void drawBandLabel (juce::Graphics& g, int band, float a, float b);
