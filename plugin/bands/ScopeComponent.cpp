@@ -384,7 +384,7 @@ void ScopeComponent::drawLaneInLayer (juce::Graphics& g, const PixelGrid& grid, 
     };
     const auto tint = c.withAlpha (0.1f), bar = onPlot (c, 3.0f).withAlpha (0.9f);
     const auto plotPixel = selected ? over (palette::well.getPixelARGB(), tint) : palette::well.getPixelARGB();
-    layer.fillAll (plotPixel);
+    layer.fillAll (juce::Colour (plotPixel));
     // Lines as the renderer draws them (drawVerticalLine, drawHorizontalLine), bars as its
     // rectangles of whole pixels.
     if (! first)

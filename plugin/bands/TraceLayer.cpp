@@ -11,7 +11,8 @@ int levelOf (float share) noexcept
     return juce::roundToInt (share * 256.0f);
 }
 
-void blendLevel (juce::PixelARGB& pixel, juce::PixelARGB colour, int level) noexcept
+template <typename Pixel>
+void blendLevel (Pixel& pixel, juce::PixelARGB colour, int level) noexcept
 {
     if (level >= 256)
         pixel.blend (colour);
@@ -28,7 +29,7 @@ void TraceLayer::begin (juce::Rectangle<int> devicePixels, const PixelGrid& pixe
     const int width = pixels.getWidth(), height = pixels.getHeight();
     if (! image.isValid() || image.getWidth() != width || image.getHeight() != height)
     {
-        image = juce::Image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+        image = juce::Image (juce::Image::RGB, width, height, false, juce::SoftwareImageType());
         rowColours.assign ((size_t) height, {});
         partialRows.assign ((size_t) width, 0);
         partialLevels.assign ((size_t) width, 0);
@@ -41,11 +42,13 @@ float TraceLayer::columnShare (int x, float from, float to) noexcept
     return std::clamp (std::min (to, (float) x + 1.0f) - std::max (from, (float) x), 0.0f, 1.0f);
 }
 
-void TraceLayer::fillAll (juce::PixelARGB colour)
+void TraceLayer::fillAll (juce::Colour colour)
 {
     const juce::Image::BitmapData data (image, juce::Image::BitmapData::writeOnly);
+    Pixel pixel;
+    pixel.set (colour.getPixelARGB());
     for (int y = 0; y < data.height; ++y)
-        std::fill_n (reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (y)), (size_t) data.width, colour);
+        std::fill_n (reinterpret_cast<Pixel*> (data.getLinePointer (y)), (size_t) data.width, pixel);
 }
 
 void TraceLayer::blend (juce::Rectangle<int> area, juce::Colour colour)
@@ -56,7 +59,7 @@ void TraceLayer::blend (juce::Rectangle<int> area, juce::Colour colour)
     const auto pixel = colour.getPixelARGB();
     for (int y = inside.getY(); y < inside.getBottom(); ++y)
     {
-        auto* line = reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (y));
+        auto* line = reinterpret_cast<Pixel*> (data.getLinePointer (y));
         for (int x = inside.getX(); x < inside.getRight(); ++x)
             line[x].blend (pixel);
     }
@@ -78,7 +81,7 @@ void TraceLayer::blend (juce::Rectangle<float> area, juce::Colour colour)
     for (int y = y0; y < y1; ++y)
     {
         const float rowShare = columnShare (y, top, bottom);
-        auto* line = reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (y));
+        auto* line = reinterpret_cast<Pixel*> (data.getLinePointer (y));
         blendLevel (line[x0], pixel, levelOf (rowShare * firstShare));
         const int level = levelOf (rowShare);
         for (int x = x0 + 1; x < x1 - 1; ++x)
@@ -108,7 +111,7 @@ void TraceLayer::blendSpan (juce::Image::BitmapData& data, int x, float top, flo
     const int firstRow = std::max ((int) std::floor (top), 0);
     const int lastRow = std::min ((int) std::ceil (bottom), data.height) - 1;
     for (int y = firstRow; y <= lastRow; ++y)
-        blendLevel (*reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (x, y)), colours != nullptr ? colours[y] : colour,
+        blendLevel (*reinterpret_cast<Pixel*> (data.getPixelPointer (x, y)), colours != nullptr ? colours[y] : colour,
                     levelOf (columnShare (y, top, bottom) * coverage));
 }
 
@@ -164,16 +167,16 @@ void TraceLayer::fillBelow (const float* y, const Columns& columns, float bottom
         const auto colour = rowColours[(size_t) row];
         if (colour.getNativeARGB() == 0)
             continue;
-        auto* line = reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (row));
+        auto* line = reinterpret_cast<Pixel*> (data.getLinePointer (row));
         if (row == lastRow && lastRowShare < 1.0f)
         {
             for (int x = left; x < right; ++x)
                 blendLevel (line[x], colour, levelOf (columnShare (row, curveTop (x - columns.first), base)));
             continue;
         }
+        // An opaque pixel is never 0.
         juce::uint32 lastUnder = 0;
-        juce::PixelARGB lastResult (0, 0, 0, 0);
-        lastResult.blend (colour);
+        Pixel lastResult;
         for (int x = left; x < right; ++x)
         {
             if (row >= fullFrom[(size_t) x])

@@ -15,8 +15,9 @@
 //
 // The layer's pixels are the device's: it is made for a rectangle of device pixels on a
 // component's pixel grid, whatever the scale, and everything is given to it in the
-// component's coordinates. Each step composites over what the layer holds, as drawing in that
-// order would. Nothing allocates once the layer has its size.
+// component's coordinates. The layer is opaque: the caller fills it first. Each step composites
+// over what the layer holds, as drawing in that order would. Nothing allocates once the layer
+// has its size.
 class TraceLayer
 {
 public:
@@ -26,8 +27,8 @@ public:
     int getWidth() const noexcept { return pixels.getWidth(); }
     int getHeight() const noexcept { return pixels.getHeight(); }
 
-    // Every pixel this colour.
-    void fillAll (juce::PixelARGB colour);
+    // Every pixel this colour (opaque).
+    void fillAll (juce::Colour colour);
     // The colour over every pixel the area touches, as the renderer fills a rectangle of whole
     // pixels at any scale.
     void blend (juce::Rectangle<int> area, juce::Colour colour);
@@ -75,6 +76,10 @@ private:
     // of the span times coverage; with rowColours, each row in its own colour.
     void blendSpan (juce::Image::BitmapData& data, int x, float top, float bottom, juce::PixelARGB colour, float coverage,
                     const juce::PixelARGB* rowColours = nullptr);
+
+    // The layer is opaque: its pixels have no alpha, and the renderer copies rather than blends
+    // them onto the device.
+    using Pixel = juce::PixelRGB;
 
     juce::Image image;
     juce::Rectangle<int> pixels;
