@@ -4,7 +4,6 @@
 #include "SpectrumAnalyzerComponent.h"
 
 #include "PemoSkivLookAndFeel.h"
-#include "PixelGrid.h"
 #include "SkivPalette.h"
 
 #include <algorithm>
@@ -433,43 +432,13 @@ bool SpectrumAnalyzerComponent::keyPressed (const juce::KeyPress& key)
 }
 
 //==============================================================================
-void SpectrumAnalyzerComponent::paintBands (juce::Graphics& g, const PixelGrid* grid)
+void SpectrumAnalyzerComponent::paintBands (juce::Graphics& g)
 {
-    const float w = (float) getWidth(), h = (float) getHeight();
+    // Over the selected band's region, which is drawn with the spectrum.
+    const float w = (float) getWidth();
     const bool lowOn = outerBandOn (0), highOn = outerBandOn (2);
     const float xLow = frequencyToX (crossoverHz (0)), xHigh = frequencyToX (crossoverHz (1));
     const auto lineColour = PemoSkivLookAndFeel::ensureContrast (accentColour, panelColour, 3.0f);
-
-    // The selected band, whether or not it is shown.
-    const auto selected = bandRegion (selectedBand);
-    const float start = std::clamp (selected.start, 0.0f, w), end = std::clamp (selected.end, 0.0f, w);
-    if (end > start)
-    {
-        // A vertical gradient from nothing at the top to 0.2 at the bottom. Where the device's
-        // pixels are known, device row by row in the colour each takes of it: a gradient fill
-        // costs four times as much.
-        const auto sc = selectedBandColour();
-        if (grid != nullptr)
-        {
-            const juce::Graphics::ScopedSaveState saved (g);
-            g.addTransform (grid->deviceToLocal());
-            const float top = grid->deviceY (0.0f), bottom = grid->deviceY (h);
-            const float left = grid->deviceX (start), right = grid->deviceX (end);
-            for (int row = PixelGrid::pixelOf (top); row < PixelGrid::pixelAfter (bottom); ++row)
-            {
-                const float from = std::max ((float) row, top), to = std::min ((float) row + 1.0f, bottom);
-                g.setColour (sc.withAlpha (0.2f * std::clamp (grid->localY ((from + to) * 0.5f) / h, 0.0f, 1.0f)));
-                g.fillRect (juce::Rectangle<float> (left, from, right - left, to - from));
-            }
-        }
-        else
-        {
-            g.setGradientFill (juce::ColourGradient (sc.withAlpha (0.0f), 0.0f, 0.0f, sc.withAlpha (0.2f), 0.0f, h, false));
-            g.fillRect (juce::Rectangle<float> (start, 0.0f, end - start, h));
-        }
-        g.setColour (sc.withAlpha (0.9f));
-        g.fillRect (start, h - 4.0f, end - start, 4.0f);
-    }
 
     if (lowOn)
         drawCrossoverLine (g, xLow, hoverHandle == 1 || dragHandle == 1, lineColour);
