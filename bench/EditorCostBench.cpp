@@ -1,10 +1,11 @@
 // What the editor costs the message thread, as a host shows it: the built VST3 loaded through
 // JUCE's VST3 hosting, its editor embedded in a window of the host's on the X display, and an
-// audio thread playing noise, then silence, in real time. For each window width it prints the
-// message thread's CPU time per second of wall time (CLOCK_THREAD_CPUTIME_ID, read on the
-// message thread), with noise and with silence playing, and the time from asking for the editor
-// to its first picture on screen (read back from the X server). The same is measured for the
-// plug-in's classes linked into this program, with the editor a child of a window of ours: the
+// audio thread processing blocks in real time. For each window width it prints the message
+// thread's CPU time per second of wall time (CLOCK_THREAD_CPUTIME_ID, read on the message
+// thread) with noise playing through three bands, with silence playing (the bands' curves keep
+// cycling) and with no blocks processed at all, and the time from asking for the editor to its
+// first picture on screen (read back from the X server). The same is measured for the
+// plug-in's classes linked into this program, the editor a child of a window of ours: the
 // difference between the two is what hosting adds.
 //
 // Needs an X display large enough for the widest window; run by hand after a release build:
