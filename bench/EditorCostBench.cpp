@@ -20,14 +20,18 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <optional>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <thread>
 #include <vector>
+
+extern char** environ;
 
 namespace juce
 {
@@ -290,7 +294,7 @@ public:
         return messageThreadCostOver (seconds * 1000.0);
     }
 
-    std::optional<Figures> measure (int width, double seconds)
+    Figures measure (int width, double seconds)
     {
         SkivSettings::setWindowWidth (width);
         audio.silent = false;
@@ -303,13 +307,12 @@ public:
         {
             if (wallMs() - start > 10000.0)
             {
-                std::fprintf (stderr, "no picture at width %d\n", width);
-                close (std::move (editor));
-                return {};
+                std::fprintf (stderr, "no picture seen at width %d after 10 s\n", width);
+                break;
             }
             juce::dispatchNextMessageOnSystemQueue (true);
         }
-        f.firstPaintMs = wallMs() - start;
+        f.firstPaintMs = showsColour (screen, pixels, background) ? wallMs() - start : -1.0;
         f.width = editor->getWidth();
         f.height = editor->getHeight();
 
@@ -358,9 +361,9 @@ void report (const char* mode, double idle, const std::vector<Figures>& rows)
     std::printf ("\n%s; message thread without an editor: %.1f ms CPU per second\n", mode, idle);
     std::printf ("  window        scale    ms/s with noise   with silence   stopped   first paint ms\n");
     for (const auto& f : rows)
-        std::printf ("  %4d x %-4d   %4.2f    %10.1f       %8.1f    %6.1f      %8.1f\n", f.width, f.height,
+        std::printf ("  %4d x %-4d   %4.2f    %10.1f       %8.1f    %6.1f      %8s\n", f.width, f.height,
                      std::min ((float) f.width / canvasWidth, (float) f.height / canvasHeight), f.noise, f.silence,
-                     f.stopped, f.firstPaintMs);
+                     f.stopped, f.firstPaintMs >= 0.0 ? juce::String (f.firstPaintMs, 1).toRawUTF8() : "-");
     std::fflush (stdout);
 }
 
@@ -379,12 +382,11 @@ bool measureMode (const char* mode, juce::AudioProcessor& processor, const Scree
             return false;
         idle = run.withoutEditor (options.seconds);
         for (int width : options.widths)
-            if (const auto f = run.measure (width, options.seconds))
-                rows.push_back (*f);
+            rows.push_back (run.measure (width, options.seconds));
     }
     processor.releaseResources();
     report (mode, idle, rows);
-    return rows.size() == options.widths.size();
+    return std::all_of (rows.begin(), rows.end(), [] (const Figures& f) { return f.firstPaintMs >= 0.0; });
 }
 
 Options parse (int argc, char** argv)
@@ -448,9 +450,31 @@ int run (const Options& options)
 }
 } // namespace
 
+// Each way of showing the editor in a process of its own: the hosted module's JUCE, threads and
+// windows leave nothing behind for the other.
+int runEachInItsOwnProcess (int argc, char** argv)
+{
+    int result = 0;
+    for (const char* only : { "--hosted-only", "--in-process-only" })
+    {
+        std::vector<char*> args (argv, argv + argc);
+        args.push_back (const_cast<char*> (only));
+        args.push_back (nullptr);
+        std::fflush (stdout);
+        pid_t child = 0;
+        int status = 0;
+        if (posix_spawn (&child, "/proc/self/exe", nullptr, nullptr, args.data(), environ) != 0
+            || waitpid (child, &status, 0) != child || ! WIFEXITED (status) || WEXITSTATUS (status) != 0)
+            result = 1;
+    }
+    return result;
+}
+
 int main (int argc, char** argv)
 {
     const auto options = parse (argc, argv);
+    if (options.hosted && options.inProcess)
+        return runEachInItsOwnProcess (argc, argv);
 
     // Per-user files go to a folder of our own, and no update check leaves the machine.
     char folder[] = "/tmp/skiv-editor-cost-XXXXXX";
