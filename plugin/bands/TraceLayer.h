@@ -6,8 +6,9 @@
 
 #include <vector>
 
-// Traces that are functions of x (the scope's levels and gains), drawn column by column into a
-// layer of device pixels and laid over the component with one image draw. A column holds
+// Traces that are functions of x (the scope's levels and gains, the spectrum's lines), drawn
+// column by column into a layer of device pixels and laid over the component with one image
+// draw. A column holds
 // either the span of a line or the part of an area under or over a curve: that covers every
 // pixel as a path fill would (exactly for straight pieces, to a fraction of a level for the
 // curves), without the edge tables a renderer builds for paths of thousands of edges, which
@@ -24,8 +25,6 @@ public:
     // Makes the layer these device pixels of the grid; its pixels are left as they were when
     // it keeps its size, so the caller fills it first.
     void begin (juce::Rectangle<int> devicePixels, const PixelGrid& grid);
-    int getWidth() const noexcept { return pixels.getWidth(); }
-    int getHeight() const noexcept { return pixels.getHeight(); }
 
     // Every pixel this colour (opaque).
     void fillAll (juce::Colour colour);
