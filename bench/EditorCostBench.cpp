@@ -270,15 +270,25 @@ public:
     Run (juce::AudioProcessor& p, const ScreenPixels& s) : processor (p), screen (s) {}
 
     // Opens an editor once, for what the first opening in a process loads, and learns the
-    // background colour from it.
+    // background colour from it: the one colour its background points show once they show
+    // neither the host window's fill nor what the screen showed there before (on a busy
+    // machine the window may take longer than a second to be mapped and painted).
     bool warmUp()
     {
         SkivSettings::setWindowWidth (canvasWidth);
+        const auto pixels = backgroundPixels ({ canvasWidth, canvasHeight });
+        const auto before = screen.at (pixels.front());
         auto editor = open();
         runMessageLoopFor (1000);
-        const auto pixels = backgroundPixels (editor->getBounds());
-        background = screen.at (pixels.front());
-        const bool found = background != (HostWindow::fill & 0xFFFFFFu) && showsColour (screen, pixels, background);
+        const double start = wallMs();
+        bool found = false;
+        while (! found && wallMs() - start < 10000.0)
+        {
+            background = screen.at (pixels.front());
+            found = background != (HostWindow::fill & 0xFFFFFFu) && background != before && showsColour (screen, pixels, background);
+            if (! found)
+                runMessageLoopFor (50);
+        }
         close (std::move (editor));
         if (! found)
         {
