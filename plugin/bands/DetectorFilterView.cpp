@@ -121,11 +121,13 @@ void DetectorFilterView::refreshLiveState()
     const int shown = shownTap();
     bool changed = false;
 
-    // Every feed, shown or not, so that none fills up.
+    // Every feed, so that none fills up; only the shown one is worth its transforms.
     for (int i = 0; i < SkivEngine::numFeeds; ++i)
     {
-        const bool levelsMoved = taps[(size_t) i]->drain (sampleRate);
-        changed = changed || (i == shown && levelsMoved);
+        if (i == shown)
+            changed = taps[(size_t) i]->drain (sampleRate) || changed;
+        else
+            taps[(size_t) i]->discard();
     }
     const bool stale = taps[(size_t) shown]->getStaleTicks() > 15;
     changed = changed || stale != lastTapStale;

@@ -83,4 +83,6 @@ bool DetectorSpectrumTap::analyseFrame (double sampleRate)
 void DetectorSpectrumTap::discard()
 {
     feed.drain ([] (const float*, int) {});
+    // A window begun before would end with samples from much later.
+    fill = 0;
 }

@@ -21,7 +21,8 @@ public:
     // One editor tick: counts the tick, then analyses everything ready in the feed. True when
     // the displayed levels changed.
     bool drain (double sampleRate);
-    // Throws away what waits in the feed, unanalysed (the view switched to this tap).
+    // Throws away what waits in the feed, unanalysed, and the window begun (the view switched
+    // to this tap, or does not show it).
     void discard();
 
     const std::array<float, numLevels>& getLevels() const noexcept { return levels; }

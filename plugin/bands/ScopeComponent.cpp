@@ -136,7 +136,7 @@ void ScopeComponent::resized()
     }
     scratch.assign (n, 0.0f);
     tracePoints.assign ((n + 1) / 2, {});
-    curveSamples.assign (2 * n + 8, 0.0f);
+    curveSamples.assign (2 * n + 8, 0.0f); // grown where a device pixel is smaller than one of ours
     tracePath.preallocateSpace ((int) n * 3 + 16);
     fillPath.preallocateSpace ((int) n * 3 + 32);
     strokePath.preallocateSpace ((int) n * 24 + 64);
@@ -269,11 +269,11 @@ void ScopeComponent::paint (juce::Graphics& g)
     if (drawCount >= 2)
         refreshHistory();
 
-    // At one device pixel per pixel each lane is drawn whole into a layer of its own (its
-    // plot, bars, lines and traces) and blitted once; at any other scale it is drawn with the
-    // renderer's rectangles and paths, at the device's resolution.
-    const bool inLayers = drawCount >= 2 && active > 0 && g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f;
-    if (! inLayers)
+    // Where the device's pixels are known, each lane is drawn whole into a layer of them (its
+    // plot, bars, lines and traces) and blitted once; otherwise with the renderer's rectangles
+    // and paths.
+    const auto grid = drawCount >= 2 && active > 0 ? PixelGrid::of (*this, g) : std::nullopt;
+    if (! grid)
     {
         g.setColour (palette::well);
         g.fillRect (plot);
@@ -290,11 +290,12 @@ void ScopeComponent::paint (juce::Graphics& g)
     {
         if (! bandActive[(size_t) band])
             continue;
-        const auto lane = --left > 0 ? rest.removeFromLeft (laneWidth) : rest;
+        const bool last = --left == 0;
+        const auto lane = ! last ? rest.removeFromLeft (laneWidth) : rest;
         lanes[(size_t) band] = lane;
-        if (inLayers)
+        if (grid)
         {
-            drawLaneInLayer (g, lane, band, first);
+            drawLaneInLayer (g, *grid, lane, band, first, last);
         }
         else
         {
@@ -358,7 +359,8 @@ void ScopeComponent::drawLane (juce::Graphics& g, juce::Rectangle<int> lane, int
     drawLegend (g, lane, band, c, first);
 }
 
-void ScopeComponent::drawLaneInLayer (juce::Graphics& g, juce::Rectangle<int> lane, int band, bool first)
+void ScopeComponent::drawLaneInLayer (juce::Graphics& g, const PixelGrid& grid, juce::Rectangle<int> lane, int band, bool first,
+                                      bool last)
 {
     // What drawLane paints, in the same order, into the lane's layer: the plot with the
     // selected band's tint and bar, the separator before every lane but the first, the second
@@ -369,10 +371,12 @@ void ScopeComponent::drawLaneInLayer (juce::Graphics& g, juce::Rectangle<int> la
     if (! bandEnabled[(size_t) band])
         c = c.withSaturation (0.12f);
 
+    // The lane's device pixels, every pixel it touches as the renderer fills it. A pixel
+    // column two lanes share belongs to the lane on the right, which starts there.
+    const auto laneArea = lane.toFloat();
+    const auto devicePixels = grid.pixelsTouched (laneArea);
     auto& layer = layers[(size_t) band];
-    const int w = lane.getWidth(), h = lane.getHeight();
-    const juce::Rectangle<int> area (0, 0, w, std::max (h - 4, 0));
-    layer.begin (w, h, false);
+    layer.begin (last ? devicePixels : devicePixels.withRight (PixelGrid::pixelOf (grid.deviceX (laneArea.getRight()))), grid);
 
     const auto over = [] (juce::PixelARGB under, juce::Colour colour) {
         under.blend (colour.getPixelARGB());
@@ -380,17 +384,23 @@ void ScopeComponent::drawLaneInLayer (juce::Graphics& g, juce::Rectangle<int> la
     };
     const auto tint = c.withAlpha (0.1f), bar = onPlot (c, 3.0f).withAlpha (0.9f);
     const auto plotPixel = selected ? over (palette::well.getPixelARGB(), tint) : palette::well.getPixelARGB();
-    layer.fill ({ 0, 0, w, h }, plotPixel);
+    layer.fillAll (juce::Colour (plotPixel));
+    // Lines as the renderer draws them (drawVerticalLine, drawHorizontalLine), bars as its
+    // rectangles of whole pixels.
     if (! first)
-        layer.fill ({ 0, 0, 1, h }, selected ? over (palette::divider.getPixelARGB(), tint) : palette::divider.getPixelARGB());
+        layer.blend (juce::Rectangle<float> (laneArea.getX(), laneArea.getY(), 1.0f, laneArea.getHeight()),
+                     selected ? juce::Colour (over (palette::divider.getPixelARGB(), tint)) : palette::divider);
     if (selected)
-        layer.blend ({ 0, h - 4, w, 4 }, bar.getPixelARGB());
+        layer.blend (lane.withTop (lane.getBottom() - 4), bar);
 
-    forEachSecondBar (area, [&] (int x) { layer.blend ({ x, 0, 1, area.getHeight() }, palette::divider.withAlpha (0.55f).getPixelARGB()); });
-    layer.fill ({ 0, area.getHeight() / 2, w, 1 }, palette::divider.getPixelARGB());
+    const auto area = lane.withHeight (std::max (lane.getHeight() - 4, 0));
+    const auto secondBar = palette::divider.withAlpha (0.55f);
+    forEachSecondBar (area, [&] (int x) { layer.blend (juce::Rectangle<int> (x, area.getY(), 1, area.getHeight()), secondBar); });
+    layer.blend (juce::Rectangle<float> (laneArea.getX(), (float) (area.getY() + area.getHeight() / 2), laneArea.getWidth(), 1.0f),
+                 palette::divider);
 
     drawTraces (g, &layer, area, band, c, selected);
-    layer.drawAt (g, lane.getX(), lane.getY());
+    layer.drawTo (g);
     drawLegend (g, lane, band, c, first);
 }
 
@@ -417,7 +427,6 @@ void ScopeComponent::drawTrace (juce::Graphics& g, TraceLayer* layer, juce::Rect
     if (*std::max_element (values.begin(), values.begin() + drawCount) <= 0.0f)
         return;
 
-    // The area is in the layer's coordinates when there is a layer, else the component's.
     const float bottom = (float) area.getBottom();
     const int x0 = area.getRight() - drawCount;
     for (int i = 0; i < m; ++i)
@@ -429,11 +438,10 @@ void ScopeComponent::drawTrace (juce::Graphics& g, TraceLayer* layer, juce::Rect
 
     if (layer != nullptr)
     {
-        sampleSmoothTrace (tracePoints.data(), m, curveSamples.data());
-        const int columns = 2 * (m - 1);
-        layer->fillBelow (curveSamples.data(), x0, columns, bottom, fillBottom, fillTop, bottom - scale);
+        const auto columns = sampleTraceInto (*layer, m);
+        layer->fillBelow (curveSamples.data(), columns, bottom, fillBottom, fillTop, bottom - scale);
         if (! line.isTransparent())
-            layer->line (curveSamples.data(), x0, columns, 1.0f, line);
+            layer->line (curveSamples.data(), columns, 1.0f, line);
         return;
     }
 
@@ -493,10 +501,9 @@ void ScopeComponent::drawGainLine (juce::Graphics& g, TraceLayer* layer, juce::R
     const auto line = palette::wellText.withAlpha (selected ? 0.75f : 0.45f);
     if (layer != nullptr)
     {
-        sampleSmoothTrace (tracePoints.data(), m, curveSamples.data());
-        const int columns = 2 * (m - 1);
-        layer->fillAbove (curveSamples.data(), x0, columns, top, fill);
-        layer->line (curveSamples.data(), x0, columns, 1.3f, line);
+        const auto columns = sampleTraceInto (*layer, m);
+        layer->fillAbove (curveSamples.data(), columns, top, fill);
+        layer->line (curveSamples.data(), columns, 1.3f, line);
         return;
     }
 
@@ -514,37 +521,60 @@ void ScopeComponent::drawGainLine (juce::Graphics& g, TraceLayer* layer, juce::R
     strokeTrace (g, 1.3f);
 }
 
-void ScopeComponent::sampleSmoothTrace (const juce::Point<float>* p, int count, float* y) noexcept
+void ScopeComponent::sampleSmoothTrace (const juce::Point<float>* p, int count, float x, float step, int n, float* y) noexcept
 {
     const auto quad = [] (float from, float control, float to, float t) {
         const float u = 1.0f - t;
         return u * u * from + 2.0f * t * u * control + t * t * to;
     };
+    const int last = count - 1;
+    const float span = 2.0f * (float) last;
+    const float offset = x - p[0].x;
     if (count == 2)
     {
-        for (int s = 0; s <= 4; ++s)
-            y[s] = p[0].y + (p[1].y - p[0].y) * (float) s / 4.0f;
+        for (int s = 0; s < n; ++s)
+            y[s] = p[0].y + (p[1].y - p[0].y) * std::clamp (offset + (float) s * step, 0.0f, span) / 2.0f;
         return;
     }
 
-    // The first segment runs from point 0 to the midpoint of points 1 and 2, three columns,
-    // along which x moves as 4t - t^2.
-    const float firstEnd = (p[1].y + p[2].y) * 0.5f;
-    for (int s = 0; s <= 6; ++s)
-        y[s] = quad (p[0].y, p[1].y, firstEnd, 2.0f - std::sqrt (4.0f - (float) s * 0.5f));
-
-    // The others from midpoint to midpoint, two columns each, x moving evenly with t.
-    for (int i = 2; i <= count - 2; ++i)
+    // The samples go left to right, and so through the segments: the first (1) from point 0 to
+    // the midpoint of points 1 and 2, three columns along which x moves as 4t - t^2; the others
+    // (i) from midpoint to midpoint around point i, two columns each, x moving evenly with t;
+    // the last (count - 1) straight from the midpoint of the last two points to the last, one
+    // column.
+    int segment = 1;
+    const auto segmentEnd = [last, span] (int i) { return i == 1 ? 3.0f : i == last ? span : 2.0f * (float) i + 1.0f; };
+    for (int s = 0; s < n; ++s)
     {
-        const float from = (p[i - 1].y + p[i].y) * 0.5f, to = (p[i].y + p[i + 1].y) * 0.5f;
-        for (int k = 1; k <= 4; ++k)
-            y[4 * i - 2 + k] = quad (from, p[i].y, to, (float) k / 4.0f);
+        const float dx = std::clamp (offset + (float) s * step, 0.0f, span);
+        while (segment < last && dx > segmentEnd (segment))
+            ++segment;
+        if (segment == 1)
+        {
+            y[s] = quad (p[0].y, p[1].y, (p[1].y + p[2].y) * 0.5f, 2.0f - std::sqrt (4.0f - dx));
+        }
+        else if (segment == last)
+        {
+            const float from = (p[last - 1].y + p[last].y) * 0.5f;
+            y[s] = from + (p[last].y - from) * (dx - (span - 1.0f));
+        }
+        else
+        {
+            const int i = segment;
+            y[s] = quad ((p[i - 1].y + p[i].y) * 0.5f, p[i].y, (p[i].y + p[i + 1].y) * 0.5f, (dx - (2.0f * (float) i - 1.0f)) * 0.5f);
+        }
     }
+}
 
-    // Then straight on to the last point, one column.
-    const int last = count - 1;
-    y[4 * last - 1] = (y[4 * last - 2] + p[last].y) * 0.5f;
-    y[4 * last] = p[last].y;
+TraceLayer::Columns ScopeComponent::sampleTraceInto (const TraceLayer& layer, int m)
+{
+    const auto* points = tracePoints.data();
+    const auto columns = layer.columnsOver (points[0].x, points[m - 1].x);
+    const int n = 2 * columns.count + 1;
+    if (curveSamples.size() < (size_t) n)
+        curveSamples.resize ((size_t) n); // only when the device's scale grew
+    sampleSmoothTrace (points, m, columns.sampleStart, columns.sampleStep, n, curveSamples.data());
+    return columns;
 }
 
 void ScopeComponent::drawTimeGrid (juce::Graphics& g, juce::Rectangle<int> area)

@@ -15,8 +15,10 @@
 // band. It has no timer: the editor's tick hands it the bands' flags, and every paint reads the
 // newest entries of the engine's scope history, one entry per pixel column.
 //
-// Everything a paint fills is sized in resized (a lane's layer when the lanes change), so
-// painting allocates nothing of its own per frame. Message thread.
+// Where the device's pixels are known (PixelGrid), at any scale of the window, each lane is
+// drawn into a layer of them; otherwise with the renderer's paths. Everything a paint fills is
+// sized in resized (a lane's layer when the lanes or the scale change), so painting allocates
+// nothing of its own per frame. Message thread.
 class ScopeComponent : public juce::Component
 {
 public:
@@ -64,9 +66,9 @@ public:
     // A new sub-path through the points: quadratic segments between the midpoints of
     // neighbours, a straight line to the last. Count must be 2 or more.
     static void buildSmoothTracePath (juce::Path& path, const juce::Point<float>* points, int count);
-    // The same curve's y at every half column from the first point, for points 2 px apart:
-    // 4 (count - 1) + 1 values.
-    static void sampleSmoothTrace (const juce::Point<float>* points, int count, float* y) noexcept;
+    // The same curve's y at n places from x, step apart, for points 2 px apart (each place
+    // kept between the first point and the last).
+    static void sampleSmoothTrace (const juce::Point<float>* points, int count, float x, float step, int n, float* y) noexcept;
     // Seconds as the label shows them: one decimal and " s".
     static juce::String formatTimeSpan (double seconds);
 
@@ -86,7 +88,9 @@ private:
     static size_t index (int band) noexcept { return band == 0 || band == 2 ? (size_t) band : 1; }
 
     void drawLane (juce::Graphics& g, juce::Rectangle<int> lane, int band, bool first);
-    void drawLaneInLayer (juce::Graphics& g, juce::Rectangle<int> lane, int band, bool first);
+    void drawLaneInLayer (juce::Graphics& g, const PixelGrid& grid, juce::Rectangle<int> lane, int band, bool first, bool last);
+    // The first m trace points' curve into curveSamples, at the layer's columns.
+    TraceLayer::Columns sampleTraceInto (const TraceLayer& layer, int m);
     void drawTraces (juce::Graphics& g, TraceLayer* layer, juce::Rectangle<int> area, int band, juce::Colour c, bool selected);
     // Into the layer when there is one, else as paths.
     void drawTrace (juce::Graphics& g, TraceLayer* layer, juce::Rectangle<int> area, const std::vector<float>& values,

@@ -434,28 +434,11 @@ bool SpectrumAnalyzerComponent::keyPressed (const juce::KeyPress& key)
 //==============================================================================
 void SpectrumAnalyzerComponent::paintBands (juce::Graphics& g)
 {
-    const float w = (float) getWidth(), h = (float) getHeight();
+    // Over the selected band's region, which is drawn with the spectrum.
+    const float w = (float) getWidth();
     const bool lowOn = outerBandOn (0), highOn = outerBandOn (2);
     const float xLow = frequencyToX (crossoverHz (0)), xHigh = frequencyToX (crossoverHz (1));
     const auto lineColour = PemoSkivLookAndFeel::ensureContrast (accentColour, panelColour, 3.0f);
-
-    // The selected band, whether or not it is shown.
-    const auto selected = bandRegion (selectedBand);
-    const float start = std::clamp (selected.start, 0.0f, w), end = std::clamp (selected.end, 0.0f, w);
-    if (end > start)
-    {
-        // A vertical gradient from nothing at the top to 0.2 at the bottom, row by row in the
-        // colour each row takes of it: a gradient fill costs four times as much.
-        const auto sc = selectedBandColour();
-        const int rows = getHeight();
-        for (int y = 0; y < rows; ++y)
-        {
-            g.setColour (sc.withAlpha (0.2f * ((float) y + 0.5f) / h));
-            g.fillRect (start, (float) y, end - start, 1.0f);
-        }
-        g.setColour (sc.withAlpha (0.9f));
-        g.fillRect (start, h - 4.0f, end - start, 4.0f);
-    }
 
     if (lowOn)
         drawCrossoverLine (g, xLow, hoverHandle == 1 || dragHandle == 1, lineColour);

@@ -3,7 +3,6 @@
 #include "SpectrumAnalyzerComponent.h"
 
 #include "IconPaths.h"
-#include "TraceLayer.h"
 #include "PemoSkivLookAndFeel.h"
 #include "SkivPalette.h"
 
@@ -44,7 +43,8 @@ SpectrumAnalyzerComponent::~SpectrumAnalyzerComponent()
 
 void SpectrumAnalyzerComponent::resized()
 {
-    // The owner places the component; the spectrum's samples follow its width.
+    // The owner places the component; the spectrum's samples follow its width (and grow where
+    // a device pixel is smaller than one of ours).
     spectrumSamples.assign ((size_t) std::max (2 * getWidth() + 1, 1), 0.0f);
 }
 
@@ -151,66 +151,112 @@ float SpectrumAnalyzerComponent::xToFrequency (float x) const
 //==============================================================================
 void SpectrumAnalyzerComponent::paint (juce::Graphics& g)
 {
-    const float w = (float) getWidth(), h = (float) getHeight();
-    const auto lineColour = PemoSkivLookAndFeel::ensureContrast (accentColour, panelColour, 3.0f);
-
-    // The well under it, painted here: then a new window repaints the analyser alone.
-    g.fillAll (panelColour);
-
-    g.setColour (accentColour.withAlpha (0.15f));
-    g.fillRect (0.0f, (float) juce::roundToInt (h * 0.5f), w, 1.0f);
-
-    // The spectrum mirrored about the midline, as two open lines. At one device pixel per
-    // pixel each column takes the line's span in it, as the scope's traces do (a stroke's
-    // outline of the jagged spectrum costs twice as much); at any other scale the lines are a
-    // path.
-    const float step = w / (float) (numDisplayPoints - 1);
-    const int width = getWidth();
-    if (g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f && width > 0
-        && (int) spectrumSamples.size() >= 2 * width + 1)
-    {
-        g.setColour (lineColour);
-        for (int side = 0; side < 2; ++side)
-        {
-            const float sign = side == 0 ? -1.0f : 1.0f;
-            // The line's y every half column, between the display points on either side.
-            for (int s = 0; s <= 2 * width; ++s)
-            {
-                const float j = std::min ((float) s * 0.5f / step, (float) (numDisplayPoints - 1));
-                const int below = std::min ((int) j, numDisplayPoints - 2);
-                const float t = j - (float) below;
-                const float level = displayLevels[(size_t) below] + (displayLevels[(size_t) below + 1] - displayLevels[(size_t) below]) * t;
-                spectrumSamples[(size_t) s] = h * 0.5f + sign * h * level * 0.5f;
-            }
-            for (int k = 0; k < width; ++k)
-            {
-                const auto span = TraceLayer::lineSpan (spectrumSamples[(size_t) (2 * k)], spectrumSamples[(size_t) (2 * k + 1)],
-                                                        spectrumSamples[(size_t) (2 * k + 2)], 1.0f);
-                g.fillRect (juce::Rectangle<float> ((float) k, span.getStart(), 1.0f, span.getLength()));
-            }
-        }
-    }
+    // The spectrum, and the selected band's region over it, drawn whole into a layer of the
+    // device's pixels where they are known (at any scale of the window), else by the
+    // renderer; the rest of the band layer over them by the renderer.
+    if (const auto grid = getWidth() > 0 && getHeight() > 0 ? PixelGrid::of (*this, g) : std::nullopt)
+        paintSpectrumInLayer (g, *grid);
     else
-    {
-        spectrumPath.clear();
-        for (int side = 0; side < 2; ++side)
-        {
-            const float sign = side == 0 ? -1.0f : 1.0f;
-            for (int j = 0; j < numDisplayPoints; ++j)
-            {
-                const juce::Point<float> point ((float) j * step, h * 0.5f + sign * h * displayLevels[(size_t) j] * 0.5f);
-                if (j == 0)
-                    spectrumPath.startNewSubPath (point);
-                else
-                    spectrumPath.lineTo (point);
-            }
-        }
-        g.setColour (lineColour);
-        strokeKept (g, spectrumPath, 1.0f);
-    }
+        paintSpectrum (g);
 
     if (parameters != nullptr)
         paintBands (g);
+}
+
+std::optional<SpectrumAnalyzerComponent::SelectedFill> SpectrumAnalyzerComponent::selectedFill() const
+{
+    // The selected band, whether or not it is shown.
+    if (parameters == nullptr)
+        return {};
+    const float w = (float) getWidth();
+    const auto region = bandRegion (selectedBand);
+    const float start = std::clamp (region.start, 0.0f, w), end = std::clamp (region.end, 0.0f, w);
+    if (! (end > start))
+        return {};
+    return SelectedFill { start, end, selectedBandColour() };
+}
+
+float SpectrumAnalyzerComponent::spectrumY (float x, float sign) const noexcept
+{
+    // Between the display points on either side of x.
+    const float h = (float) getHeight(), step = (float) getWidth() / (float) (numDisplayPoints - 1);
+    const float j = std::clamp (x / step, 0.0f, (float) (numDisplayPoints - 1));
+    const int below = std::min ((int) j, numDisplayPoints - 2);
+    const float t = j - (float) below;
+    const float level = displayLevels[(size_t) below] + (displayLevels[(size_t) below + 1] - displayLevels[(size_t) below]) * t;
+    return h * 0.5f + sign * h * level * 0.5f;
+}
+
+void SpectrumAnalyzerComponent::paintSpectrum (juce::Graphics& g)
+{
+    const float w = (float) getWidth(), h = (float) getHeight();
+
+    // The well under it, painted here: then a new window repaints the analyser alone.
+    g.fillAll (panelColour);
+    g.setColour (accentColour.withAlpha (0.15f));
+    g.fillRect (0.0f, (float) juce::roundToInt (h * 0.5f), w, 1.0f);
+
+    // The spectrum mirrored about the midline, as two open lines.
+    const float step = w / (float) (numDisplayPoints - 1);
+    spectrumPath.clear();
+    for (int side = 0; side < 2; ++side)
+    {
+        const float sign = side == 0 ? -1.0f : 1.0f;
+        for (int j = 0; j < numDisplayPoints; ++j)
+        {
+            const juce::Point<float> point ((float) j * step, h * 0.5f + sign * h * displayLevels[(size_t) j] * 0.5f);
+            if (j == 0)
+                spectrumPath.startNewSubPath (point);
+            else
+                spectrumPath.lineTo (point);
+        }
+    }
+    g.setColour (PemoSkivLookAndFeel::ensureContrast (accentColour, panelColour, 3.0f));
+    strokeKept (g, spectrumPath, 1.0f);
+
+    // The selected band's region: a vertical gradient from nothing at the top to 0.2 at the
+    // bottom, and a bar along the bottom.
+    if (const auto fill = selectedFill())
+    {
+        g.setGradientFill (juce::ColourGradient (fill->colour.withAlpha (0.0f), 0.0f, 0.0f, fill->colour.withAlpha (0.2f), 0.0f, h, false));
+        g.fillRect (juce::Rectangle<float> (fill->start, 0.0f, fill->end - fill->start, h));
+        g.setColour (fill->colour.withAlpha (0.9f));
+        g.fillRect (fill->start, h - 4.0f, fill->end - fill->start, 4.0f);
+    }
+}
+
+void SpectrumAnalyzerComponent::paintSpectrumInLayer (juce::Graphics& g, const PixelGrid& grid)
+{
+    // What paintSpectrum paints, in the same order, into the layer: each device column takes
+    // the lines' spans in it as the scope's traces do (a stroke's outline of the jagged
+    // spectrum costs twice as much), and the gradient is laid row by row (a gradient fill
+    // costs four times as much).
+    const float w = (float) getWidth(), h = (float) getHeight();
+    layer.begin (grid.pixelsTouched (getLocalBounds().toFloat()), grid);
+    layer.fillAll (panelColour);
+    layer.blend (juce::Rectangle<float> (0.0f, (float) juce::roundToInt (h * 0.5f), w, 1.0f), accentColour.withAlpha (0.15f));
+
+    const auto lineColour = PemoSkivLookAndFeel::ensureContrast (accentColour, panelColour, 3.0f);
+    const auto columns = layer.columnsOver (0.0f, w);
+    const auto sampleCount = (size_t) (2 * columns.count + 1);
+    if (spectrumSamples.size() < sampleCount)
+        spectrumSamples.resize (sampleCount); // only when the device's scale grew
+    for (const float sign : { -1.0f, 1.0f })
+    {
+        for (size_t s = 0; s < sampleCount; ++s)
+            spectrumSamples[s] = spectrumY (std::clamp (columns.sampleStart + (float) s * columns.sampleStep, 0.0f, w), sign);
+        layer.line (spectrumSamples.data(), columns, 1.0f, lineColour);
+    }
+
+    if (const auto fill = selectedFill())
+    {
+        // The gradient is the area under a curve along the top.
+        const auto region = layer.columnsOver (fill->start, fill->end);
+        std::fill_n (spectrumSamples.begin(), 2 * region.count + 1, 0.0f);
+        layer.fillBelow (spectrumSamples.data(), region, h, fill->colour.withAlpha (0.2f), fill->colour.withAlpha (0.0f), 0.0f);
+        layer.blend (juce::Rectangle<float> (fill->start, h - 4.0f, fill->end - fill->start, 4.0f), fill->colour.withAlpha (0.9f));
+    }
+    layer.drawTo (g);
 }
 
 void SpectrumAnalyzerComponent::strokeKept (juce::Graphics& g, const juce::Path& path, float thickness,

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "TraceLayer.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 // The spectrum of the plug-in's output above the curve editor, with the bands and their
@@ -14,6 +17,8 @@
 // consecutive, non-overlapping 1024-sample windows, each of which replaces the picture.
 //
 // It is opaque: it fills itself with the panel colour, the colour of the well it sits in.
+// Where the device's pixels are known (PixelGrid), at any scale of the window, the spectrum and
+// the selected band's region are drawn into a layer of them; otherwise by the renderer.
 //
 // The band layer (with a parameter tree set): band regions, the crossover lines and their
 // frequency labels, a caption per band, remove and listen buttons. A drag near a crossover
@@ -153,7 +158,19 @@ private:
     void beginDragGesture (int which);
     void endDragGestures();
 
+    // The spectrum layer with the selected band's region, by the renderer or into the layer
+    // on the device's pixels; then the rest of the band layer.
+    void paintSpectrum (juce::Graphics& g);
+    void paintSpectrumInLayer (juce::Graphics& g, const PixelGrid& grid);
     void paintBands (juce::Graphics& g);
+    struct SelectedFill
+    {
+        float start, end;
+        juce::Colour colour;
+    };
+    std::optional<SelectedFill> selectedFill() const;
+    // The spectrum's line at x, above (sign -1) or below (1) the midline.
+    float spectrumY (float x, float sign) const noexcept;
     void drawCrossoverLine (juce::Graphics& g, float x, bool highlighted, juce::Colour lineColour);
     void drawFrequencyLabels (juce::Graphics& g);
     void drawBandLabel (juce::Graphics& g, int band, float a, float b);
@@ -189,6 +206,7 @@ private:
     // Kept from paint to paint so that a frame builds nothing new.
     juce::Font labelFont, captionFont;
     juce::Path spectrumPath;
+    TraceLayer layer;
     std::vector<float> spectrumSamples;
     juce::Path headphones;
     std::array<juce::Path, 2> listenIcons;

@@ -3,113 +3,183 @@
 #include <algorithm>
 #include <cmath>
 
-void TraceLayer::begin (int width, int height, bool clear)
+namespace
 {
-    width = std::max (width, 1);
-    height = std::max (height, 1);
+// A share of a pixel as a blend level, 256 for the whole pixel.
+int levelOf (float share) noexcept
+{
+    return juce::roundToInt (share * 256.0f);
+}
+
+template <typename Pixel>
+void blendLevel (Pixel& pixel, juce::PixelARGB colour, int level) noexcept
+{
+    if (level >= 256)
+        pixel.blend (colour);
+    else if (level > 0)
+        pixel.blend (colour, (juce::uint32) level);
+}
+} // namespace
+
+void TraceLayer::begin (juce::Rectangle<int> devicePixels, const PixelGrid& pixelGrid)
+{
+    grid = pixelGrid;
+    pixels = devicePixels.withWidth (std::max (devicePixels.getWidth(), 1)).withHeight (std::max (devicePixels.getHeight(), 1));
+    offset = grid.origin - pixels.getPosition().toFloat();
+    const int width = pixels.getWidth(), height = pixels.getHeight();
     if (! image.isValid() || image.getWidth() != width || image.getHeight() != height)
     {
-        image = juce::Image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+        image = juce::Image (juce::Image::RGB, width, height, false, juce::SoftwareImageType());
         rowColours.assign ((size_t) height, {});
         partialRows.assign ((size_t) width, 0);
         partialLevels.assign ((size_t) width, 0);
         fullFrom.assign ((size_t) width, 0);
-        return;
     }
-    if (! clear)
-        return;
-    // Line by line: Image::clear would make a renderer for it.
-    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
-    for (int y = 0; y < pixels.height; ++y)
-        std::fill_n (pixels.getLinePointer (y), (size_t) pixels.width * (size_t) pixels.pixelStride, (juce::uint8) 0);
 }
 
-void TraceLayer::fill (juce::Rectangle<int> area, juce::PixelARGB colour)
+float TraceLayer::columnShare (int x, float from, float to) noexcept
 {
-    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
-    area = area.getIntersection ({ pixels.width, pixels.height });
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        std::fill_n (reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (area.getX(), y)), (size_t) area.getWidth(), colour);
+    return std::clamp (std::min (to, (float) x + 1.0f) - std::max (from, (float) x), 0.0f, 1.0f);
 }
 
-void TraceLayer::blend (juce::Rectangle<int> area, juce::PixelARGB colour)
+void TraceLayer::fillAll (juce::Colour colour)
 {
-    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
-    area = area.getIntersection ({ pixels.width, pixels.height });
-    for (int y = area.getY(); y < area.getBottom(); ++y)
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::writeOnly);
+    Pixel pixel;
+    pixel.set (colour.getPixelARGB());
+    for (int y = 0; y < data.height; ++y)
+        std::fill_n (reinterpret_cast<Pixel*> (data.getLinePointer (y)), (size_t) data.width, pixel);
+}
+
+void TraceLayer::blend (juce::Rectangle<int> area, juce::Colour colour)
+{
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
+    const auto touched = grid.pixelsTouched (area.toFloat()) - pixels.getPosition();
+    const auto inside = touched.getIntersection ({ data.width, data.height });
+    const auto pixel = colour.getPixelARGB();
+    for (int y = inside.getY(); y < inside.getBottom(); ++y)
     {
-        auto* line = reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (area.getX(), y));
-        for (int x = 0; x < area.getWidth(); ++x)
-            line[x].blend (colour);
+        auto* line = reinterpret_cast<Pixel*> (data.getLinePointer (y));
+        for (int x = inside.getX(); x < inside.getRight(); ++x)
+            line[x].blend (pixel);
     }
 }
 
-void TraceLayer::blendSpan (juce::Image::BitmapData& pixels, int x, float top, float bottom, juce::PixelARGB colour,
-                                 float coverage)
+void TraceLayer::blend (juce::Rectangle<float> area, juce::Colour colour)
 {
-    if (x < 0 || x >= pixels.width || bottom <= top)
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
+    const float left = layerX (area.getX()), right = layerX (area.getRight());
+    const float top = layerY (area.getY()), bottom = layerY (area.getBottom());
+    const int x0 = std::max (PixelGrid::pixelOf (left), 0), x1 = std::min (PixelGrid::pixelAfter (right), data.width);
+    const int y0 = std::max (PixelGrid::pixelOf (top), 0), y1 = std::min (PixelGrid::pixelAfter (bottom), data.height);
+    if (x0 >= x1 || y0 >= y1)
+        return;
+
+    // Only the first and the last column can be partly covered.
+    const float firstShare = columnShare (x0, left, right), lastShare = columnShare (x1 - 1, left, right);
+    const auto pixel = colour.getPixelARGB();
+    for (int y = y0; y < y1; ++y)
+    {
+        const float rowShare = columnShare (y, top, bottom);
+        auto* line = reinterpret_cast<Pixel*> (data.getLinePointer (y));
+        blendLevel (line[x0], pixel, levelOf (rowShare * firstShare));
+        const int level = levelOf (rowShare);
+        for (int x = x0 + 1; x < x1 - 1; ++x)
+            blendLevel (line[x], pixel, level);
+        if (x1 - 1 > x0)
+            blendLevel (line[x1 - 1], pixel, levelOf (rowShare * lastShare));
+    }
+}
+
+TraceLayer::Columns TraceLayer::columnsOver (float x0, float x1) const noexcept
+{
+    Columns columns;
+    columns.start = layerX (x0);
+    columns.end = layerX (x1);
+    columns.first = PixelGrid::pixelOf (columns.start);
+    columns.count = std::max (PixelGrid::pixelAfter (columns.end) - columns.first, 0);
+    columns.sampleStart = ((float) columns.first - offset.x) / grid.scale.x;
+    columns.sampleStep = 0.5f / grid.scale.x;
+    return columns;
+}
+
+void TraceLayer::blendSpan (juce::Image::BitmapData& data, int x, float top, float bottom, juce::PixelARGB colour,
+                            float coverage, const juce::PixelARGB* colours)
+{
+    if (x < 0 || x >= data.width || bottom <= top || coverage <= 0.0f)
         return;
     const int firstRow = std::max ((int) std::floor (top), 0);
-    const int lastRow = std::min ((int) std::ceil (bottom), pixels.height) - 1;
+    const int lastRow = std::min ((int) std::ceil (bottom), data.height) - 1;
     for (int y = firstRow; y <= lastRow; ++y)
-    {
-        const float share = (std::min (bottom, (float) y + 1.0f) - std::max (top, (float) y)) * coverage;
-        const int level = juce::roundToInt (share * 256.0f);
-        if (level <= 0)
-            continue;
-        auto* pixel = reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (x, y));
-        if (level >= 256)
-            pixel->blend (colour);
-        else
-            pixel->blend (colour, (juce::uint32) level);
-    }
+        blendLevel (*reinterpret_cast<Pixel*> (data.getPixelPointer (x, y)), colours != nullptr ? colours[y] : colour,
+                    levelOf (columnShare (y, top, bottom) * coverage));
 }
 
-void TraceLayer::fillBelow (const float* halfColumnY, int first, int count, float bottom, juce::Colour bottomColour,
-                                 juce::Colour topColour, float gradientTop)
+void TraceLayer::fillBelow (const float* y, const Columns& columns, float bottom, juce::Colour bottomColour,
+                            juce::Colour topColour, float gradientTop)
 {
-    juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
+    juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
+    const float base = layerY (bottom);
 
     // The gradient's colour of every row at its centre, tweened between the premultiplied
     // end colours as the renderer's gradients are.
     const auto from = bottomColour.getPixelARGB(), to = topColour.getPixelARGB();
-    const float span = bottom - gradientTop;
-    for (int y = 0; y < pixels.height; ++y)
+    const float span = base - layerY (gradientTop);
+    for (int row = 0; row < data.height; ++row)
     {
-        const float t = span != 0.0f ? std::clamp ((bottom - ((float) y + 0.5f)) / span, 0.0f, 1.0f) : 0.0f;
+        const float t = span != 0.0f ? std::clamp ((base - ((float) row + 0.5f)) / span, 0.0f, 1.0f) : 0.0f;
         auto colour = from;
         colour.tween (to, (juce::uint32) juce::roundToInt (t * 256.0f));
-        rowColours[(size_t) y] = colour;
+        rowColours[(size_t) row] = colour;
     }
 
-    // Where each column's curve lies: the row it passes through, its share of that row, and
-    // the first row under it that is full. The area's bottom is a whole row.
-    const int left = std::max (first, 0), right = std::min (first + count, pixels.width);
-    const int lastRow = std::min ((int) std::ceil (bottom), pixels.height) - 1;
+    // Columns the curve covers only in part (at its ends, off the pixel grid) one by one.
+    const auto curveTop = [&] (int k) { return std::max (layerY (y[2 * k + 1]), 0.0f); };
+    const auto partly = [&] (int k) {
+        const float share = columnShare (columns.first + k, columns.start, columns.end);
+        if (share < 1.0f)
+            blendSpan (data, columns.first + k, curveTop (k), base, {}, share, rowColours.data());
+        return share < 1.0f;
+    };
+    const int fastFirst = columns.count > 0 && partly (0) ? 1 : 0;
+    const int fastEnd = columns.count > 1 && partly (columns.count - 1) ? columns.count - 1 : columns.count;
+
+    // The others: where each column's curve lies, the row it passes through, its share of
+    // that row, and the first row under it that is full.
+    const int left = std::max (columns.first + fastFirst, 0), right = std::min (columns.first + fastEnd, data.width);
     for (int x = left; x < right; ++x)
     {
-        const float top = std::max (halfColumnY[2 * (x - first) + 1], 0.0f);
+        const float top = curveTop (x - columns.first);
         const int row = (int) std::floor (top);
         partialRows[(size_t) x] = row;
-        partialLevels[(size_t) x] = std::min (juce::roundToInt (((float) row + 1.0f - top) * 256.0f), 255);
+        partialLevels[(size_t) x] = std::min (levelOf ((float) row + 1.0f - top), 255);
         fullFrom[(size_t) x] = (float) row == top ? row : row + 1;
     }
 
     // Then row by row, as the pixels lie in memory. A row of the gradient that has faded out
     // changes nothing. Most pixels of a row have the same colour under them (the plot, or the
-    // area of an earlier fill): the last blend is kept and reused while they do.
-    for (int y = 0; y <= lastRow; ++y)
+    // area of an earlier fill): the last blend is kept and reused while they do. A bottom row
+    // the area covers in part takes each column's share of it.
+    const int lastRow = std::min (PixelGrid::pixelAfter (base), data.height) - 1;
+    const float lastRowShare = std::clamp (base - (float) lastRow, 0.0f, 1.0f);
+    for (int row = 0; row <= lastRow; ++row)
     {
-        const auto colour = rowColours[(size_t) y];
+        const auto colour = rowColours[(size_t) row];
         if (colour.getNativeARGB() == 0)
             continue;
-        auto* line = reinterpret_cast<juce::PixelARGB*> (pixels.getLinePointer (y));
+        auto* line = reinterpret_cast<Pixel*> (data.getLinePointer (row));
+        if (row == lastRow && lastRowShare < 1.0f)
+        {
+            for (int x = left; x < right; ++x)
+                blendLevel (line[x], colour, levelOf (columnShare (row, curveTop (x - columns.first), base)));
+            continue;
+        }
+        // An opaque pixel is never 0.
         juce::uint32 lastUnder = 0;
-        juce::PixelARGB lastResult (0, 0, 0, 0);
-        lastResult.blend (colour);
+        Pixel lastResult;
         for (int x = left; x < right; ++x)
         {
-            if (y >= fullFrom[(size_t) x])
+            if (row >= fullFrom[(size_t) x])
             {
                 if (line[x].getNativeARGB() != lastUnder)
                 {
@@ -119,7 +189,7 @@ void TraceLayer::fillBelow (const float* halfColumnY, int first, int count, floa
                 }
                 line[x] = lastResult;
             }
-            else if (y == partialRows[(size_t) x])
+            else if (row == partialRows[(size_t) x])
             {
                 line[x].blend (colour, (juce::uint32) partialLevels[(size_t) x]);
             }
@@ -127,29 +197,40 @@ void TraceLayer::fillBelow (const float* halfColumnY, int first, int count, floa
     }
 }
 
-void TraceLayer::fillAbove (const float* halfColumnY, int first, int count, float top, juce::Colour colour)
+void TraceLayer::fillAbove (const float* y, const Columns& columns, float top, juce::Colour colour)
 {
-    juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
+    juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
     const auto pixel = colour.getPixelARGB();
-    for (int k = 0; k < count; ++k)
-        blendSpan (pixels, first + k, top, halfColumnY[2 * k + 1], pixel, 1.0f);
+    const float ceiling = layerY (top);
+    for (int k = 0; k < columns.count; ++k)
+    {
+        const int x = columns.first + k;
+        blendSpan (data, x, ceiling, layerY (y[2 * k + 1]), pixel, columnShare (x, columns.start, columns.end));
+    }
 }
 
-void TraceLayer::line (const float* y, int first, int count, float thickness, juce::Colour colour)
+void TraceLayer::line (const float* y, const Columns& columns, float thickness, juce::Colour colour)
 {
-    juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
+    juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
     const auto pixel = colour.getPixelARGB();
-    for (int k = 0; k < count; ++k)
+    const float height = thickness * grid.scale.y, half = height * 0.5f;
+    // The stroke reaches half its width beyond the curve's ends.
+    const float from = columns.start - thickness * grid.scale.x * 0.5f, to = columns.end + thickness * grid.scale.x * 0.5f;
+    for (int k = 0; k < columns.count; ++k)
     {
-        const auto span = lineSpan (y[2 * k], y[2 * k + 1], y[2 * k + 2], thickness);
-        blendSpan (pixels, first + k, span.getStart(), span.getEnd(), pixel, 1.0f);
+        const int x = columns.first + k;
+        const auto span = lineSpan (layerY (y[2 * k]), layerY (y[2 * k + 1]), layerY (y[2 * k + 2]), height);
+        blendSpan (data, x, span.getStart(), span.getEnd(), pixel, columnShare (x, from, to));
     }
 
-    // Round ends: half a thickness beyond the first and the last point, in the columns there.
-    const float half = thickness * 0.5f;
-    const float startY = y[0], endY = y[2 * count];
-    blendSpan (pixels, first - 1, startY - half, startY + half, pixel, std::min (half, 1.0f));
-    blendSpan (pixels, first + count, endY - half, endY + half, pixel, std::min (half, 1.0f));
+    // Round ends: the columns beyond the first and the last, a width high around the end points.
+    if (columns.count <= 0)
+        return;
+    const float startY = layerY (y[0]), endY = layerY (y[2 * columns.count]);
+    for (int x = PixelGrid::pixelOf (from); x < columns.first; ++x)
+        blendSpan (data, x, startY - half, startY + half, pixel, columnShare (x, from, to));
+    for (int x = columns.first + columns.count; x < PixelGrid::pixelAfter (to); ++x)
+        blendSpan (data, x, endY - half, endY + half, pixel, columnShare (x, from, to));
 }
 
 juce::Range<float> TraceLayer::lineSpan (float a, float b, float c, float thickness) noexcept
@@ -160,8 +241,13 @@ juce::Range<float> TraceLayer::lineSpan (float a, float b, float c, float thickn
     return { centre - height * 0.5f, centre + height * 0.5f };
 }
 
-void TraceLayer::drawAt (juce::Graphics& g, int x, int y) const
+void TraceLayer::drawTo (juce::Graphics& g) const
 {
-    if (image.isValid())
-        g.drawImageAt (image, x, y);
+    if (! image.isValid())
+        return;
+    // In device pixels, where the layer's pixels land on whole ones: the renderer copies them.
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.addTransform (grid.deviceToLocal());
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    g.drawImageAt (image, pixels.getX(), pixels.getY());
 }

@@ -1,61 +1,89 @@
 #pragma once
 
+#include "PixelGrid.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <vector>
 
-// Traces that are functions of x (the scope's levels and gains, the analyser's spectrum), drawn
-// column by column into a layer of their own and laid over the component with one image draw.
-// A column holds either the span of a line or the part of an area under or over a curve: that
-// covers every pixel as a path fill would (exactly for straight pieces, to a fraction of a
-// level for the curves), without the edge tables a renderer builds for paths of thousands of
-// edges, which cost more than all the rest of a scope at 30 frames a second. The layer has the
-// component's pixels, so it is for painting at one device pixel per pixel.
+// Traces that are functions of x (the scope's levels and gains, the spectrum's lines), drawn
+// column by column into a layer of device pixels and laid over the component with one image
+// draw. A column holds
+// either the span of a line or the part of an area under or over a curve: that covers every
+// pixel as a path fill would (exactly for straight pieces, to a fraction of a level for the
+// curves), without the edge tables a renderer builds for paths of thousands of edges, which
+// cost more than all the rest of a scope at 30 frames a second.
 //
-// Coordinates are the layer's own, (0, 0) at its top left. Each step composites over what the
-// layer holds, as drawing in that order would. Nothing allocates once the layer has its size.
+// The layer's pixels are the device's: it is made for a rectangle of device pixels on a
+// component's pixel grid, whatever the scale, and everything is given to it in the
+// component's coordinates. The layer is opaque: the caller fills it first. Each step composites
+// over what the layer holds, as drawing in that order would. Nothing allocates once the layer
+// has its size.
 class TraceLayer
 {
 public:
-    // Makes the layer this size (only when it is not) and clears it, unless the caller is
-    // about to cover every pixel.
-    void begin (int width, int height, bool clear = true);
+    // Makes the layer these device pixels of the grid; its pixels are left as they were when
+    // it keeps its size, so the caller fills it first.
+    void begin (juce::Rectangle<int> devicePixels, const PixelGrid& grid);
 
-    // Sets the pixels of the area to the colour, or blends the colour over them, as a
-    // renderer's solid fill of whole pixels does.
-    void fill (juce::Rectangle<int> area, juce::PixelARGB colour);
-    void blend (juce::Rectangle<int> area, juce::PixelARGB colour);
-    int getWidth() const noexcept { return image.isValid() ? image.getWidth() : 0; }
-    int getHeight() const noexcept { return image.isValid() ? image.getHeight() : 0; }
+    // Every pixel this colour (opaque).
+    void fillAll (juce::Colour colour);
+    // The colour over every pixel the area touches, as the renderer fills a rectangle of whole
+    // pixels at any scale.
+    void blend (juce::Rectangle<int> area, juce::Colour colour);
+    // The colour over the part of every pixel the area covers: whole inside, by the share
+    // covered along its edges, as the renderer fills any other rectangle.
+    void blend (juce::Rectangle<float> area, juce::Colour colour);
 
-    // The curves below are given by their y at every half column, 2 count + 1 values from the
-    // left edge of column first; an area takes the curve at each column's centre.
-    //
-    // Columns first to first + count - 1: the area from the curve down to bottom, in a vertical
-    // gradient from bottomColour at y = bottom to topColour at y = gradientTop.
-    void fillBelow (const float* halfColumnY, int first, int count, float bottom, juce::Colour bottomColour,
-                    juce::Colour topColour, float gradientTop);
+    // The columns a curve over x0..x1 spans: the first and their count, and where its ends
+    // lie in them (layer x). A curve is given by its y at the left edge, the centre and the
+    // right edge of each of its columns, 2 count + 1 values: value s is taken at
+    // sampleStart + s sampleStep, kept inside x0..x1.
+    struct Columns
+    {
+        int first = 0, count = 0;
+        float start = 0.0f, end = 0.0f;
+        float sampleStart = 0.0f, sampleStep = 0.5f;
+    };
+    Columns columnsOver (float x0, float x1) const noexcept;
+
+    // The area from the curve down to bottom, in a vertical gradient from bottomColour at
+    // y = bottom to topColour at y = gradientTop; each column takes the curve at its centre.
+    void fillBelow (const float* y, const Columns& columns, float bottom, juce::Colour bottomColour, juce::Colour topColour,
+                    float gradientTop);
     // The area from top down to the curve, in one colour.
-    void fillAbove (const float* halfColumnY, int first, int count, float top, juce::Colour colour);
-    // A line of the thickness over the curve, with round ends: each column takes the curve's span
-    // in it, thickened to take the ink a stroke would (the thickness where the curve is flat,
-    // the span where it is steep).
-    void line (const float* halfColumnY, int first, int count, float thickness, juce::Colour colour);
+    void fillAbove (const float* y, const Columns& columns, float top, juce::Colour colour);
+    // A line of the thickness over the curve, with round ends: each column takes the curve's
+    // span in it, thickened to take the ink a stroke would (the thickness where the curve is
+    // flat, the span where it is steep).
+    void line (const float* y, const Columns& columns, float thickness, juce::Colour colour);
 
     // The rows a line of the thickness covers in a column where the curve passes a, b, c at
     // the column's left edge, centre and right edge: the curve's span, grown to
     // sqrt (span^2 + thickness^2), the ink a stroke leaves in a column at that slope.
     static juce::Range<float> lineSpan (float a, float b, float c, float thickness) noexcept;
 
-    // The layer at (x, y).
-    void drawAt (juce::Graphics& g, int x, int y) const;
+    // The layer on its device pixels.
+    void drawTo (juce::Graphics& g) const;
 
 private:
-    // Blends the colour into column x over rows top..bottom, each row by its share of the span
-    // times coverage.
-    void blendSpan (juce::Image::BitmapData& pixels, int x, float top, float bottom, juce::PixelARGB colour, float coverage);
+    float layerX (float x) const noexcept { return x * grid.scale.x + offset.x; }
+    float layerY (float y) const noexcept { return y * grid.scale.y + offset.y; }
+    // The share of column x that lies between from and to (layer x).
+    static float columnShare (int x, float from, float to) noexcept;
+    // Blends the colour into column x over rows top..bottom (layer y), each row by its share
+    // of the span times coverage; with rowColours, each row in its own colour.
+    void blendSpan (juce::Image::BitmapData& data, int x, float top, float bottom, juce::PixelARGB colour, float coverage,
+                    const juce::PixelARGB* rowColours = nullptr);
+
+    // The layer is opaque: its pixels have no alpha, and the renderer copies rather than blends
+    // them onto the device.
+    using Pixel = juce::PixelRGB;
 
     juce::Image image;
+    juce::Rectangle<int> pixels;
+    PixelGrid grid;
+    juce::Point<float> offset;
     std::vector<juce::PixelARGB> rowColours;
     std::vector<int> partialRows, partialLevels, fullFrom;
 };

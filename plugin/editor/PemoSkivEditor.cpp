@@ -5,6 +5,7 @@
 #include "SkivSettings.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace palette = skiv::palette;
@@ -90,6 +91,9 @@ PemoSkivEditor::PemoSkivEditor (PemoSkivProcessor& p)
 
     contentPanel.onResized = [this] { layoutContent(); };
     contentPanel.onPaint = [this] (juce::Graphics& g) { paintContent (g); };
+    // Both paint every pixel of their own: then no window behind (a host's) paints under them.
+    contentPanel.setOpaque (true);
+    setOpaque (true);
     addAndMakeVisible (contentPanel);
     addMouseListener (this, true);
     setWantsKeyboardFocus (true);
@@ -232,6 +236,12 @@ void PemoSkivEditor::layoutContent()
 
 void PemoSkivEditor::paint (juce::Graphics& g)
 {
+    // Only where the canvas leaves the window uncovered: the framework leaves the area of a
+    // scaled child to its parent as well, which would fill the window under every repaint.
+    const auto canvas = contentPanel.getBounds().toFloat().transformedBy (contentPanel.getTransform());
+    g.excludeClipRegion (juce::Rectangle<int>::leftTopRightBottom ((int) std::ceil (canvas.getX()), (int) std::ceil (canvas.getY()),
+                                                                   (int) std::floor (canvas.getRight()),
+                                                                   (int) std::floor (canvas.getBottom())));
     g.fillAll (palette::background);
 }
 

@@ -1,8 +1,8 @@
 // What the scope and the spectrum analyser ask of the heap while noise plays through a real
 // processor: their own per-frame work (reading the history, display values, running filters,
-// draining the FIFO, the transform) nothing at all; a whole paint of the scope at one device
-// pixel per pixel nothing either, and otherwise only what JUCE's gradient fills and stroke
-// outlines take inside the framework, the same few every frame.
+// draining the FIFO, the transform) nothing at all; a whole paint of the scope on the device's
+// pixels nothing either, at any scale, and otherwise only what JUCE's gradient fills and
+// stroke outlines take inside the framework, the same few every frame.
 #include "AllocationCounter.h"
 #include "ScopeComponent.h"
 #include "ScopeTestSupport.h"
@@ -98,6 +98,10 @@ TEST (AnalyserAllocation, ScopeFrames)
 {
     NoiseRig rig;
     ScopeComponent scope (rig.processor.getEngine().scopeHistory());
+    // In a canvas scaled as the editor scales it to its window.
+    juce::Component window, canvas;
+    window.addChildComponent (canvas);
+    canvas.addChildComponent (scope);
     scope.setSize (996, 100);
     const bool active[3] = { true, true, true }, transient[3] = { false, true, false }, enabled[3] = { true, false, true };
     scope.setBandStates (active, transient, enabled);
@@ -106,27 +110,35 @@ TEST (AnalyserAllocation, ScopeFrames)
 
     std::size_t ownWork = 0;
     std::optional<std::size_t> steady;
-    for (int frame = 0; frame < 60; ++frame)
+    // A second of frames on device pixels at the canvas's scale, one and two device pixels per
+    // pixel: the traces go into the lanes' layers, three images. The first paint at a scale
+    // makes the layers' images of its size.
+    for (const float scale : { 1.0f, 2.0f })
     {
-        rig.player.playNoise (1.0 / 30.0);
+        canvas.setTransform (juce::AffineTransform::scale (scale));
+        paintIntoNothing (scope, scale);
+        for (int frame = 0; frame < 30; ++frame)
         {
-            const pemo::test::ScopedAllocationCounter counter;
-            scope.setBandStates (active, transient, enabled);
-            scope.refreshHistory();
-            ownWork += counter.count();
-        }
-        // One pixel per device pixel: the traces go into the lanes' layers, three images.
-        const auto cost = paintIntoNothing (scope);
-        EXPECT_EQ (cost.images, 3);
-        EXPECT_EQ (cost.allocations, 0u) << "frame " << frame;
-        EXPECT_EQ (scope.getDrawCount(), 328);
+            rig.player.playNoise (1.0 / 30.0);
+            {
+                const pemo::test::ScopedAllocationCounter counter;
+                scope.setBandStates (active, transient, enabled);
+                scope.refreshHistory();
+                ownWork += counter.count();
+            }
+            const auto cost = paintIntoNothing (scope, scale);
+            EXPECT_EQ (cost.images, 3);
+            EXPECT_EQ (cost.allocations, 0u) << "frame " << frame << ", scale " << scale;
+            EXPECT_EQ (scope.getDrawCount(), 328);
 
-        // Any other scale: paths, which JUCE's fills and strokes take their scratch for.
-        const auto scaled = paintIntoNothing (scope, 2.0f);
-        EXPECT_GT (scaled.paths, 9) << "three lanes of traces";
-        EXPECT_LE (scaled.allocations, frameworkShare (scaled)) << "frame " << frame;
-        EXPECT_EQ (scaled.allocations, steady.value_or (scaled.allocations)) << "frame " << frame;
-        steady = scaled.allocations;
+            // A scale the canvas does not explain: paths, which JUCE's fills and strokes take
+            // their scratch for.
+            const auto scaled = paintIntoNothing (scope, 2.002f);
+            EXPECT_GT (scaled.paths, 9) << "three lanes of traces";
+            EXPECT_LE (scaled.allocations, frameworkShare (scaled)) << "frame " << frame;
+            EXPECT_EQ (scaled.allocations, steady.value_or (scaled.allocations)) << "frame " << frame;
+            steady = scaled.allocations;
+        }
     }
     EXPECT_EQ (ownWork, 0u) << "reading the history, display values and running filters";
 

@@ -2,6 +2,7 @@
 // display values and running filters, lanes, time span and grid, traces, legend, trigger
 // marks, clicks, when it repaints, and a sheet of its looks (build/screenshots/scope-states.png).
 #include "BandsTestRig.h"
+#include "PixelGrid.h"
 #include "ScopeComponent.h"
 #include "ScopeTestSupport.h"
 
@@ -10,6 +11,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace p = skiv::palette;
@@ -511,8 +513,9 @@ TEST (Scope, StatesSheet)
 
 TEST (Scope, ColumnsFollowTheSmoothCurve)
 {
-    // The curve sampled every half column is the path's: quadratic pieces from midpoint to
-    // midpoint, the first from point 0, a straight piece to the last point.
+    // The curve at any x, as the columns of any device scale sample it, is the path's:
+    // quadratic pieces from midpoint to midpoint, the first from point 0, a straight piece to
+    // the last point.
     juce::Random random (5);
     for (const int m : { 2, 3, 4, 12, 165 })
     {
@@ -520,89 +523,135 @@ TEST (Scope, ColumnsFollowTheSmoothCurve)
         std::vector<juce::Point<float>> points ((size_t) m);
         for (int i = 0; i < m; ++i)
             points[(size_t) i] = { (float) (7 + 2 * i), random.nextFloat() * 80.0f };
-        std::vector<float> samples ((size_t) (4 * (m - 1) + 1));
-        ScopeComponent::sampleSmoothTrace (points.data(), m, samples.data());
 
         juce::Path path;
         ScopeComponent::buildSmoothTracePath (path, points.data(), m);
         std::vector<juce::Line<float>> pieces;
         for (juce::PathFlatteningIterator it (path, {}, 0.001f); it.next();)
             pieces.push_back ({ it.x1, it.y1, it.x2, it.y2 });
-        for (size_t s = 0; s < samples.size(); ++s)
+        // Every half column from the first point, every third of one from before the first
+        // (a device at scale 1.5 off the grid) and every 0.625 (at 0.8) past the last: places
+        // outside the points take the ends.
+        struct Places
         {
-            const float x = 7.0f + (float) s * 0.5f;
-            const auto piece = std::find_if (pieces.begin(), pieces.end(), [x] (const juce::Line<float>& l) {
-                return l.getStartX() <= x && x <= l.getEndX() && l.getEndX() > l.getStartX();
-            });
-            ASSERT_NE (piece, pieces.end()) << x;
-            const float y = piece->getStartY() + (piece->getEndY() - piece->getStartY()) * (x - piece->getStartX())
-                                                     / (piece->getEndX() - piece->getStartX());
-            EXPECT_NEAR (samples[s], y, 0.02f) << "at x " << x;
+            float from, step;
+        };
+        for (const auto places : { Places { 7.0f, 0.5f }, Places { 6.3f, 1.0f / 3.0f }, Places { 7.1f, 0.625f } })
+        {
+            const int n = (int) ((points.back().x + 1.0f - places.from) / places.step);
+            std::vector<float> samples ((size_t) n);
+            ScopeComponent::sampleSmoothTrace (points.data(), m, places.from, places.step, n, samples.data());
+            for (int s = 0; s < n; ++s)
+            {
+                const float x = std::clamp (places.from + (float) s * places.step, points.front().x, points.back().x);
+                const auto piece = std::find_if (pieces.begin(), pieces.end(), [x] (const juce::Line<float>& l) {
+                    return l.getStartX() <= x && x <= l.getEndX() && l.getEndX() > l.getStartX();
+                });
+                ASSERT_NE (piece, pieces.end()) << x;
+                const float y = piece->getStartY() + (piece->getEndY() - piece->getStartY()) * (x - piece->getStartX())
+                                                         / (piece->getEndX() - piece->getStartX());
+                EXPECT_NEAR (samples[(size_t) s], y, 0.02f) << "at x " << x;
+            }
         }
     }
 }
 
 TEST (Scope, LayersDrawWhatPathsDraw)
 {
-    // At one device pixel per pixel the traces are drawn column by column into layers; at any
-    // other scale as paths. A scale a hair off 1 draws the paths at the same pixels: the two
-    // pictures of lanes of noise agree but for the edges of steep lines. (Bars of whole pixels,
-    // the separators and the second bars, come out a pixel wider at such a scale: their
-    // columns are left out.)
+    // At every scale of the editor's window the lanes are drawn into layers of device pixels;
+    // by the renderer alone they are rectangles and paths. The two pictures of lanes of noise
+    // (three bands, the mid one selected and triggered, the high one off) agree but for the
+    // edges of steep lines. The pixel column where two lanes meet belongs to one lane's layer
+    // but to both lanes' tints for the renderer: those are left out.
     PemoSkivProcessor processor;
     skiv::theme::setBandColours ({});
     skiv::test::setParameter (processor, "band_low_active", 1.0f);
     skiv::test::setParameter (processor, "band_high_active", 1.0f);
+    skiv::test::setParameter (processor, "skiv_trigger_mid", 1.0f);
     skiv::test::AudioPlayer player (processor, 48000.0, 512);
     player.playNoise (5.0);
 
     ScopeComponent scope (processor.getEngine().scopeHistory());
-    scope.setSize (996, scopeHeight);
-    const bool active[3] = { true, true, true }, transient[3] = {}, enabled[3] = { true, true, true };
+    const bool active[3] = { true, true, true }, transient[3] = { false, true, false }, enabled[3] = { true, true, false };
     scope.setBandStates (active, transient, enabled);
-    const auto paintAt = [&] (float scale) {
-        juce::Image image (juce::Image::ARGB, scope.getWidth(), scope.getHeight(), true);
-        juce::Graphics g (image);
-        g.addTransform (juce::AffineTransform::scale (scale));
-        scope.paintEntireComponent (g, true);
-        return image;
-    };
-    const auto layers = paintAt (1.0f), paths = paintAt (1.00001f);
-    ASSERT_EQ (scope.getDrawCount(), 328);
 
-    std::set<int> bars;
-    for (int band = 0; band < 3; ++band)
+    pemo::test::ContactSheet sheet (1240, p::background, p::text);
+    sheet.heading ("Scope where the low and mid lanes meet (canvas x 320 to 360) and its right end; layers above the renderer's paths");
+    for (const float scale : skiv::test::windowScales)
     {
-        const auto lane = scope.laneBounds (band);
-        for (int x = lane.getX() - 1; x <= lane.getX() + 1; ++x)
-            bars.insert (x);
-        for (int x = lane.getRight() - 250; x > lane.getRight() - 328; x -= 250)
-            for (int d = -1; d <= 1; ++d)
-                bars.insert (x + d);
+        SCOPED_TRACE (scale);
+        skiv::test::ScaledCanvas canvas (scope, { 12, 550, 996, 100 }, scale);
+        const auto layers = skiv::test::paintWhole (canvas.window, false);
+        const auto paths = skiv::test::paintWhole (canvas.window, true);
+        ASSERT_EQ (scope.getDrawCount(), 328);
+
+        std::vector<int> meetings;
+        for (const int band : { 1, 2 })
+            meetings.push_back (canvas.toWindow (scope.laneBounds (band).toFloat() + scope.getPosition().toFloat()).getX());
+        const auto d = skiv::test::compare (layers, paths, canvas.area, 24, meetings);
+        EXPECT_LT (d.mean, 2.0) << "mean difference of a channel";
+        EXPECT_LT (d.far, d.pixels / 100) << "pixels more than 24 levels apart";
+
+        const auto name = skiv::test::scaleName (scale);
+        if (scale == 1.0f || scale == 1.5f || scale == 2.0f)
+            pemo::test::saveScreenshot (layers.getClippedImage (canvas.area), "scope-scale-" + name);
+        const auto meeting = canvas.toWindow ({ 320.0f, 550.0f, 40.0f, 100.0f });
+        const auto end = canvas.toWindow ({ 960.0f, 550.0f, 48.0f, 100.0f });
+        const int times = scale < 1.2f ? 4 : 3;
+        const auto zoom = [times] (const juce::Image& image, juce::Rectangle<int> area) {
+            return image.getClippedImage (area).rescaled (area.getWidth() * times, area.getHeight() * times,
+                                                          juce::Graphics::lowResamplingQuality);
+        };
+        sheet.add (zoom (layers, meeting), "layers, scale " + name);
+        sheet.add (zoom (layers, end));
+        sheet.add (zoom (paths, meeting), "paths");
+        sheet.add (zoom (paths, end));
+        sheet.newRow();
     }
-
-    double total = 0.0;
-    int far = 0, pixels = 0;
-    const auto plot = scope.plotArea();
-    for (int y = plot.getY(); y < plot.getBottom(); ++y)
-        for (int x = plot.getX(); x < plot.getRight(); ++x)
-        {
-            if (bars.count (x) != 0)
-                continue;
-            const auto a = layers.getPixelAt (x, y), b = paths.getPixelAt (x, y);
-            const int d = std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
-                                      std::abs (a.getBlue() - b.getBlue()) });
-            total += d;
-            far += d > 24 ? 1 : 0;
-            ++pixels;
-        }
-    EXPECT_LT (total / pixels, 2.0) << "mean difference of a channel";
-    EXPECT_LT (far, pixels / 100) << "pixels more than 24 levels apart";
-
-    pemo::test::ContactSheet sheet (1040, p::background, p::text);
-    sheet.add (paths.getClippedImage ({ 0, 0, 400, 100 }).rescaled (1000, 250, juce::Graphics::lowResamplingQuality),
-               "paths (any scale but 1), 2.5 times");
-    sheet.add (layers.getClippedImage ({ 0, 0, 400, 100 }).rescaled (1000, 250, juce::Graphics::lowResamplingQuality),
-               "columns in layers (scale 1), 2.5 times");
     pemo::test::saveScreenshot (sheet.render(), "scope-layers-and-paths");
+}
+
+TEST (Scope, PixelGridOfAWindowOnScreen)
+{
+    // A component in the scaled canvas of a window on the desktop: its grid is where the peer
+    // paints it, with the desktop's scale on top. Painted by a renderer whose scale the
+    // window's place does not explain, it has none.
+    struct Probe : juce::Component
+    {
+        void paint (juce::Graphics& g) override { grid = PixelGrid::of (*this, g); }
+        std::optional<PixelGrid> grid;
+    };
+
+    struct Row
+    {
+        float canvasScale, desktopScale;
+    };
+    for (const auto& row : { Row { 1.0f, 1.0f }, Row { 1.5f, 1.0f }, Row { 0.8f, 1.0f }, Row { 1.0f, 1.25f }, Row { 1.5f, 1.25f } })
+    {
+        SCOPED_TRACE (row.canvasScale);
+        SCOPED_TRACE (row.desktopScale);
+        juce::Desktop::getInstance().setGlobalScaleFactor (row.desktopScale);
+        Probe probe;
+        {
+            skiv::test::ScaledCanvas canvas (probe, { 12, 550, 996, 100 }, row.canvasScale);
+            pemo::test::ShownOnDesktop shown (canvas.window);
+            pemo::test::runMessageLoopFor (150);
+            ASSERT_TRUE (probe.grid.has_value());
+            // The desktop's scale as the window's whole pixels round it.
+            const auto& window = canvas.window;
+            const auto peer = window.getPeer()->getBounds();
+            const float sx = row.canvasScale * (float) peer.getWidth() / (float) window.getWidth();
+            const float sy = row.canvasScale * (float) peer.getHeight() / (float) window.getHeight();
+            EXPECT_NEAR (sx, row.canvasScale * row.desktopScale, 0.002f);
+            EXPECT_NEAR (probe.grid->scale.x, sx, 1.0e-5f);
+            EXPECT_NEAR (probe.grid->scale.y, sy, 1.0e-5f);
+            EXPECT_NEAR (probe.grid->origin.x, 12.0f * sx, 1.0e-3f);
+            EXPECT_NEAR (probe.grid->origin.y, 550.0f * sy, 1.0e-3f);
+
+            probe.grid.reset();
+            skiv::test::paintWhole (canvas.window, true);
+            EXPECT_FALSE (probe.grid.has_value());
+        }
+        juce::Desktop::getInstance().setGlobalScaleFactor (1.0f);
+    }
 }

@@ -250,32 +250,46 @@ TEST (SpectrumAnalyzer, RepaintsWhenAWindowChangesThePicture)
 
 TEST (SpectrumAnalyzer, ColumnsDrawWhatThePathDraws)
 {
-    // At one device pixel per pixel the spectrum is drawn column by column, at any other scale
-    // as a path; a scale a hair off 1 draws the path at the same pixels.
+    // At every scale of the editor's window the spectrum is drawn in device columns and the
+    // selected band's gradient in device rows; by the renderer alone they are a stroked path
+    // and a gradient fill. The two pictures of noise, with the three bands over them, agree
+    // but for the edges of steep lines.
     AnalyserRig rig;
-    rig.analyser.setSize (980, 62);
+    skiv::test::setParameter (rig.processor, "band_low_active", 1.0f);
+    skiv::test::setParameter (rig.processor, "band_high_active", 1.0f);
+    rig.analyser.parameters = &rig.processor.getParameterTree();
+    rig.analyser.isBandListening = [] (int band) { return band == 2; };
+    rig.analyser.setBandListening = [] (int, bool) {};
     rig.player->playNoise (0.2, 0.25f);
     rig.analyser.timerCallback();
-    const auto paintAt = [&] (float scale) {
-        juce::Image image (juce::Image::ARGB, rig.analyser.getWidth(), rig.analyser.getHeight(), true);
-        juce::Graphics g (image);
-        g.addTransform (juce::AffineTransform::scale (scale));
-        rig.analyser.paintEntireComponent (g, true);
-        return image;
-    };
-    const auto columns = paintAt (1.0f), path = paintAt (1.00001f);
-    double total = 0.0;
-    int far = 0;
-    for (int y = 0; y < columns.getHeight(); ++y)
-        for (int x = 0; x < columns.getWidth(); ++x)
-        {
-            const auto a = columns.getPixelAt (x, y), b = path.getPixelAt (x, y);
-            const int d = std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
-                                      std::abs (a.getBlue() - b.getBlue()) });
-            total += d;
-            far += d > 48 ? 1 : 0;
-        }
-    const int pixels = columns.getWidth() * columns.getHeight();
-    EXPECT_LT (total / pixels, 3.0) << "mean difference of a channel";
-    EXPECT_LT (far, pixels / 100) << "pixels more than 48 levels apart";
+
+    pemo::test::ContactSheet sheet (1240, p::background, p::text);
+    sheet.heading ("Spectrum at its low end (canvas x 16 to 76) and its high end; columns above the renderer's path");
+    for (const float scale : skiv::test::windowScales)
+    {
+        SCOPED_TRACE (scale);
+        skiv::test::ScaledCanvas canvas (rig.analyser, { 16, 52, 984, 62 }, scale);
+        const auto columns = skiv::test::paintWhole (canvas.window, false);
+        const auto path = skiv::test::paintWhole (canvas.window, true);
+        const auto d = skiv::test::compare (columns, path, canvas.area, 24);
+        EXPECT_LT (d.mean, 2.0) << "mean difference of a channel";
+        EXPECT_LT (d.far, d.pixels / 100) << "pixels more than 24 levels apart";
+
+        const auto name = skiv::test::scaleName (scale);
+        if (scale == 1.0f || scale == 1.5f || scale == 2.0f)
+            pemo::test::saveScreenshot (columns.getClippedImage (canvas.area), "spectrum-scale-" + name);
+        const auto low = canvas.toWindow ({ 16.0f, 52.0f, 60.0f, 62.0f });
+        const auto high = canvas.toWindow ({ 930.0f, 52.0f, 70.0f, 62.0f });
+        const int times = scale < 1.2f ? 4 : 3;
+        const auto zoom = [times] (const juce::Image& image, juce::Rectangle<int> area) {
+            return image.getClippedImage (area).rescaled (area.getWidth() * times, area.getHeight() * times,
+                                                          juce::Graphics::lowResamplingQuality);
+        };
+        sheet.add (zoom (columns, low), "columns, scale " + name);
+        sheet.add (zoom (columns, high));
+        sheet.add (zoom (path, low), "path");
+        sheet.add (zoom (path, high));
+        sheet.newRow();
+    }
+    pemo::test::saveScreenshot (sheet.render(), "spectrum-columns-and-path");
 }
