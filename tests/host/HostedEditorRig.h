@@ -1,9 +1,10 @@
 #pragma once
 
-// What the hosted editor tests share: a host's audio thread and a host's window.
+// What the hosted editor tests share: a host's audio thread, and pictures compared.
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -50,32 +51,14 @@ private:
     std::thread worker;
 };
 
-// The host's window at the screen's top left, holding the editor.
-class HostWindow : public juce::Component
+// How many pixels two pictures of the same place differ in.
+inline int pixelsDiffering (const juce::Image& a, const juce::Image& b)
 {
-public:
-    explicit HostWindow (juce::AudioProcessorEditor& editor)
-    {
-        // The pointer in the screen's far corner, off the editor, as the Linux test parks it:
-        // where it lies over a control (the screen's centre is over the detector card), that
-        // control shows its hover look in the picture.
-        const auto screen = juce::Desktop::getInstance().getDisplays().getTotalBounds (true);
-        juce::Desktop::setMousePosition (screen.getBottomRight() - juce::Point<int> (1, 1));
-        // A host's window is opaque; a see-through one would be a layered window on Windows,
-        // which Wine without a compositor shows black.
-        setOpaque (true);
-        addAndMakeVisible (editor);
-        setSize (editor.getWidth(), editor.getHeight());
-        setTopLeftPosition (0, 0);
-        addToDesktop (0);
-        setVisible (true);
-    }
-
-    ~HostWindow() override
-    {
-        removeAllChildren();
-        removeFromDesktop();
-    }
-};
+    int changed = 0;
+    for (int y = 0; y < std::min (a.getHeight(), b.getHeight()); ++y)
+        for (int x = 0; x < std::min (a.getWidth(), b.getWidth()); ++x)
+            changed += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+    return changed;
+}
 
 } // namespace pemo::test
