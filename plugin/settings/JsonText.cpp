@@ -98,13 +98,64 @@ bool parserCanRead (const juce::String& text)
         previous = c;
     }
 }
+bool isHighSurrogate (juce::juce_wchar c) noexcept { return c >= 0xD800 && c <= 0xDBFF; }
+bool isLowSurrogate (juce::juce_wchar c) noexcept { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// JUCE's writer spells a character beyond the Basic Multilingual Plane (an emoji in a curve's
+// or an author's name) as a pair of UTF-16 escapes, as JSON does, but its parser takes each
+// escape for a character of its own, so the name would come back as two broken halves. The
+// halves of a pair are joined again here; a lone half stays as the parser read it.
+juce::String withSurrogatePairsJoined (const juce::String& text)
+{
+    juce::String joined;
+    joined.preallocateBytes (text.getNumBytesAsUTF8());
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    {
+        auto c = p.getAndAdvance();
+        if (isHighSurrogate (c) && isLowSurrogate (*p))
+            c = 0x10000 + ((c - 0xD800) << 10) + (p.getAndAdvance() - 0xDC00);
+        joined += juce::String::charToString (c);
+    }
+    return joined;
+}
+
+bool holdsSurrogate (const juce::String& text)
+{
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+        if (const auto c = p.getAndAdvance(); isHighSurrogate (c) || isLowSurrogate (c))
+            return true;
+    return false;
+}
+
+void joinSurrogatePairs (juce::var& value)
+{
+    if (value.isString())
+    {
+        if (const auto text = value.toString(); holdsSurrogate (text))
+            value = withSurrogatePairsJoined (text);
+    }
+    else if (auto* array = value.getArray())
+    {
+        for (auto& element : *array)
+            joinSurrogatePairs (element);
+    }
+    else if (auto* object = value.getDynamicObject())
+    {
+        auto& members = object->getProperties();
+        for (int i = 0; i < members.size(); ++i)
+            joinSurrogatePairs (*members.getVarPointerAt (i));
+    }
+}
 } // namespace
 
 juce::var parseJsonObject (const juce::String& text)
 {
     juce::var root;
     if (parserCanRead (text) && juce::JSON::parse (text, root).wasOk() && root.getDynamicObject() != nullptr)
+    {
+        joinSurrogatePairs (root);
         return root;
+    }
     return {};
 }
 } // namespace skiv

@@ -6,6 +6,7 @@
 
 #include <barrier>
 #include <cmath>
+#include <cstring>
 #include <iomanip>
 #include <sstream>
 #include <thread>
@@ -190,6 +191,22 @@ TEST_F (CurveFiles, ASavedCurveReadsBackSortedWithTiesInFileOrder)
     EXPECT_TRUE (result.error.isEmpty());
     EXPECT_EQ (result.name, name);
     expectPoints (result.points, { saved[3], saved[6], saved[1], saved[7], saved[0], saved[2], saved[4], saved[5] });
+}
+
+TEST_F (CurveFiles, NamesBeyondTheBasicPlaneReadBackWhole)
+{
+    // The writer spells each of these as a pair of UTF-16 escapes; a reader that takes the
+    // halves for characters of their own would give the name back broken.
+    for (const auto* utf8 : { "Kick \xf0\x9f\xa5\x81", "\xf0\x9d\x84\x9e clef", "Doub\xf2\x82\xa4\xa9ip" })
+    {
+        const juce::String name (juce::CharPointer_UTF8 (utf8), juce::CharPointer_UTF8 (utf8 + strlen (utf8)));
+        const auto file = folder.getChildFile ("beyond.pmskiv");
+        juce::String error;
+        ASSERT_TRUE (CurveFile::save ({ { 0, 1, 0 } }, name, file, error)) << error;
+        const auto result = CurveFile::load (file);
+        ASSERT_TRUE (result.loaded) << result.error;
+        EXPECT_EQ (result.name, name) << utf8;
+    }
 }
 
 TEST_F (CurveFiles, TheFileIsJucesMultiLineJsonWithCrLf)

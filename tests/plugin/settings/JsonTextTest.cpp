@@ -48,6 +48,26 @@ TEST (JsonText, ObjectsParseAndTextsTheParserMishandlesAreTurnedAway)
     EXPECT_EQ (parsed.getProperty ("b", {}).size(), 2);
 }
 
+TEST (JsonText, EscapedSurrogatePairsAreOneCharacter)
+{
+    struct Row { const char* label; const char* text; juce::juce_wchar first, second; };
+    const Row rows[] = {
+        { "a pair", "{\"a\":\"\\ud83e\\udd41\"}", 0x1F941, 0 },
+        { "a pair in an array in an object", "{\"a\":{\"b\":[\"\\uD834\\uDD1E\"]}}", 0x1D11E, 0 },
+        { "a lone high half stays", "{\"a\":\"\\ud83ex\"}", 0xD83E, 'x' },
+        { "a lone low half stays", "{\"a\":\"\\udd41\"}", 0xDD41, 0 },
+    };
+    for (const auto& row : rows)
+    {
+        auto value = skiv::parseJsonObject (row.text).getProperty ("a", {});
+        if (value.isObject())
+            value = value.getProperty ("b", {})[0];
+        const auto text = value.toString();
+        EXPECT_EQ (text[0], row.first) << row.label;
+        EXPECT_EQ (text[1], row.second) << row.label;
+    }
+}
+
 TEST (JsonText, ManyMembersCostLittle)
 {
     // One MiB of distinct short names: the parser alone took seconds over them.
