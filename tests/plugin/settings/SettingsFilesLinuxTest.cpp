@@ -110,37 +110,13 @@ TEST_F (SettingsWrites, SettingsThatAreNoPlainFileReadAsDefaultsAtOnce)
     const auto pipe = folder.getChildFile ("pipe").getFullPathName().toStdString();
     ASSERT_EQ (::mkfifo (pipe.c_str(), 0600), 0);
 
-    struct Case
-    {
-        const char* label;
-        std::function<void()> make;
-    };
-    const Case cases[] = {
+    expectDefaultsAtOnceUntilTheNextSave ({
         // No writer ever opens the pipe: a read that waited for one would hang the editor.
         { "a named pipe", [&] { ASSERT_EQ (::mkfifo (path.c_str(), 0600), 0); } },
         { "a link to a named pipe", [&] { ASSERT_EQ (::symlink (pipe.c_str(), path.c_str()), 0); } },
         // Endless, and reporting a size of 0.
         { "a link to /dev/zero", [&] { ASSERT_EQ (::symlink ("/dev/zero", path.c_str()), 0); } },
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.label);
-        std::filesystem::remove (path);
-        ASSERT_TRUE (SkivSettings::settingsFolder().createDirectory().wasOk());
-        c.make();
-
-        EXPECT_LT (pemo::test::threadMilliseconds ([]
-        {
-            EXPECT_EQ (SkivSettings::getWindowWidth(), 0);
-            EXPECT_EQ (SkivSettings::getTheme(), skiv::theme::ThemeConfig());
-            EXPECT_EQ (SkivSettings::load()->getProperties().size(), 0);
-        }), 100.0);
-
-        // The next save puts a settings file in its place.
-        EXPECT_TRUE (SkivSettings::setWindowWidth (1000));
-        EXPECT_TRUE (std::filesystem::is_regular_file (std::filesystem::symlink_status (path)));
-        EXPECT_EQ (SkivSettings::getWindowWidth(), 1000);
-    }
+    });
 }
 
 TEST_F (SettingsWrites, WhatASaveThatDiedLeftIsRemovedByTheNextSave)
