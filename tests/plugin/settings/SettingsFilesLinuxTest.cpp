@@ -5,16 +5,9 @@
 #include "AtomicFile.h"
 #include "FileMode.h"
 #include "SettingsTestSupport.h"
-#include "WorkTime.h"
 
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-#include <csignal>
-#include <filesystem>
-#include <functional>
 
 using pemo::test::permissionsOf;
 using pemo::test::ScopedEnvironmentVariable;
@@ -127,21 +120,7 @@ TEST_F (SettingsWrites, WhatASaveThatDiedLeftIsRemovedByTheNextSave)
     // size limit ends it.
     constexpr int deaths = 10;
     for (int i = 0; i < deaths; ++i)
-    {
-        const pid_t pid = fork();
-        ASSERT_GE (pid, 0);
-        if (pid == 0)
-        {
-            std::signal (SIGXFSZ, SIG_DFL);
-            const rlimit limit { 16, 16 };
-            setrlimit (RLIMIT_FSIZE, &limit);
-            SkivSettings::setWindowWidth (1200);
-            _exit (0);
-        }
-        int status = 0;
-        ASSERT_EQ (waitpid (pid, &status, 0), pid);
-        ASSERT_TRUE (WIFSIGNALED (status) && WTERMSIG (status) == SIGXFSZ);
-    }
+        ASSERT_TRUE (pemo::test::diesOfTheFileSizeLimit ([] { SkivSettings::setWindowWidth (1200); })) << i;
     const auto filesInFolder = [] { return SkivSettings::settingsFolder().getNumberOfChildFiles (juce::File::findFiles); };
     // Each save that began removed what the one before had left.
     ASSERT_EQ (filesInFolder(), 2) << "the settings file and the last dead save's temporary";
