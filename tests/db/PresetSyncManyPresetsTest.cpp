@@ -11,17 +11,11 @@
 
 using namespace pemo::db;
 using namespace pemo::db::test;
+using pemo::test::millisecondsSince;
 namespace fs = std::filesystem;
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
-
-double millisecondsSince (Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli> (Clock::now() - start).count();
-}
-
 // An index of that many presets under the user folder, as a sync leaves it, written in one
 // statement; their files are not there.
 void writeIndexOf (const LibraryConfig& config, int presets)
@@ -121,7 +115,7 @@ TEST_F (LibraryTest, ALibraryClosedDuringAPassOver100000PresetsIsGoneAtOnce)
     double wallMs = 0;
     const double cpuMs = pemo::test::processCpuMilliseconds ([&]
     {
-        const auto start = Clock::now();
+        const auto start = std::chrono::steady_clock::now();
         library.reset();
         wallMs = millisecondsSince (start);
     });

@@ -12,17 +12,11 @@
 
 using namespace pemo::db;
 using namespace pemo::db::test;
+using pemo::test::millisecondsSince;
 namespace fs = std::filesystem;
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
-
-double millisecondsSince (Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli> (Clock::now() - start).count();
-}
-
 // "t" and four base-36 digits: distinct tags of five characters.
 std::vector<std::string> distinctTags (int count)
 {
@@ -141,7 +135,7 @@ TEST_F (LibraryTest, ClosingDuringAPassOverManyTagsTakesATenthOfASecond)
                 ASSERT_TRUE (library->open());
                 library->startRescan();
                 std::this_thread::sleep_for (std::chrono::milliseconds (delay));
-                const auto start = Clock::now();
+                const auto start = std::chrono::steady_clock::now();
                 closing = std::min (closing, pemo::test::processCpuMilliseconds ([&] { library.reset(); }));
                 EXPECT_LT (millisecondsSince (start), 1000.0) << "closed " << delay << " ms into the pass";
             }

@@ -1,15 +1,10 @@
 // Linux's side of the bounded reads: named pipes, devices and links are answered at once, never
 // opened in a way that waits, and a file is read by what it holds, never by the size it reports
 // (the kernel's files in /proc).
-#include "ReadFile.h"
-#include "TemporaryHome.h"
-
-#include <gtest/gtest.h>
+#include "ReadFileFixture.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <fstream>
 
 using pemo::files::FileKind;
 using pemo::files::readRegularFile;
@@ -17,32 +12,11 @@ using pemo::files::ReadOutcome;
 
 namespace
 {
-void writeText (const std::string& path, const std::string& text)
+struct ReadSpecialFile : pemo::test::ReadFileFixture
 {
-    std::ofstream (path, std::ios::binary) << text;
-}
-
-const char* nameOf (ReadOutcome outcome)
-{
-    switch (outcome)
-    {
-        case ReadOutcome::read: return "read";
-        case ReadOutcome::missing: return "missing";
-        case ReadOutcome::notRegular: return "not regular";
-        case ReadOutcome::tooLarge: return "too large";
-        case ReadOutcome::failed: return "failed";
-    }
-    return "?";
-}
-
-struct ReadSpecialFile : ::testing::Test
-{
-    std::string folder = pemo::test::makeTemporaryFolder ("read");
-
     void SetUp() override
     {
-        writeText (folder + "/abc", "abc");
-        writeText (folder + "/empty", "");
+        ReadFileFixture::SetUp();
         ASSERT_EQ (::mkfifo ((folder + "/pipe").c_str(), 0600), 0);
         ASSERT_EQ (::symlink ("/dev/zero", (folder + "/zero").c_str()), 0);
         ASSERT_EQ (::symlink ((folder + "/pipe").c_str(), (folder + "/to-pipe").c_str()), 0);
@@ -55,14 +29,7 @@ struct ReadSpecialFile : ::testing::Test
 
 TEST_F (ReadSpecialFile, AnswersPipesDevicesAndLinksWithoutWaiting)
 {
-    struct Case
-    {
-        std::string path;
-        std::size_t maxBytes;
-        ReadOutcome outcome;
-        const char* bytes;
-    };
-    const Case cases[] = {
+    pemo::test::expectReads ({
         { folder + "/to-abc", 3, ReadOutcome::read, "abc" },
         { folder + "/dangling", 10, ReadOutcome::missing, "" },
         // No writer ever opens the pipe: a read that opened it blocking would never return.
@@ -71,14 +38,7 @@ TEST_F (ReadSpecialFile, AnswersPipesDevicesAndLinksWithoutWaiting)
         // A device that never ends, and reports a size of 0.
         { folder + "/zero", 1 << 20, ReadOutcome::notRegular, "" },
         { "/dev/null", 10, ReadOutcome::notRegular, "" },
-    };
-    for (const auto& c : cases)
-    {
-        const auto result = readRegularFile (c.path, c.maxBytes);
-        EXPECT_STREQ (nameOf (result.outcome), nameOf (c.outcome)) << c.path << " at most " << c.maxBytes;
-        EXPECT_EQ (result.bytes, c.bytes) << c.path;
-        EXPECT_EQ (result.wasRead(), c.outcome == ReadOutcome::read) << c.path;
-    }
+    });
 }
 
 TEST_F (ReadSpecialFile, CountsWhatItReadsNotWhatTheFileReports)
@@ -106,24 +66,11 @@ TEST_F (ReadSpecialFile, AnInputErrorFails)
 
 TEST_F (ReadSpecialFile, StatusTellsKindsSizesAndIdentitiesThroughLinks)
 {
-    struct Case
-    {
-        std::string path;
-        FileKind kind;
-        std::int64_t size;
-    };
-    const Case cases[] = {
+    pemo::test::expectStatuses ({
         { folder + "/to-abc", FileKind::regular, 3 },
         { folder + "/pipe", FileKind::other, 0 },
         { folder + "/zero", FileKind::other, 0 },
         { folder + "/dangling", FileKind::missing, 0 },
-    };
-    for (const auto& c : cases)
-    {
-        const auto status = pemo::files::statusOf (c.path);
-        EXPECT_EQ (static_cast<int> (status.kind), static_cast<int> (c.kind)) << c.path;
-        EXPECT_EQ (status.size, c.size) << c.path;
-        EXPECT_EQ (status.inode != 0, c.kind != FileKind::missing) << c.path;
-    }
+    });
     EXPECT_EQ (pemo::files::statusOf (folder + "/to-abc").inode, pemo::files::statusOf (folder + "/abc").inode);
 }

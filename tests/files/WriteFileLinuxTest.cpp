@@ -3,45 +3,23 @@
 // by a limit on the size of files.
 #include "FileMode.h"
 #include "FileSizeLimit.h"
-#include "ReplaceFile.h"
-#include "TemporaryHome.h"
-
-#include <gtest/gtest.h>
+#include "WriteFileFixture.h"
 
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 
 using pemo::files::Creation;
-using pemo::files::createFileExclusively;
+using pemo::test::create;
+using pemo::test::entriesIn;
+using pemo::test::readText;
+using pemo::test::writeText;
 namespace fs = std::filesystem;
 
 namespace
 {
-void writeText (const std::string& path, const std::string& text)
-{
-    std::ofstream (path, std::ios::binary) << text;
-}
-
-std::string readText (const std::string& path)
-{
-    std::ifstream in (path, std::ios::binary);
-    return { std::istreambuf_iterator<char> (in), std::istreambuf_iterator<char>() };
-}
-
-int entriesIn (const std::string& folder)
-{
-    return static_cast<int> (std::distance (fs::directory_iterator (folder), fs::directory_iterator()));
-}
-
-Creation create (const std::string& path, const std::string& text)
-{
-    return createFileExclusively (path, text.data(), text.size());
-}
-
 // Moves the modification time of the file, or of the link itself, into the past.
 void makeOlder (const std::string& path, long seconds)
 {
@@ -51,10 +29,7 @@ void makeOlder (const std::string& path, long seconds)
     ASSERT_EQ (::lutimes (path.c_str(), times), 0);
 }
 
-struct LinuxWrites : ::testing::Test
-{
-    std::string folder = pemo::test::makeTemporaryFolder ("write");
-};
+using LinuxWrites = pemo::test::WriteFileFixture;
 } // namespace
 
 TEST_F (LinuxWrites, ANewFileFollowsTheUmaskAndLinksAreSomethingThatIsThere)

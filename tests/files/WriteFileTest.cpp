@@ -2,44 +2,22 @@
 // number of writers and nothing already there is ever replaced; and the temporaries of writers
 // that died are found and removed.
 #include "FileTimes.h"
-#include "ReplaceFile.h"
-#include "TemporaryHome.h"
-
-#include <gtest/gtest.h>
+#include "WriteFileFixture.h"
 
 #include <barrier>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <thread>
 
 using pemo::files::Creation;
-using pemo::files::createFileExclusively;
+using pemo::test::create;
+using pemo::test::entriesIn;
+using pemo::test::readText;
+using pemo::test::writeText;
 namespace fs = std::filesystem;
 
 namespace
 {
-void writeText (const std::string& path, const std::string& text)
-{
-    std::ofstream (path, std::ios::binary) << text;
-}
-
-std::string readText (const std::string& path)
-{
-    std::ifstream in (path, std::ios::binary);
-    return { std::istreambuf_iterator<char> (in), std::istreambuf_iterator<char>() };
-}
-
-int entriesIn (const std::string& folder)
-{
-    return static_cast<int> (std::distance (fs::directory_iterator (folder), fs::directory_iterator()));
-}
-
-Creation create (const std::string& path, const std::string& text)
-{
-    return createFileExclusively (path, text.data(), text.size());
-}
-
 // Moves the file's modification time into the past.
 void makeOlder (const std::string& path, long seconds)
 {
@@ -47,10 +25,7 @@ void makeOlder (const std::string& path, long seconds)
     ASSERT_TRUE (pemo::test::setModificationTime (path, now - seconds * 1000));
 }
 
-struct Writes : ::testing::Test
-{
-    std::string folder = pemo::test::makeTemporaryFolder ("write");
-};
+using Writes = pemo::test::WriteFileFixture;
 } // namespace
 
 TEST_F (Writes, ANewNameIsCreatedOnceAndWhatIsThereStays)

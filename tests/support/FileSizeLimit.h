@@ -20,8 +20,11 @@ public:
 #else
 
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
+#include <functional>
 
 namespace pemo::test
 {
@@ -54,6 +57,28 @@ private:
     rlimit previous {};
     void (*previousHandler) (int) = nullptr;
 };
+
+// Runs the write in a child process whose files may grow to at most this many bytes, with the
+// limit's signal left to end it: the way a writer dies half way through, leaving its temporary.
+// True when that signal ended the child.
+inline bool diesOfTheFileSizeLimit (const std::function<void()>& write, rlim_t bytes = 16)
+{
+    const pid_t pid = fork();
+    if (pid < 0)
+        return false;
+    if (pid == 0)
+    {
+        std::signal (SIGXFSZ, SIG_DFL);
+        const rlimit limit { bytes, bytes };
+        setrlimit (RLIMIT_FSIZE, &limit);
+        write();
+        _exit (0);
+    }
+    int status = 0;
+    if (waitpid (pid, &status, 0) != pid)
+        return false;
+    return WIFSIGNALED (status) && WTERMSIG (status) == SIGXFSZ;
+}
 } // namespace pemo::test
 
 #endif

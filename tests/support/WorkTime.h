@@ -12,6 +12,12 @@
 // because the machine is busy. Tight figures belong in the benchmarks (bench/).
 namespace pemo::test
 {
+// The wall time since the start, for bounds on how long a caller waited.
+inline double millisecondsSince (std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
+}
+
 // How long this thread has stood ready to run while it waited for a CPU, in nanoseconds
 // (the kernel's scheduler statistics), or 0 where the kernel keeps none.
 inline long long nanosecondsWaitingForACpu()

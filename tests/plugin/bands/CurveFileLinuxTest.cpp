@@ -3,12 +3,10 @@
 #include "CurveFilesFixture.h"
 #include "FileSizeLimit.h"
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
 
 TEST_F (CurveFiles, PipesAndDevicesAreUnreadableAtOnce)
 {
@@ -87,22 +85,11 @@ TEST_F (CurveFiles, ASaveRemovesWhatSavesThatDiedLongAgoLeft)
 
     // Each child dies half way through writing its temporary: the file size limit ends it.
     for (int i = 0; i < 3; ++i)
-    {
-        const pid_t pid = fork();
-        ASSERT_GE (pid, 0);
-        if (pid == 0)
+        ASSERT_TRUE (pemo::test::diesOfTheFileSizeLimit ([&]
         {
-            std::signal (SIGXFSZ, SIG_DFL);
-            const rlimit limit { 16, 16 };
-            setrlimit (RLIMIT_FSIZE, &limit);
             juce::String error;
             CurveFile::save (points, "mine", file, error);
-            _exit (0);
-        }
-        int status = 0;
-        ASSERT_EQ (waitpid (pid, &status, 0), pid);
-        ASSERT_TRUE (WIFSIGNALED (status) && WTERMSIG (status) == SIGXFSZ);
-    }
+        })) << i;
     const auto left = folder.findChildFiles (juce::File::findFiles, false, ".mine.pmskiv.tmp-*");
     ASSERT_EQ (left.size(), 3);
 

@@ -5,16 +5,9 @@
 #include "AtomicFile.h"
 #include "FileMode.h"
 #include "SettingsTestSupport.h"
-#include "WorkTime.h"
 
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-#include <csignal>
-#include <filesystem>
-#include <functional>
 
 using pemo::test::permissionsOf;
 using pemo::test::ScopedEnvironmentVariable;
@@ -110,37 +103,13 @@ TEST_F (SettingsWrites, SettingsThatAreNoPlainFileReadAsDefaultsAtOnce)
     const auto pipe = folder.getChildFile ("pipe").getFullPathName().toStdString();
     ASSERT_EQ (::mkfifo (pipe.c_str(), 0600), 0);
 
-    struct Case
-    {
-        const char* label;
-        std::function<void()> make;
-    };
-    const Case cases[] = {
+    expectDefaultsAtOnceUntilTheNextSave ({
         // No writer ever opens the pipe: a read that waited for one would hang the editor.
         { "a named pipe", [&] { ASSERT_EQ (::mkfifo (path.c_str(), 0600), 0); } },
         { "a link to a named pipe", [&] { ASSERT_EQ (::symlink (pipe.c_str(), path.c_str()), 0); } },
         // Endless, and reporting a size of 0.
         { "a link to /dev/zero", [&] { ASSERT_EQ (::symlink ("/dev/zero", path.c_str()), 0); } },
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.label);
-        std::filesystem::remove (path);
-        ASSERT_TRUE (SkivSettings::settingsFolder().createDirectory().wasOk());
-        c.make();
-
-        EXPECT_LT (pemo::test::threadMilliseconds ([]
-        {
-            EXPECT_EQ (SkivSettings::getWindowWidth(), 0);
-            EXPECT_EQ (SkivSettings::getTheme(), skiv::theme::ThemeConfig());
-            EXPECT_EQ (SkivSettings::load()->getProperties().size(), 0);
-        }), 100.0);
-
-        // The next save puts a settings file in its place.
-        EXPECT_TRUE (SkivSettings::setWindowWidth (1000));
-        EXPECT_TRUE (std::filesystem::is_regular_file (std::filesystem::symlink_status (path)));
-        EXPECT_EQ (SkivSettings::getWindowWidth(), 1000);
-    }
+    });
 }
 
 TEST_F (SettingsWrites, WhatASaveThatDiedLeftIsRemovedByTheNextSave)
@@ -151,21 +120,7 @@ TEST_F (SettingsWrites, WhatASaveThatDiedLeftIsRemovedByTheNextSave)
     // size limit ends it.
     constexpr int deaths = 10;
     for (int i = 0; i < deaths; ++i)
-    {
-        const pid_t pid = fork();
-        ASSERT_GE (pid, 0);
-        if (pid == 0)
-        {
-            std::signal (SIGXFSZ, SIG_DFL);
-            const rlimit limit { 16, 16 };
-            setrlimit (RLIMIT_FSIZE, &limit);
-            SkivSettings::setWindowWidth (1200);
-            _exit (0);
-        }
-        int status = 0;
-        ASSERT_EQ (waitpid (pid, &status, 0), pid);
-        ASSERT_TRUE (WIFSIGNALED (status) && WTERMSIG (status) == SIGXFSZ);
-    }
+        ASSERT_TRUE (pemo::test::diesOfTheFileSizeLimit ([] { SkivSettings::setWindowWidth (1200); })) << i;
     const auto filesInFolder = [] { return SkivSettings::settingsFolder().getNumberOfChildFiles (juce::File::findFiles); };
     // Each save that began removed what the one before had left.
     ASSERT_EQ (filesInFolder(), 2) << "the settings file and the last dead save's temporary";

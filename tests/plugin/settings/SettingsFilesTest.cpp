@@ -7,7 +7,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <memory>
 
 using AtomicReplacement = FreshConfigHome;
@@ -77,32 +76,8 @@ TEST_F (SettingsWrites, SettingsTooLargeReadAsDefaultsAtOnce)
 {
     const auto path = SkivSettings::settingsFile().getFullPathName().toStdString();
 
-    struct Case
-    {
-        const char* label;
-        std::function<void()> make;
-    };
-    const Case cases[] = {
+    expectDefaultsAtOnceUntilTheNextSave ({
         { "60 MB", [&] { std::ofstream (path, std::ios::binary); std::filesystem::resize_file (path, 60'000'000); } },
         { "one MiB of distinct names", [&] { writeSettingsText (pemo::test::manyKeysObject (131000, R"("window":{"width":1200})")); } },
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.label);
-        std::filesystem::remove (path);
-        ASSERT_TRUE (SkivSettings::settingsFolder().createDirectory().wasOk());
-        c.make();
-
-        EXPECT_LT (pemo::test::threadMilliseconds ([]
-        {
-            EXPECT_EQ (SkivSettings::getWindowWidth(), 0);
-            EXPECT_EQ (SkivSettings::getTheme(), skiv::theme::ThemeConfig());
-            EXPECT_EQ (SkivSettings::load()->getProperties().size(), 0);
-        }), 100.0);
-
-        // The next save puts a settings file in its place.
-        EXPECT_TRUE (SkivSettings::setWindowWidth (1000));
-        EXPECT_TRUE (std::filesystem::is_regular_file (std::filesystem::symlink_status (path)));
-        EXPECT_EQ (SkivSettings::getWindowWidth(), 1000);
-    }
+    });
 }

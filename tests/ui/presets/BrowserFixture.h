@@ -182,6 +182,16 @@ struct BrowserWorld
     }
 };
 
+// Runs the folder sync once and waits for it to end (at most half a minute).
+inline void syncFolders (BrowserWorld& world)
+{
+    const auto runs = world.library->scanStatus().runsFinished;
+    world.library->startRescan();
+    for (int i = 0; i < 6000 && (world.library->scanStatus().runsFinished == runs || world.library->scanStatus().scanning); ++i)
+        juce::Thread::sleep (5);
+    ASSERT_FALSE (world.library->scanStatus().scanning);
+}
+
 // The world's browser as a window on the desktop, with input through its peer, its search box
 // focused and its first results in.
 struct ShownBrowser

@@ -46,16 +46,6 @@ void writeFactoryPreset (BrowserWorld& world, const std::string& name)
     std::ofstream (folder / (name + ".pmskivpreset"), std::ios::binary) << pemo::db::PmPresetCodec::encode (file);
 }
 
-// Runs the folder sync once and waits for it to end.
-void syncFolders (BrowserWorld& world)
-{
-    const auto runs = world.library->scanStatus().runsFinished;
-    world.library->startRescan();
-    for (int i = 0; i < 6000 && (world.library->scanStatus().runsFinished == runs || world.library->scanStatus().scanning); ++i)
-        juce::Thread::sleep (5);
-    ASSERT_FALSE (world.library->scanStatus().scanning);
-}
-
 juce::String utf8 (const char* text)
 {
     return juce::String::fromUTF8 (text);

@@ -9,23 +9,9 @@
 
 using namespace pemo::ui::presets;
 using pemo::test::BrowserWorld;
+using Shown = pemo::test::ShownBrowser;
 using B = PresetBrowser;
 namespace fs = std::filesystem;
-
-namespace
-{
-using Shown = pemo::test::ShownBrowser;
-
-// Runs the folder sync once and waits for it to end.
-void syncFolders (BrowserWorld& world)
-{
-    const auto runs = world.library->scanStatus().runsFinished;
-    world.library->startRescan();
-    for (int i = 0; i < 6000 && (world.library->scanStatus().runsFinished == runs || world.library->scanStatus().scanning); ++i)
-        juce::Thread::sleep (5);
-    ASSERT_FALSE (world.library->scanStatus().scanning);
-}
-} // namespace
 
 TEST (PresetBrowserFaults, RevealHandsTheFolderToXdgOpenAsOneArgument)
 {
