@@ -615,11 +615,18 @@ TEST (Scope, PixelGridOfAWindowOnScreen)
 {
     // A component in the scaled canvas of a window on the desktop: its grid is where the peer
     // paints it, with the desktop's scale on top. Painted by a renderer whose scale the
-    // window's place does not explain, it has none.
+    // window's place does not explain, it has none. The probe sits near the canvas's top, so
+    // that it is on the test display's screen at every scale (Windows paints no part of a
+    // window that lies off the screen).
     struct Probe : juce::Component
     {
-        void paint (juce::Graphics& g) override { grid = PixelGrid::of (*this, g); }
+        void paint (juce::Graphics& g) override
+        {
+            grid = PixelGrid::of (*this, g);
+            painted = true;
+        }
         std::optional<PixelGrid> grid;
+        bool painted = false;
     };
 
     struct Row
@@ -633,9 +640,9 @@ TEST (Scope, PixelGridOfAWindowOnScreen)
         juce::Desktop::getInstance().setGlobalScaleFactor (row.desktopScale);
         Probe probe;
         {
-            skiv::test::ScaledCanvas canvas (probe, { 12, 550, 996, 100 }, row.canvasScale);
+            skiv::test::ScaledCanvas canvas (probe, { 12, 150, 996, 100 }, row.canvasScale);
             pemo::test::ShownOnDesktop shown (canvas.window);
-            pemo::test::runMessageLoopFor (150);
+            ASSERT_TRUE (pemo::test::runMessageLoopUntil ([&] { return probe.painted; })) << "the probe was never painted";
             ASSERT_TRUE (probe.grid.has_value());
             // The desktop's scale as the window's whole pixels round it.
             const auto& window = canvas.window;
@@ -646,7 +653,7 @@ TEST (Scope, PixelGridOfAWindowOnScreen)
             EXPECT_NEAR (probe.grid->scale.x, sx, 1.0e-5f);
             EXPECT_NEAR (probe.grid->scale.y, sy, 1.0e-5f);
             EXPECT_NEAR (probe.grid->origin.x, 12.0f * sx, 1.0e-3f);
-            EXPECT_NEAR (probe.grid->origin.y, 550.0f * sy, 1.0e-3f);
+            EXPECT_NEAR (probe.grid->origin.y, 150.0f * sy, 1.0e-3f);
 
             probe.grid.reset();
             skiv::test::paintWhole (canvas.window, true);

@@ -49,6 +49,14 @@ void writePresetTree (BrowserWorld& world)
     }
 }
 
+int presetFilesUnder (const std::string& folder)
+{
+    int files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator (fs::u8path (folder)))
+        files += entry.is_regular_file() && entry.path().extension() == ".pmskivpreset" ? 1 : 0;
+    return files;
+}
+
 // One first sync of the tree with the browser driven all the while; the longest stall of any
 // action goes into longest, and into notSeen what the actions did not get done meanwhile.
 void measureOneSync (double& longest, std::string& notSeen)
@@ -169,7 +177,9 @@ void measureOneSync (double& longest, std::string& notSeen)
 
     EXPECT_GE (passes, 2) << "the sync ended before the browser was tried";
     EXPECT_GE (world.library->scanStatus().filesSeen, folders * filesPerFolder);
-    EXPECT_GE (world.library->count(), folders * filesPerFolder);
+    // Every preset file there is, is in the index. (A delete whose press came when no preset of
+    // ours was in the list deleted a synced one, so the files are not always all 10,000.)
+    EXPECT_EQ (world.library->count(), presetFilesUnder (world.library->configuration().userFolder));
     EXPECT_TRUE (world.library->scanStatus().lastError.empty()) << world.library->scanStatus().lastError;
     // The actions did what they do, while the sync ran. Which of them find a preset of ours to
     // work on depends on how far the sync has come when they run (an empty filtered list leaves
