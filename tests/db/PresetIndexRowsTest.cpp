@@ -151,16 +151,16 @@ TEST_F (IndexTest, RowsForRootComeInStepsToo)
             break;
         }
         EXPECT_GT (afterId, before);
-        for (const auto& [path, stamp] : rows)
-            EXPECT_TRUE (stepped.emplace (path, stamp).second) << path << " came twice";
+        for (const auto& [file, stamp] : rows)
+            EXPECT_TRUE (stepped.emplace (file, stamp).second) << file << " came twice";
     }
     EXPECT_EQ (steps, (std::vector<size_t> { 3, 3, 1, 0 }));
     const auto whole = index.rowsForRoot ("/presets");
     ASSERT_EQ (stepped.size(), whole.size());
-    for (const auto& [path, stamp] : whole)
+    for (const auto& [file, stamp] : whole)
     {
-        ASSERT_EQ (stepped.count (path), 1u) << path;
-        EXPECT_EQ (stepped.at (path).mtime, stamp.mtime);
+        ASSERT_EQ (stepped.count (file), 1u) << file;
+        EXPECT_EQ (stepped.at (file).mtime, stamp.mtime);
     }
     afterId = 0;
     EXPECT_EQ (index.rowsForRootAfter ("/presets", afterId, -1).size(), 7u);

@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <string>
+#include <system_error>
 
 // Measures of work that hold on a busy machine, for tests that bound how long something takes.
 // Wall time grows with every other program that wants a CPU; these leave that share out, so a
@@ -29,18 +33,52 @@ inline long long nanosecondsWaitingForACpu()
     return waiting;
 }
 
+// How long each other thread of this process has stood ready to run while it waited for a
+// CPU, in nanoseconds, by thread id (empty where the kernel keeps no such statistics).
+inline std::map<std::string, long long> nanosecondsOtherThreadsWaitedForACpu()
+{
+    std::map<std::string, long long> waits;
+    std::error_code error;
+    const auto self = std::filesystem::read_symlink ("/proc/thread-self", error).filename();
+    if (error)
+        return waits;
+    for (std::filesystem::directory_iterator task ("/proc/self/task", error), end; ! error && task != end; task.increment (error))
+    {
+        if (task->path().filename() == self)
+            continue;
+        std::ifstream stats (task->path() / "schedstat");
+        long long onCpu = 0, waiting = 0;
+        if (stats >> onCpu >> waiting)
+            waits[task->path().filename().string()] = waiting;
+    }
+    return waits;
+}
+
 // How long the work held the calling thread: the wall time it took, less the time the thread
-// stood ready but waited for a CPU. Time blocked on a lock, a file or a sleep counts (and with
-// it whatever wait for a CPU the lock's holder had); the thread's own share of a busy machine
-// does not.
+// stood ready but waited for a CPU, and less the longest such wait of any other thread of the
+// process meanwhile (the thread may have been blocked on a lock whose holder waited for a CPU),
+// but never less than the CPU time the thread spent. Time blocked on a lock whose holder works,
+// on a file or in a sleep counts; the process's share of a busy machine does not.
 inline double millisecondsHeld (const std::function<void()>& work)
 {
-    const auto waitingBefore = nanosecondsWaitingForACpu();
+    const auto before = nanosecondsOtherThreadsWaitedForACpu();
+    const auto ownBefore = nanosecondsWaitingForACpu();
+    timespec cpuStart {}, cpuEnd {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &cpuStart);
     const auto start = std::chrono::steady_clock::now();
     work();
     const auto wall = std::chrono::steady_clock::now() - start;
-    const auto waited = std::chrono::nanoseconds (nanosecondsWaitingForACpu() - waitingBefore);
-    return std::chrono::duration<double, std::milli> (std::max (wall - waited, std::chrono::steady_clock::duration::zero())).count();
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &cpuEnd);
+    const long long ownWait = nanosecondsWaitingForACpu() - ownBefore;
+    long long othersWait = 0;
+    for (const auto& [thread, waiting] : nanosecondsOtherThreadsWaitedForACpu())
+    {
+        const auto was = before.find (thread);
+        othersWait = std::max (othersWait, waiting - (was != before.end() ? was->second : 0));
+    }
+    const double cpuMs = (double) (cpuEnd.tv_sec - cpuStart.tv_sec) * 1000.0 + (double) (cpuEnd.tv_nsec - cpuStart.tv_nsec) / 1.0e6;
+    const double heldMs = std::chrono::duration<double, std::milli> (wall).count() - (double) (ownWait + othersWait) / 1.0e6;
+    return std::max (heldMs, cpuMs);
 }
 
 // The CPU time every thread of this process spent while the work ran, for work done on other

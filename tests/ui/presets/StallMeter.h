@@ -13,9 +13,9 @@
 namespace pemo::test
 {
 // The longest time each named action held the message thread, with how often it ran, for the
-// browser's stall checks. Time the thread stood ready but waited for a CPU is left out
-// (millisecondsHeld): on a busy machine that is no stall of the browser's, while time blocked on
-// a lock or a file counts.
+// browser's stall checks. Time the thread, or a thread it waited on, stood ready but waited for a
+// CPU is left out (millisecondsHeld): on a busy machine that is no stall of the browser's, while
+// time blocked on a lock whose holder works, or on a file, counts.
 struct StallMeter
 {
     std::map<std::string, double> longest;
