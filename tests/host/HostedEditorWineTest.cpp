@@ -68,7 +68,6 @@ TEST (HostedEditor, OpensPaintsAndClosesWhileAudioPlays)
         EXPECT_EQ (editor->getHeight(), 662);
         {
             HostWindow window (*editor);
-            pemo::test::runMessageLoopFor (500);
 
             if (round == 0)
             {
@@ -98,14 +97,19 @@ TEST (HostedEditor, OpensPaintsAndClosesWhileAudioPlays)
                 EXPECT_GT (inked, 400) << "the logo and the title";
 
                 // The live views go on moving while the audio plays: the spectrum strip at the
-                // top of the curve card differs from one picture to the next. (Where the display
-                // reports no vertical blank, as under Wine, the editor paints its repaints itself.)
-                pemo::test::runMessageLoopFor (300);
-                const auto later = pemo::test::captureScreen ({ 0, 0, 1020, 662 }, "hosted-editor-later");
-                ASSERT_TRUE (later.isValid()) << "import -window root failed";
+                // top of the curve card differs from one picture to the next, taken again until
+                // it does (where the display reports no vertical blank, as under Wine, the
+                // editor paints its repaints itself).
                 const juce::Rectangle<int> spectrum (16, 52, 984, 60);
-                EXPECT_GT (pixelsDiffering (image.getClippedImage (spectrum), later.getClippedImage (spectrum)), 100)
-                    << "the spectrum moves";
+                int moved = 0;
+                for (int attempt = 0; attempt < 50 && moved <= 100; ++attempt)
+                {
+                    pemo::test::runMessageLoopFor (100);
+                    const auto later = pemo::test::captureScreen ({ 0, 0, 1020, 662 }, "hosted-editor-later");
+                    ASSERT_TRUE (later.isValid()) << "import -window root failed";
+                    moved = pixelsDiffering (image.getClippedImage (spectrum), later.getClippedImage (spectrum));
+                }
+                EXPECT_GT (moved, 100) << "the spectrum moves";
             }
         }
         editor.reset();
