@@ -54,6 +54,18 @@ inline std::map<std::string, long long> nanosecondsOtherThreadsWaitedForACpu()
     return waits;
 }
 
+// The CPU time the calling thread spends in the function, in milliseconds: for work done on
+// this thread alone.
+template <typename Function>
+double threadMilliseconds (Function&& function)
+{
+    timespec start {}, end {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &start);
+    function();
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &end);
+    return static_cast<double> (end.tv_sec - start.tv_sec) * 1000.0 + static_cast<double> (end.tv_nsec - start.tv_nsec) / 1.0e6;
+}
+
 // How long the work held the calling thread: the wall time it took, less the time the thread
 // stood ready but waited for a CPU, and less the longest such wait of any other thread of the
 // process meanwhile (the thread may have been blocked on a lock whose holder waited for a CPU),
@@ -63,12 +75,13 @@ inline double millisecondsHeld (const std::function<void()>& work)
 {
     const auto before = nanosecondsOtherThreadsWaitedForACpu();
     const auto ownBefore = nanosecondsWaitingForACpu();
-    timespec cpuStart {}, cpuEnd {};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &cpuStart);
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    const auto wall = std::chrono::steady_clock::now() - start;
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &cpuEnd);
+    std::chrono::steady_clock::duration wall {};
+    const double cpuMs = threadMilliseconds ([&]
+    {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        wall = std::chrono::steady_clock::now() - start;
+    });
     const long long ownWait = nanosecondsWaitingForACpu() - ownBefore;
     long long othersWait = 0;
     for (const auto& [thread, waiting] : nanosecondsOtherThreadsWaitedForACpu())
@@ -76,7 +89,6 @@ inline double millisecondsHeld (const std::function<void()>& work)
         const auto was = before.find (thread);
         othersWait = std::max (othersWait, waiting - (was != before.end() ? was->second : 0));
     }
-    const double cpuMs = (double) (cpuEnd.tv_sec - cpuStart.tv_sec) * 1000.0 + (double) (cpuEnd.tv_nsec - cpuStart.tv_nsec) / 1.0e6;
     const double heldMs = std::chrono::duration<double, std::milli> (wall).count() - (double) (ownWait + othersWait) / 1.0e6;
     return std::max (heldMs, cpuMs);
 }
@@ -97,15 +109,4 @@ inline double processCpuMilliseconds (const std::function<void()>& work)
     return now() - before;
 }
 
-// The CPU time the calling thread spends in the function, in milliseconds: for work done on
-// this thread alone.
-template <typename Function>
-double threadMilliseconds (Function&& function)
-{
-    timespec start {}, end {};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &start);
-    function();
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &end);
-    return static_cast<double> (end.tv_sec - start.tv_sec) * 1000.0 + static_cast<double> (end.tv_nsec - start.tv_nsec) / 1.0e6;
-}
 } // namespace pemo::test

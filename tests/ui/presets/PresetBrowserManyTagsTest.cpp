@@ -237,7 +237,6 @@ void browseTheBigPreset (BrowserWorld& world, pemo::test::StallMeter& meter)
         shown.reset();
         world.browser.reset();
     });
-
 }
 } // namespace
 
