@@ -2,9 +2,9 @@
 // number of writers and nothing already there is ever replaced; and the temporaries of writers
 // that died are found and removed.
 #include "FileTimes.h"
+#include "StartLine.h"
 #include "WriteFileFixture.h"
 
-#include <barrier>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -55,7 +55,7 @@ TEST_F (Writes, OfManyWritersOfOneNewNameExactlyOneCreatesIt)
 {
     constexpr int writers = 8;
     constexpr int rounds = 50;
-    std::barrier start (writers);
+    pemo::test::StartLine start (writers);
     std::vector<std::vector<Creation>> outcomes (writers, std::vector<Creation> (rounds));
     std::vector<std::thread> threads;
     for (int w = 0; w < writers; ++w)
@@ -63,7 +63,7 @@ TEST_F (Writes, OfManyWritersOfOneNewNameExactlyOneCreatesIt)
         {
             for (int round = 0; round < rounds; ++round)
             {
-                start.arrive_and_wait();
+                start.arriveAndWait();
                 outcomes[w][round] = create (folder + "/race " + std::to_string (round), "writer " + std::to_string (w));
             }
         });

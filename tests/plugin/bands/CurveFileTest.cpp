@@ -3,8 +3,8 @@
 #include "CurveFilesFixture.h"
 #include "ManyKeys.h"
 #include "SkivSettings.h"
+#include "StartLine.h"
 
-#include <barrier>
 #include <cmath>
 #include <cstring>
 #include <iomanip>
@@ -274,7 +274,7 @@ TEST_F (CurveFiles, OfManySavesOfOneNewNameExactlyOneWritesIt)
 {
     constexpr int writers = 4;
     constexpr int rounds = 50;
-    std::barrier start (writers);
+    pemo::test::StartLine start (writers);
     std::vector<std::vector<CurveFile::NewFile>> outcomes (writers, std::vector<CurveFile::NewFile> (rounds));
     std::vector<std::thread> threads;
     for (int w = 0; w < writers; ++w)
@@ -282,7 +282,7 @@ TEST_F (CurveFiles, OfManySavesOfOneNewNameExactlyOneWritesIt)
         {
             for (int round = 0; round < rounds; ++round)
             {
-                start.arrive_and_wait();
+                start.arriveAndWait();
                 juce::String error;
                 outcomes[w][round] = CurveFile::saveAsNew ({ { 0, 1, 0 } }, "writer " + juce::String (w),
                                                            folder.getChildFile ("race " + juce::String (round) + ".pmskiv"), error);
