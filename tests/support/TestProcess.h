@@ -9,8 +9,9 @@ namespace pemo::test
 // A helper program of the tests started as a process of its own, with a pipe to its standard
 // input and one from its standard output, for tests of what several processes do to one file
 // or one library at the same moment. It gets this process's environment (the temporary home
-// included) and none of the pipes of processes started before it. One implementation file per
-// platform: posix_spawn on Linux, CreateProcessW on Windows (no shell either way).
+// included) and none of the pipes of processes started before it. Its lines are read in
+// TestProcess.cpp; starting, piping and ending it in one file per platform: posix_spawn on
+// Linux, CreateProcessW on Windows (no shell either way).
 class TestProcess
 {
 public:
@@ -39,6 +40,10 @@ public:
     struct Platform;
 
 private:
+    // Appends the next piece of its output to pending: false once its output has ended (or it
+    // never started). The platform's own.
+    bool readMore();
+
     std::unique_ptr<Platform> platform;
     std::string pending;                   // what it wrote beyond the last line answered
     bool ended = false;

@@ -97,31 +97,20 @@ void TestProcess::send (const std::string& line)
     }
 }
 
-std::string TestProcess::answer()
+bool TestProcess::readMore()
 {
+    if (platform->output < 0)
+        return false;
+    char buffer[512];
     for (;;)
     {
-        const auto end = pending.find ('\n');
-        if (end != std::string::npos)
-        {
-            auto line = pending.substr (0, end);
-            pending.erase (0, end + 1);
-            if (! line.empty() && line.back() == '\r')
-                line.pop_back();
-            return line;
-        }
-        if (ended || platform->output < 0)
-            return {};
-        char buffer[512];
         const auto n = ::read (platform->output, buffer, sizeof (buffer));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-        {
-            ended = true;
-            continue;
-        }
+            return false;
         pending.append (buffer, static_cast<std::size_t> (n));
+        return true;
     }
 }
 

@@ -136,31 +136,17 @@ void TestProcess::send (const std::string& line)
     }
 }
 
-std::string TestProcess::answer()
+bool TestProcess::readMore()
 {
-    for (;;)
-    {
-        const auto end = pending.find ('\n');
-        if (end != std::string::npos)
-        {
-            auto line = pending.substr (0, end);
-            pending.erase (0, end + 1);
-            if (! line.empty() && line.back() == '\r')
-                line.pop_back();
-            return line;
-        }
-        if (ended || platform->output == nullptr)
-            return {};
-        char buffer[512];
-        DWORD got = 0;
-        // A pipe whose writer has gone reports ERROR_BROKEN_PIPE: the end of its output.
-        if (! ReadFile (platform->output, buffer, sizeof (buffer), &got, nullptr) || got == 0)
-        {
-            ended = true;
-            continue;
-        }
-        pending.append (buffer, got);
-    }
+    if (platform->output == nullptr)
+        return false;
+    char buffer[512];
+    DWORD got = 0;
+    // A pipe whose writer has gone reports ERROR_BROKEN_PIPE: the end of its output.
+    if (! ReadFile (platform->output, buffer, sizeof (buffer), &got, nullptr) || got == 0)
+        return false;
+    pending.append (buffer, got);
+    return true;
 }
 
 void TestProcess::kill()
