@@ -3,6 +3,7 @@
 // an audio detector, and three bands restarted by MIDI; and the detectors' own parts: one
 // spectrum, and one detector with and without its band-pass. Run by hand, pinned to one core:
 //   taskset -c 3 build/bench/skiv_engine_bench --benchmark_counters_tabular=true
+#include "BareSplit.h"
 #include "EngineParameters.h"
 #include "FluxOnsetDetector.h"
 #include "RealFft.h"
@@ -67,43 +68,14 @@ void bareSplit (benchmark::State& state)
     juce::ScopedNoDenormals noDenormals;
     const int blockSize = (int) state.range (0);
 
-    juce::dsp::LinkwitzRileyFilter<float> lowSplit, highSplit, lowAllpass;
-    const juce::dsp::ProcessSpec processSpec { sampleRate, (juce::uint32) blockSize, 2 };
-    for (auto* filter : { &lowSplit, &highSplit, &lowAllpass })
-        filter->prepare (processSpec);
-    lowAllpass.setType (juce::dsp::LinkwitzRileyFilterType::allpass);
-    lowSplit.setCutoffFrequency (250.0f);
-    highSplit.setCutoffFrequency (2500.0f);
-    lowAllpass.setCutoffFrequency (2500.0f);
-
-    juce::AudioBuffer<float> block (2, blockSize), low (2, blockSize), mid (2, blockSize), high (2, blockSize);
+    BareSplit split;
+    split.prepare (sampleRate, blockSize);
+    juce::AudioBuffer<float> block (2, blockSize);
     BlockFeed feed;
     for (auto _ : state)
     {
         feed.next (block);
-        for (int ch = 0; ch < 2; ++ch)
-        {
-            const float* in = block.getReadPointer (ch);
-            float* l = low.getWritePointer (ch);
-            float* m = mid.getWritePointer (ch);
-            float* h = high.getWritePointer (ch);
-            for (int i = 0; i < blockSize; ++i)
-            {
-                float lowPart, upperPart;
-                lowSplit.processSample (ch, in[i], lowPart, upperPart);
-                highSplit.processSample (ch, upperPart, m[i], h[i]);
-                l[i] = lowAllpass.processSample (ch, lowPart);
-            }
-        }
-        for (int ch = 0; ch < 2; ++ch)
-        {
-            float* out = block.getWritePointer (ch);
-            const float* l = low.getReadPointer (ch);
-            const float* m = mid.getReadPointer (ch);
-            const float* h = high.getReadPointer (ch);
-            for (int i = 0; i < blockSize; ++i)
-                out[i] = m[i] + l[i] + h[i];
-        }
+        split.process (block);
         benchmark::DoNotOptimize (block.getReadPointer (0));
         benchmark::ClobberMemory();
     }

@@ -2,8 +2,9 @@
 // and 2500 Hz with JUCE's Linkwitz-Riley filters into three bands and sums them again, built with
 // the plug-in's JUCE configuration and flags, so that what it costs in a host is the wrapper and
 // the bare split.
+#include "BareSplit.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
-#include <juce_dsp/juce_dsp.h>
 
 namespace
 {
@@ -25,55 +26,14 @@ public:
             && layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
     }
 
-    void prepareToPlay (double sampleRate, int maximumBlockSize) override
-    {
-        const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) juce::jmax (1, maximumBlockSize), 2 };
-        for (auto* filter : { &lowSplit, &highSplit, &lowAllpass })
-        {
-            filter->prepare (spec);
-            filter->reset();
-        }
-        lowAllpass.setType (juce::dsp::LinkwitzRileyFilterType::allpass);
-        lowSplit.setCutoffFrequency (250.0f);
-        highSplit.setCutoffFrequency (2500.0f);
-        lowAllpass.setCutoffFrequency (2500.0f);
-        for (auto* band : { &low, &mid, &high })
-            band->setSize (2, juce::jmax (1, maximumBlockSize));
-    }
+    void prepareToPlay (double sampleRate, int maximumBlockSize) override { split.prepare (sampleRate, maximumBlockSize); }
 
     void releaseResources() override {}
 
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override
     {
         juce::ScopedNoDenormals noDenormals;
-        const int numChannels = juce::jmin (2, buffer.getNumChannels());
-        const int numSamples = buffer.getNumSamples();
-        for (auto* band : { &low, &mid, &high })
-            band->setSize (2, numSamples, false, false, true);
-
-        for (int ch = 0; ch < numChannels; ++ch)
-        {
-            const float* in = buffer.getReadPointer (ch);
-            float* l = low.getWritePointer (ch);
-            float* m = mid.getWritePointer (ch);
-            float* h = high.getWritePointer (ch);
-            for (int i = 0; i < numSamples; ++i)
-            {
-                float lowPart, upperPart;
-                lowSplit.processSample (ch, in[i], lowPart, upperPart);
-                highSplit.processSample (ch, upperPart, m[i], h[i]);
-                l[i] = lowAllpass.processSample (ch, lowPart);
-            }
-        }
-        for (int ch = 0; ch < numChannels; ++ch)
-        {
-            float* out = buffer.getWritePointer (ch);
-            const float* l = low.getReadPointer (ch);
-            const float* m = mid.getReadPointer (ch);
-            const float* h = high.getReadPointer (ch);
-            for (int i = 0; i < numSamples; ++i)
-                out[i] = m[i] + l[i] + h[i];
-        }
+        split.process (buffer);
     }
 
     double getTailLengthSeconds() const override { return 0.0; }
@@ -93,8 +53,7 @@ public:
     void setStateInformation (const void*, int) override {}
 
 private:
-    juce::dsp::LinkwitzRileyFilter<float> lowSplit, highSplit, lowAllpass;
-    juce::AudioBuffer<float> low, mid, high;
+    BareSplit split;
 };
 } // namespace
 
