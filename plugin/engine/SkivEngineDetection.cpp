@@ -42,45 +42,46 @@ DetectionSnapshot SkivEngine::buildDetectionSnapshot (bool sidechainPresent) con
 void SkivEngine::detectBeforeSplit (const DetectionSnapshot& snapshot, const juce::AudioBuffer<float>& main,
                                     const juce::AudioBuffer<float>* sidechain, const NoteTriggerList& notes) noexcept
 {
-    // Bands without audio detection only bring their detector back to rest here.
+    // Bands without audio detection only bring their detector back to rest here, once.
     TransientDetector::Block blocks[numBands];
     int bandOf[numBands];
     int numBlocks = 0;
     for (int band = 0; band < numBands; ++band)
     {
         const auto& detection = snapshot.bands[(size_t) band];
-        if (detection.detectsAfterSplit())
+        const bool audioDetection = detection.detectionOn && ! detection.midi;
+        if (detection.detectsAfterSplit() || (! audioDetection && detectors[(size_t) band].isIdle()))
             continue;
         const auto& input = detection.listensToSidechain && sidechain != nullptr ? *sidechain : main;
         bandOf[numBlocks] = band;
-        blocks[numBlocks++] = { &detectors[(size_t) band], &input, detection.listensToSidechain,
-                                detection.detectionOn && ! detection.midi };
+        blocks[numBlocks++] = { &detectors[(size_t) band], &input, detection.listensToSidechain, audioDetection };
     }
-    TransientDetector::processBlocks (blocks, numBlocks);
+    if (numBlocks > 0)
+        TransientDetector::processBlocks (blocks, numBlocks);
 
     for (int i = 0; i < numBlocks; ++i)
+        if (blocks[i].active)
+            publishDetection (bandOf[i], blocks[i].triggered);
+
+    if (! snapshot.anyMidi)
+        return;
+
+    for (int band = 0; band < numBands; ++band)
     {
-        const int band = bandOf[i];
-        const auto b = (size_t) band;
-        const auto& detection = snapshot.bands[b];
-        if (! detection.detectionOn)
+        const auto& detection = snapshot.bands[(size_t) band];
+        if (! detection.midi)
             continue;
 
-        if (detection.midi)
+        bool matched = false;
+        for (const auto& note : notes)
         {
-            bool matched = false;
-            for (const auto& note : notes)
+            if (detection.noteFilter < 0 || detection.noteFilter == note.note)
             {
-                if (detection.noteFilter < 0 || detection.noteFilter == note.note)
-                {
-                    bands[b].queueTrigger (note.position);
-                    matched = true;
-                }
+                bands[(size_t) band].queueTrigger (note.position);
+                matched = true;
             }
-            scope.setDetectorValues (band, 0.0f, 0.0f, matched);
         }
-        else
-            publishDetection (band, blocks[i].triggered);
+        scope.setDetectorValues (band, 0.0f, 0.0f, matched);
     }
 }
 

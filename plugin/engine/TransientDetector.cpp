@@ -73,6 +73,8 @@ void TransientDetector::prepare (double newSampleRate, int /*maximumBlockSize*/)
 
     resetBandPass();
     idle = true;
+    publishIdle();
+    live.active.store (false, relaxed);
 }
 
 void TransientDetector::resetBandPass() noexcept

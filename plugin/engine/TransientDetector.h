@@ -67,6 +67,10 @@ public:
     void setHoldMs (float ms) { core.setHoldMs (ms); }
 
     DetectorLiveState liveState() const noexcept;
+
+    // An idle detector has published its rest already: while it stays inactive, a block would
+    // change nothing, and the engine leaves it out.
+    bool isIdle() const noexcept { return idle; }
     const FluxOnsetDetector& onsetDetector() const noexcept { return core; }
 
 private:

@@ -15,24 +15,22 @@ bool processorHasAvx2() noexcept
     return false;
 #endif
 }
+} // namespace
 
+namespace detail
+{
 // Looked up once, during the module's static initialisation.
 const bool hasAvx2 = processorHasAvx2();
 std::atomic<bool> plainForced { false };
-} // namespace
-
-bool avx2InUse() noexcept
-{
-    return hasAvx2 && ! plainForced.load (std::memory_order_relaxed);
-}
+} // namespace detail
 
 ScopedPlainCopies::ScopedPlainCopies() noexcept
-    : previous (plainForced.exchange (true))
+    : previous (detail::plainForced.exchange (true))
 {
 }
 
 ScopedPlainCopies::~ScopedPlainCopies()
 {
-    plainForced.store (previous);
+    detail::plainForced.store (previous);
 }
 } // namespace skiv::vector

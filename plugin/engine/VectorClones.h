@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 // The engine's long loops over samples and bins are written so that the compiler runs them on
 // several values at once. Each such loop is written once, as an always-inline body
 // (SKIV_VECTOR_BODY), and compiled twice: inside a function built for processors with AVX2
@@ -23,9 +25,20 @@
 
 namespace skiv::vector
 {
+namespace detail
+{
+extern const bool hasAvx2;
+extern std::atomic<bool> plainForced;
+} // namespace detail
+
 // True when the AVX2 copies run: the processor has AVX2 (looked up once, when the module
-// loads) and no ScopedPlainCopies is alive.
-bool avx2InUse() noexcept;
+// loads) and no ScopedPlainCopies is alive. Inline, since the audio road asks it several times
+// a block. Asked during another file's static initialisation it may say false, which only means
+// the plain copies, with the same results.
+inline bool avx2InUse() noexcept
+{
+    return detail::hasAvx2 && ! detail::plainForced.load (std::memory_order_relaxed);
+}
 
 // Runs the plain copies while it lives, so that a test can compare them with the AVX2 ones on
 // the same processor. Not for the audio road: it is meant for one test thread at a time.
