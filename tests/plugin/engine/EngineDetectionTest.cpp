@@ -177,6 +177,43 @@ TEST (EngineDetection, InputTransientsRestartTheBand)
     EXPECT_GT (frames.back().bands[Band::Mid].threshold, 0.0f);
 }
 
+// A detector whose band stops listening rests, shows its rest until the band listens again,
+// and then starts over as a new one would: the same clicks give the same triggers.
+TEST (EngineDetection, ADetectorThatStopsListeningRestsAndStartsOverWhenItListensAgain)
+{
+    const std::vector<double> times { 0.25, 0.75, 1.25, 1.75 };
+    EngineRig rig;
+    rig.parameters.setForBand ("skiv_trigger", Band::Mid, 1.0f);
+    rig.engine->prepare (sampleRate, 512);
+    auto first = clicksAt (2, 2.0, times);
+    rig.run (first, 512, nullptr, [] (int) {});
+    ASSERT_GT (rig.engine->detectorLiveState (Band::Mid).threshold, 0.0f);
+
+    rig.parameters.setForBand ("skiv_trigger", Band::Mid, 0.0f);
+    auto quiet = clicksAt (2, 0.5, { 0.1, 0.3 });
+    rig.run (quiet, 512, nullptr, [&] (int block) {
+        const auto live = rig.engine->detectorLiveState (Band::Mid);
+        EXPECT_FALSE (live.active) << block;
+        EXPECT_EQ (live.envelope, 0.0f) << block;
+        EXPECT_EQ (live.fluxPeak, 0.0f) << block;
+        EXPECT_EQ (live.threshold, 0.0f) << block;
+    });
+
+    const auto triggersOf = [&] (EngineRig& r) {
+        const int before = midTriggers (r);
+        auto audio = clicksAt (2, 2.0, times);
+        r.run (audio, 512, nullptr, [] (int) {});
+        return midTriggers (r) - before;
+    };
+    rig.parameters.setForBand ("skiv_trigger", Band::Mid, 1.0f);
+    EngineRig fresh;
+    fresh.parameters.setForBand ("skiv_trigger", Band::Mid, 1.0f);
+    fresh.engine->prepare (sampleRate, 512);
+    EXPECT_EQ (triggersOf (rig), triggersOf (fresh));
+    EXPECT_EQ (rig.engine->detectorLiveState (Band::Mid).threshold, fresh.engine->detectorLiveState (Band::Mid).threshold);
+    EXPECT_TRUE (rig.engine->detectorLiveState (Band::Mid).active);
+}
+
 TEST (EngineDetection, SidechainTransientsRestartTheBand)
 {
     const std::vector<double> times { 0.25, 0.75, 1.25, 1.75 };
