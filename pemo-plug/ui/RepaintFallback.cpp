@@ -1,11 +1,13 @@
 #include "RepaintFallback.h"
 
+#include <utility>
+
 namespace pemo::ui
 {
 RepaintFallback::RepaintFallback (juce::Component& c)
-    : component (c), blanks (&c, [this] { silentTicks = 0; })
+    : component (c), blanks (&c, [this] { blankSeen = true; })
 {
-    startTimerHz (ticksPerSecond);
+    startTimerHz (looksPerSecond);
 }
 
 RepaintFallback::~RepaintFallback()
@@ -15,18 +17,27 @@ RepaintFallback::~RepaintFallback()
 
 void RepaintFallback::timerCallback()
 {
+    if (std::exchange (blankSeen, false))
+    {
+        standIn (false);
+        return;
+    }
     auto* peer = component.getPeer();
-    // No window, no blanks to wait for: the count starts again when there is one.
+    // No window, no blanks to wait for: the look starts again when there is one.
     if (peer == nullptr || ! component.isShowing())
     {
-        silentTicks = 0;
+        standIn (false);
         return;
     }
-    if (silentTicks < ticksBeforeStandingIn)
-    {
-        ++silentTicks;
-        return;
-    }
+    standIn (true);
     peer->performAnyPendingRepaintsNow();
+}
+
+void RepaintFallback::standIn (bool shouldStandIn)
+{
+    if (shouldStandIn == standingIn)
+        return;
+    standingIn = shouldStandIn;
+    startTimerHz (standingIn ? paintsPerSecond : looksPerSecond);
 }
 } // namespace pemo::ui

@@ -4,6 +4,8 @@
 #include "SkivPalette.h"
 
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace palette = skiv::palette;
 
@@ -410,6 +412,7 @@ void CurveEditor::updateCurvePaths (float pixelScale)
     pathPlot = plot;
     pathPixelScale = pixelScale;
     pathPoints = values;
+    pathsRebuilt = true;
 
     // The engine's own evaluation, so the line is exactly what the audio thread applies.
     const auto& model = processor.getEngine().curveModel (band);
@@ -441,7 +444,7 @@ void CurveEditor::updateCurvePaths (float pixelScale)
         .createStrokedPath (strokedCurve, curvePath, {}, pixelScale);
 }
 
-void CurveEditor::paint (juce::Graphics& g)
+void CurveEditor::paintGraph (juce::Graphics& g, float pixelScale)
 {
     g.fillAll (palette::well);
 
@@ -458,11 +461,60 @@ void CurveEditor::paint (juce::Graphics& g)
         g.drawHorizontalLine (juce::roundToInt (top + (float) i * height * 0.25f), left, plot.getRight());
     g.drawRect (plot, 1.0f);
 
-    updateCurvePaths (g.getInternalContext().getPhysicalPixelScaleFactor());
+    updateCurvePaths (pixelScale);
     g.setColour (bandColour.withAlpha (0.12f));
     g.fillPath (fillPath);
     g.setColour (stroke);
     g.fillPath (strokedCurve);
+}
+
+void CurveEditor::paintGraphFromImage (juce::Graphics& g, const PixelGrid& grid)
+{
+    const auto bandColour = PemoSkivLookAndFeel::bandColour (band);
+    const GraphLook look { grid.pixelsTouched (getLocalBounds().toFloat()),
+                           grid.scale,
+                           grid.origin,
+                           palette::well,
+                           palette::divider,
+                           bandColour,
+                           PemoSkivLookAndFeel::ensureContrast (bandColour, palette::well, 3.0f),
+                           gridDivisions() };
+    // The paths follow the points, built for the window's scale; the image follows them and
+    // the look.
+    const float pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    updateCurvePaths (pixelScale);
+    if (! graphImage.isValid() || look != graphLook || pathsRebuilt)
+    {
+        if (! graphImage.isValid() || graphImage.getWidth() != look.pixels.getWidth() || graphImage.getHeight() != look.pixels.getHeight())
+            graphImage = juce::Image (juce::Image::ARGB, std::max (look.pixels.getWidth(), 1), std::max (look.pixels.getHeight(), 1), true,
+                                      juce::SoftwareImageType());
+        graphLook = look;
+        // The same transform as the window's, less whole pixels: the renderer covers the same
+        // shares of every pixel.
+        juce::Graphics ig (graphImage);
+        ig.addTransform (juce::AffineTransform::scale (grid.scale.x, grid.scale.y)
+                             .translated (grid.origin.x - (float) look.pixels.getX(), grid.origin.y - (float) look.pixels.getY()));
+        paintGraph (ig, pixelScale);
+        pathsRebuilt = false;
+    }
+
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.addTransform (grid.deviceToLocal());
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    g.drawImageAt (graphImage, look.pixels.getX(), look.pixels.getY());
+}
+
+void CurveEditor::paint (juce::Graphics& g)
+{
+    if (const auto grid = hasPlot() ? PixelGrid::of (*this, g) : std::nullopt)
+        paintGraphFromImage (g, *grid);
+    else
+        paintGraph (g, g.getInternalContext().getPhysicalPixelScaleFactor());
+
+    const auto bandColour = PemoSkivLookAndFeel::bandColour (band);
+    const auto stroke = PemoSkivLookAndFeel::ensureContrast (bandColour, palette::well, 3.0f);
+    const auto plot = plotArea();
+    const float left = plot.getX(), top = plot.getY(), width = plot.getWidth(), height = plot.getHeight();
 
     const float playheadX = left + width * playheadPhase;
     g.setColour (palette::playhead.withAlpha (0.35f));

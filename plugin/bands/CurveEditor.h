@@ -2,6 +2,7 @@
 
 #include "CurvePoints.h"
 #include "PemoSkivProcessor.h"
+#include "PixelGrid.h"
 
 #include <array>
 #include <vector>
@@ -111,6 +112,23 @@ private:
     juce::Rectangle<float> pathPlot;
     float pathPixelScale = 0.0f;
     int pathBand = -1;
+    bool pathsRebuilt = true;
+
+    // What lies under the playhead (the well, the grid and the curve with its fill), drawn
+    // once into the device's pixels where they are known and copied from there while only the
+    // playhead moves: its strips would otherwise rebuild the edge tables of the whole curve.
+    struct GraphLook
+    {
+        juce::Rectangle<int> pixels;
+        juce::Point<float> scale, origin;
+        juce::Colour well, divider, band, stroke;
+        int divisions = 0;
+        bool operator== (const GraphLook&) const = default;
+    };
+    void paintGraph (juce::Graphics& g, float pixelScale);
+    void paintGraphFromImage (juce::Graphics& g, const PixelGrid& grid);
+    juce::Image graphImage;
+    GraphLook graphLook;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CurveEditor)
 };

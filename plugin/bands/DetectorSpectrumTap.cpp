@@ -4,6 +4,15 @@
 
 namespace
 {
+// The levels span this many dB under the reference, 20 log10 (fftSize).
+constexpr float rangeDb = 80.0f;
+
+float referenceDb()
+{
+    static const float reference = 20.0f * std::log10 ((float) DetectorSpectrumTap::fftSize);
+    return reference;
+}
+
 double nyquistOf (double sampleRate)
 {
     return sampleRate > 0.0 ? sampleRate / 2.0 : 24000.0;
@@ -23,8 +32,7 @@ float DetectorSpectrumTap::levelFrequency (int index, double sampleRate)
 float DetectorSpectrumTap::levelOfMagnitude (float magnitude)
 {
     const float db = magnitude > 0.0f ? std::max (-100.0f, 20.0f * std::log10 (magnitude)) : -100.0f;
-    static const float reference = 20.0f * std::log10 ((float) fftSize);
-    return std::clamp ((db - reference + 80.0f) / 80.0f, 0.0f, 1.0f);
+    return std::clamp ((db - referenceDb() + rangeDb) / rangeDb, 0.0f, 1.0f);
 }
 
 void DetectorSpectrumTap::updateBins (double sampleRate)
@@ -68,7 +76,16 @@ bool DetectorSpectrumTap::analyseFrame (double sampleRate)
     std::copy (frame.begin(), frame.end(), fftData.begin());
     std::fill (fftData.begin() + fftSize, fftData.end(), 0.0f);
     window.multiplyWithWindowingTable (fftData.data(), (size_t) fftSize);
-    fft.performFrequencyOnlyForwardTransform (fftData.data(), true);
+    // No bin exceeds the sum of the windowed samples' magnitudes: under the floor of the
+    // display (silence) every level is 0 without the transform. The margin covers its rounding.
+    static const float floorMagnitude = std::pow (10.0f, (referenceDb() - rangeDb) / 20.0f);
+    float bound = 0.0f;
+    for (int i = 0; i < fftSize; ++i)
+        bound += std::abs (fftData[(size_t) i]);
+    if (bound < 0.99f * floorMagnitude)
+        std::fill (fftData.begin(), fftData.end(), 0.0f);
+    else
+        fft.performFrequencyOnlyForwardTransform (fftData.data(), true);
 
     bool changed = false;
     for (int i = 0; i < numLevels; ++i)

@@ -87,8 +87,41 @@ void ScopeComponent::setBandStates (const bool active[3], const bool transient[3
         bandTransient[b] = transient[b];
         bandEnabled[b] = enabled[b];
     }
-    if (changed || historyMovedSincePaint())
+    if (changed)
         repaint();
+    else if (historyMovedSincePaint())
+        repaint (changedArea());
+}
+
+juce::Rectangle<int> ScopeComponent::changedArea() const
+{
+    if (paintedLevels || paintedMarks || secondsPerEntry() != paintedSecondsPerEntry || probed <= 0)
+        return getLocalBounds();
+
+    // The entries read are all that is new: what the next paint draws is what the last one did,
+    // scrolled, with them at its end. A gain line stays between its lowest and highest values
+    // (the running mean and the curve through every second entry only average them).
+    float lowest = paintedLowestGain;
+    for (int i = 0; i < probed; ++i)
+    {
+        for (size_t b = 0; b < 3; ++b)
+        {
+            if (! bandActive[b])
+                continue;
+            const auto& point = probe[(size_t) i].bands[b];
+            if (toDisplayLevel (point.inputPeak) > 0.0f || toDisplayLevel (point.outputPeak) > 0.0f
+                || (bandTransient[b] && point.triggered))
+                return getLocalBounds();
+            lowest = std::min (lowest, toDisplayLevel (point.gain));
+        }
+    }
+
+    // As drawGainLine places it, with room for the line's width and its smoothing.
+    const auto plot = plotArea();
+    const auto area = plot.withHeight (std::max (plot.getHeight() - 4, 0));
+    const float lowestY = (float) area.getBottom() - lowest * ((float) area.getHeight() - 1.0f);
+    const int bottom = std::min ((int) std::ceil (lowestY) + 3, plot.getBottom());
+    return plot.withBottom (std::max (bottom, plot.getY()));
 }
 
 bool ScopeComponent::historyMovedSincePaint()
@@ -97,6 +130,7 @@ bool ScopeComponent::historyMovedSincePaint()
     if (drawCount < 2 || paintedWriteIndex < 0)
         return false;
 
+    probed = 0;
     const int written = (tap->getWriteIndex() - paintedWriteIndex + ScopeHistory::ringSize) % ScopeHistory::ringSize;
     if (written > (int) probe.size())
         return true;
@@ -105,6 +139,7 @@ bool ScopeComponent::historyMovedSincePaint()
     // history changes without writing.
     const int k = std::max (written, 1);
     const int got = tap->read (probe.data(), k);
+    probed = got;
     if (! paintedUniform)
         return written > 0 || got < 1 || ! sameOnScreen (probe[(size_t) got - 1], paintedNewest);
 
@@ -234,6 +269,22 @@ void ScopeComponent::refreshHistory()
         paintedNewest = history[(size_t) n - 1];
         for (int k = 0; k < n - 1 && paintedUniform; ++k)
             paintedUniform = sameOnScreen (history[(size_t) k], paintedNewest);
+    }
+
+    paintedLowestGain = 1.0f;
+    paintedLevels = paintedMarks = false;
+    paintedSecondsPerEntry = secondsPerEntry();
+    for (size_t b = 0; b < 3; ++b)
+    {
+        if (! bandActive[b] || n <= 0)
+            continue;
+        const auto& lane = laneValues[b];
+        paintedLowestGain = std::min (paintedLowestGain, *std::min_element (lane.gain.begin(), lane.gain.begin() + n));
+        paintedLevels = paintedLevels || *std::max_element (lane.in.begin(), lane.in.begin() + n) > 0.0f
+                        || *std::max_element (lane.out.begin(), lane.out.begin() + n) > 0.0f;
+        if (bandTransient[b])
+            for (int k = 0; k < n && ! paintedMarks; ++k)
+                paintedMarks = history[(size_t) k].bands[b].triggered;
     }
 }
 
@@ -376,7 +427,10 @@ void ScopeComponent::drawLaneInLayer (juce::Graphics& g, const PixelGrid& grid, 
     const auto laneArea = lane.toFloat();
     const auto devicePixels = grid.pixelsTouched (laneArea);
     auto& layer = layers[(size_t) band];
-    layer.begin (last ? devicePixels : devicePixels.withRight (PixelGrid::pixelOf (grid.deviceX (laneArea.getRight()))), grid);
+    // Only the pixels the paint's clip may show are drawn: a tick of moving gain lines repaints
+    // the plot's top rows alone.
+    layer.begin (last ? devicePixels : devicePixels.withRight (PixelGrid::pixelOf (grid.deviceX (laneArea.getRight()))), grid,
+                 grid.pixelsTouched (g.getClipBounds().toFloat()));
 
     const auto over = [] (juce::PixelARGB under, juce::Colour colour) {
         under.blend (colour.getPixelARGB());

@@ -35,7 +35,9 @@ public:
     // Per band, low, mid, high: active (it takes part in the split), transient (active and
     // triggered by transients), enabled (its shaping is on). Called on every editor tick; it
     // repaints when the flags changed or the history holds something the last paint did not
-    // show, so a scope of silence costs nothing.
+    // show, so a scope of silence costs nothing. Where only gain lines move (no level trace
+    // and no trigger mark on screen or coming) it repaints only the rows the lines and the fill
+    // above them reach, old and new (changedArea).
     void setBandStates (const bool active[3], const bool transient[3], const bool enabled[3]);
     bool isBandActive (int band) const noexcept { return bandActive[index (band)]; }
     bool isBandTransient (int band) const noexcept { return bandTransient[index (band)]; }
@@ -109,6 +111,9 @@ private:
     double secondsPerEntry() const noexcept;
     // True when the history's newest entries differ from what the latest paint drew.
     bool historyMovedSincePaint();
+    // What a paint of the entries the last historyMovedSincePaint read would change: the whole
+    // scope, or only the plot's top rows down to the lowest gain line, old or new.
+    juce::Rectangle<int> changedArea() const;
 
     const ScopeHistory* tap;
     std::vector<ScopeFrame> history;
@@ -139,6 +144,12 @@ private:
     bool paintedUniform = false;
     ScopeFrame paintedNewest;
     std::array<ScopeFrame, 64> probe;
+    int probed = 0;
+    // Of the active lanes the latest paint drew: the lowest gain display value, whether a level
+    // trace or a trigger mark showed, and the time base of the grid and the label.
+    float paintedLowestGain = 0.0f;
+    bool paintedLevels = true, paintedMarks = true;
+    double paintedSecondsPerEntry = -1.0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ScopeComponent)
 };

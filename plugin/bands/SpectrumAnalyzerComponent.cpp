@@ -94,7 +94,22 @@ void SpectrumAnalyzerComponent::analyseFrame()
     std::copy (frame.begin(), frame.end(), fftData.begin());
     std::fill (fftData.begin() + fftSize, fftData.end(), 0.0f);
     window.multiplyWithWindowingTable (fftData.data(), (size_t) fftSize);
-    fft.performFrequencyOnlyForwardTransform (fftData.data(), false);
+
+    // The reference is 20 log10 (fftSize): a full-scale sine through the normalised window
+    // peaks at its bin 6 dB under it.
+    const float reference = std::max (20.0f * std::log10 ((float) fftSize), floorDb);
+    // No bin's magnitude exceeds the sum of the windowed samples' magnitudes. Where that sum
+    // stays under the display's floor (silence, or what is left of a filter's tail), every
+    // point shows 0 and the transform, most of a tick's work while silence plays, would only
+    // confirm it. The margin covers the transform's rounding.
+    const float floorMagnitude = std::pow (10.0f, (reference - rangeDb) / 20.0f);
+    float bound = 0.0f;
+    for (int i = 0; i < fftSize; ++i)
+        bound += std::abs (fftData[(size_t) i]);
+    if (bound < 0.99f * floorMagnitude)
+        std::fill (fftData.begin(), fftData.end(), 0.0f);
+    else
+        fft.performFrequencyOnlyForwardTransform (fftData.data(), false);
 
     const double top = topFrequency();
     if (top != displayBinsTop)
@@ -104,9 +119,6 @@ void SpectrumAnalyzerComponent::analyseFrame()
             displayBins[(size_t) j] = binOfDisplayPoint (j);
     }
 
-    // The reference is 20 log10 (fftSize): a full-scale sine through the normalised window
-    // peaks at its bin 6 dB under it.
-    const float reference = std::max (20.0f * std::log10 ((float) fftSize), floorDb);
     for (size_t j = 0; j < displayLevels.size(); ++j)
     {
         const float magnitude = fftData[(size_t) displayBins[j]];

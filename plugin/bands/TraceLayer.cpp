@@ -23,9 +23,16 @@ void blendLevel (Pixel& pixel, juce::PixelARGB colour, int level) noexcept
 
 void TraceLayer::begin (juce::Rectangle<int> devicePixels, const PixelGrid& pixelGrid)
 {
+    begin (devicePixels, pixelGrid, devicePixels);
+}
+
+void TraceLayer::begin (juce::Rectangle<int> devicePixels, const PixelGrid& pixelGrid, juce::Rectangle<int> onlyThese)
+{
     grid = pixelGrid;
     pixels = devicePixels.withWidth (std::max (devicePixels.getWidth(), 1)).withHeight (std::max (devicePixels.getHeight(), 1));
-    offset = grid.origin - pixels.getPosition().toFloat();
+    window = pixels.getIntersection (onlyThese);
+    // Layer coordinates count from the window's top left.
+    offset = grid.origin - window.getPosition().toFloat();
     const int width = pixels.getWidth(), height = pixels.getHeight();
     if (! image.isValid() || image.getWidth() != width || image.getHeight() != height)
     {
@@ -37,6 +44,11 @@ void TraceLayer::begin (juce::Rectangle<int> devicePixels, const PixelGrid& pixe
     }
 }
 
+juce::Image::BitmapData TraceLayer::windowData (juce::Image::BitmapData::ReadWriteMode mode)
+{
+    return { image, window.getX() - pixels.getX(), window.getY() - pixels.getY(), window.getWidth(), window.getHeight(), mode };
+}
+
 float TraceLayer::columnShare (int x, float from, float to) noexcept
 {
     return std::clamp (std::min (to, (float) x + 1.0f) - std::max (from, (float) x), 0.0f, 1.0f);
@@ -44,7 +56,7 @@ float TraceLayer::columnShare (int x, float from, float to) noexcept
 
 void TraceLayer::fillAll (juce::Colour colour)
 {
-    const juce::Image::BitmapData data (image, juce::Image::BitmapData::writeOnly);
+    const auto data = windowData (juce::Image::BitmapData::writeOnly);
     Pixel pixel;
     pixel.set (colour.getPixelARGB());
     for (int y = 0; y < data.height; ++y)
@@ -53,8 +65,8 @@ void TraceLayer::fillAll (juce::Colour colour)
 
 void TraceLayer::blend (juce::Rectangle<int> area, juce::Colour colour)
 {
-    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
-    const auto touched = grid.pixelsTouched (area.toFloat()) - pixels.getPosition();
+    const auto data = windowData (juce::Image::BitmapData::readWrite);
+    const auto touched = grid.pixelsTouched (area.toFloat()) - window.getPosition();
     const auto inside = touched.getIntersection ({ data.width, data.height });
     const auto pixel = colour.getPixelARGB();
     for (int y = inside.getY(); y < inside.getBottom(); ++y)
@@ -67,7 +79,7 @@ void TraceLayer::blend (juce::Rectangle<int> area, juce::Colour colour)
 
 void TraceLayer::blend (juce::Rectangle<float> area, juce::Colour colour)
 {
-    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
+    const auto data = windowData (juce::Image::BitmapData::readWrite);
     const float left = layerX (area.getX()), right = layerX (area.getRight());
     const float top = layerY (area.getY()), bottom = layerY (area.getBottom());
     const int x0 = std::max (PixelGrid::pixelOf (left), 0), x1 = std::min (PixelGrid::pixelAfter (right), data.width);
@@ -118,7 +130,7 @@ void TraceLayer::blendSpan (juce::Image::BitmapData& data, int x, float top, flo
 void TraceLayer::fillBelow (const float* y, const Columns& columns, float bottom, juce::Colour bottomColour,
                             juce::Colour topColour, float gradientTop)
 {
-    juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
+    auto data = windowData (juce::Image::BitmapData::readWrite);
     const float base = layerY (bottom);
 
     // The gradient's colour of every row at its centre, tweened between the premultiplied
@@ -199,7 +211,7 @@ void TraceLayer::fillBelow (const float* y, const Columns& columns, float bottom
 
 void TraceLayer::fillAbove (const float* y, const Columns& columns, float top, juce::Colour colour)
 {
-    juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
+    auto data = windowData (juce::Image::BitmapData::readWrite);
     const auto pixel = colour.getPixelARGB();
     const float ceiling = layerY (top);
     for (int k = 0; k < columns.count; ++k)
@@ -211,7 +223,7 @@ void TraceLayer::fillAbove (const float* y, const Columns& columns, float top, j
 
 void TraceLayer::line (const float* y, const Columns& columns, float thickness, juce::Colour colour)
 {
-    juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
+    auto data = windowData (juce::Image::BitmapData::readWrite);
     const auto pixel = colour.getPixelARGB();
     const float height = thickness * grid.scale.y, half = height * 0.5f;
     // The stroke reaches half its width beyond the curve's ends.
@@ -243,11 +255,14 @@ juce::Range<float> TraceLayer::lineSpan (float a, float b, float c, float thickn
 
 void TraceLayer::drawTo (juce::Graphics& g) const
 {
-    if (! image.isValid())
+    if (! image.isValid() || window.isEmpty())
         return;
     // In device pixels, where the layer's pixels land on whole ones: the renderer copies them.
+    // Only the window's: the rest may hold an earlier picture.
     const juce::Graphics::ScopedSaveState saved (g);
     g.addTransform (grid.deviceToLocal());
+    if (window != pixels)
+        g.reduceClipRegion (window);
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
     g.drawImageAt (image, pixels.getX(), pixels.getY());
 }

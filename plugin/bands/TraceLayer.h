@@ -23,8 +23,11 @@ class TraceLayer
 {
 public:
     // Makes the layer these device pixels of the grid; its pixels are left as they were when
-    // it keeps its size, so the caller fills it first.
+    // it keeps its size, so the caller fills it first. With onlyThese, every step draws (and
+    // drawTo lays down) only the layer's pixels inside them, what a paint's clip leaves, and the
+    // rest keeps what it held: the layer keeps its size, so a part repainted allocates nothing.
     void begin (juce::Rectangle<int> devicePixels, const PixelGrid& grid);
+    void begin (juce::Rectangle<int> devicePixels, const PixelGrid& grid, juce::Rectangle<int> onlyThese);
 
     // Every pixel this colour (opaque).
     void fillAll (juce::Colour colour);
@@ -67,6 +70,9 @@ public:
     void drawTo (juce::Graphics& g) const;
 
 private:
+    // The pixels being drawn, as bitmap data of their own: its (0, 0) is the window's top left.
+    juce::Image::BitmapData windowData (juce::Image::BitmapData::ReadWriteMode mode);
+
     float layerX (float x) const noexcept { return x * grid.scale.x + offset.x; }
     float layerY (float y) const noexcept { return y * grid.scale.y + offset.y; }
     // The share of column x that lies between from and to (layer x).
@@ -81,7 +87,8 @@ private:
     using Pixel = juce::PixelRGB;
 
     juce::Image image;
-    juce::Rectangle<int> pixels;
+    // The device pixels the image covers, and those of them being drawn.
+    juce::Rectangle<int> pixels, window;
     PixelGrid grid;
     juce::Point<float> offset;
     std::vector<juce::PixelARGB> rowColours;

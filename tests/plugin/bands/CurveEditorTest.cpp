@@ -1,7 +1,9 @@
 // The curve editor driven through its window's peer on a real processor: every drag and click
-// pairs its gestures on exactly the parameters it writes.
+// pairs its gestures on exactly the parameters it writes; its picture at the editor's window
+// scales, whole and a playhead step at a time.
 #include "BandsTestRig.h"
 #include "CurveEditor.h"
+#include "ScopeTestSupport.h"
 
 namespace p = skiv::palette;
 using skiv::test::valueOf;
@@ -327,5 +329,41 @@ TEST (CurveEditor, AnEmptyPlotIgnoresTheMouse)
             EXPECT_FALSE (std::isnan (valueOf (rig.processor, yId (slot))));
         const auto image = pemo::test::paintComponent (rig.editor);
         EXPECT_TRUE (pemo::test::sameColour (pemo::test::pixelAt (image, 1, 1), p::well));
+    }
+}
+
+TEST (CurveEditor, PlayheadStripsFromTheKeptGraphPaintWhatAWholePaintPaints)
+{
+    // Where the device's pixels are known the graph under the playhead is drawn once and kept;
+    // a playhead step repaints its two strips from it. At every scale of the editor's window
+    // the strips repainted over the last picture give the picture a whole paint gives, and
+    // that is what the renderer alone draws.
+    PemoSkivProcessor processor;
+    skiv::theme::setBandColours ({});
+    CurveEditor editor (processor);
+    const auto& model = processor.getEngine().curveModel (Band::Mid);
+    for (const float scale : skiv::test::windowScales)
+    {
+        SCOPED_TRACE (scale);
+        skiv::test::ScaledCanvas canvas (editor, { 16, 115, 984, 227 }, scale);
+        editor.setPlayhead (0.3f, model.evaluate (0.3f));
+        auto kept = skiv::test::paintWhole (canvas.window, false);
+
+        const auto left = editor.playheadBounds();
+        editor.setPlayhead (0.31f, model.evaluate (0.31f));
+        const auto strips = (left.getUnion (editor.playheadBounds()) + editor.getPosition()).toFloat();
+        {
+            juce::Graphics g (kept);
+            g.reduceClipRegion (canvas.toWindow (strips));
+            canvas.window.paintEntireComponent (g, true);
+        }
+        const auto whole = skiv::test::paintWhole (canvas.window, false);
+        const auto stepped = skiv::test::compare (kept, whole, canvas.area, 0);
+        EXPECT_EQ (stepped.far, 0) << "pixels the strips left different from a whole paint";
+
+        const auto rendered = skiv::test::paintWhole (canvas.window, true);
+        const auto drawn = skiv::test::compare (whole, rendered, canvas.area, 2);
+        EXPECT_LT (drawn.mean, 0.05) << "mean difference of a channel";
+        EXPECT_LT (drawn.far, drawn.pixels / 2000) << "pixels more than 2 levels apart";
     }
 }

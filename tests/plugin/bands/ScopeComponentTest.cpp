@@ -1,6 +1,7 @@
 // The scope on scope histories of chosen entries and on a real processor playing noise: its
 // display values and running filters, lanes, time span and grid, traces, legend, trigger
-// marks, clicks, when it repaints, and a sheet of its looks (build/screenshots/scope-states.png).
+// marks, clicks, when it repaints and how much of it, and a sheet of its looks
+// (build/screenshots/scope-states.png).
 #include "BandsTestRig.h"
 #include "PixelGrid.h"
 #include "ScopeComponent.h"
@@ -435,6 +436,90 @@ TEST (Scope, RepaintsOnlyWhenThePictureWouldChange)
     scope.setSelectedBand (2);
     pemo::test::paintPendingRepaints (scope);
     EXPECT_EQ (std::exchange (scope.paints, 0), 1) << "a band picked";
+}
+
+TEST (Scope, GainLinesAloneRepaintTheRowsTheyReach)
+{
+    // While only gain lines move, a tick repaints the plot's top rows down to the lowest line,
+    // and the picture it leaves is the one a whole paint gives; a level coming repaints it all.
+    struct ClipScope : ScopeComponent
+    {
+        using ScopeComponent::ScopeComponent;
+        void paint (juce::Graphics& g) override
+        {
+            clip = clip.getUnion (g.getClipBounds());
+            ScopeComponent::paint (g);
+        }
+        juce::Rectangle<int> clip;
+    };
+
+    auto history = skiv::test::makeScopeHistory (48000.0);
+    ClipScope scope (*history);
+    skiv::theme::setBandColours ({});
+    scope.setSize (1008, scopeHeight);
+    pemo::test::ShownOnDesktop shown (scope);
+    bool active[3] = { true, true, true }, transient[3] = {}, enabled[3] = { true, true, true };
+    const auto tick = [&] {
+        scope.clip = {};
+        scope.setBandStates (active, transient, enabled);
+        pemo::test::paintPendingRepaints (scope);
+        return scope.clip;
+    };
+    const auto gains = [] (float low, float mid, float high) {
+        return std::array<EntryLevels, 3> { EntryLevels { 0.0f, 0.0f, low }, EntryLevels { 0.0f, 0.0f, mid },
+                                            EntryLevels { 0.0f, 0.0f, high } };
+    };
+    writeEntries (*history, 200, gains (0.8f, 0.6f, 0.9f));
+    writeEntries (*history, 200, gains (0.7f, 0.9f, 0.6f));
+    tick();
+    auto kept = skiv::test::paintWhole (scope, false);
+
+    writeEntries (*history, 8, gains (0.65f, 0.7f, 0.8f));
+    const auto area = tick();
+    const auto plot = scope.plotArea();
+    EXPECT_EQ (area.getY(), plot.getY()) << area.toString();
+    EXPECT_LT (area.getBottom(), plot.getY() + plot.getHeight() / 3) << area.toString();
+    {
+        juce::Graphics g (kept);
+        g.reduceClipRegion (area);
+        scope.paintEntireComponent (g, true);
+    }
+    const auto whole = skiv::test::paintWhole (scope, false);
+    EXPECT_EQ (skiv::test::compare (kept, whole, scope.getLocalBounds(), 0).far, 0) << "pixels the rows left different";
+
+    writeEntries (*history, 8, { EntryLevels {}, EntryLevels { 0.3f, 0.2f, 0.9f }, EntryLevels {} });
+    EXPECT_EQ (tick(), scope.getLocalBounds()) << "a level arrived";
+}
+
+TEST (Scope, LayersDrawOnlyWhatTheClipLeavesAsAWholePaintDraws)
+{
+    // At every scale of the editor's window, the top rows of the plot painted alone over an
+    // earlier picture show what a whole paint shows there.
+    auto history = skiv::test::makeScopeHistory (48000.0);
+    ScopeComponent scope (*history);
+    skiv::theme::setBandColours ({});
+    const bool active[3] = { true, true, true }, transient[3] = {}, enabled[3] = { true, true, true };
+    scope.setBandStates (active, transient, enabled);
+    const std::array<EntryLevels, 3> some { EntryLevels { 0.0f, 0.0f, 0.7f }, EntryLevels { 0.0f, 0.0f, 0.5f },
+                                            EntryLevels { 0.0f, 0.0f, 0.9f } };
+    const std::array<EntryLevels, 3> others { EntryLevels { 0.0f, 0.0f, 0.6f }, EntryLevels { 0.0f, 0.0f, 0.8f },
+                                              EntryLevels { 0.0f, 0.0f, 0.4f } };
+    for (const float scale : skiv::test::windowScales)
+    {
+        SCOPED_TRACE (scale);
+        skiv::test::ScaledCanvas canvas (scope, { 12, 550, 996, 100 }, scale);
+        writeEntries (*history, 300, some);
+        auto kept = skiv::test::paintWhole (canvas.window, false);
+        writeEntries (*history, 37, others);
+        const auto rows = canvas.toWindow ({ 12.0f, 550.0f, 996.0f, 30.0f });
+        {
+            juce::Graphics g (kept);
+            g.reduceClipRegion (rows);
+            canvas.window.paintEntireComponent (g, true);
+        }
+        const auto whole = skiv::test::paintWhole (canvas.window, false);
+        EXPECT_EQ (skiv::test::compare (kept, whole, rows, 0).far, 0);
+    }
 }
 
 // The scope's looks side by side for a person to look at (build/screenshots/scope-states.png),

@@ -369,7 +369,7 @@ TEST (EditorWindow, TheTickRepaintsOnlyWhatChanged)
     EXPECT_EQ (scopeProbe.paints, 0) << scopeProbe.area.toString();
 
     // The playhead moved: the two narrow strips it left and entered. The gain the scope
-    // shows left unity: the scope too.
+    // shows left unity: the scope too, in the rows its gain lines reach.
     playBlocks (rig.processor, 20);
     probe.reset();
     scopeProbe.reset();
@@ -379,6 +379,7 @@ TEST (EditorWindow, TheTickRepaintsOnlyWhatChanged)
     EXPECT_LE (probe.columns, 20) << probe.area.toString();
     EXPECT_GT (probe.columns, 0);
     EXPECT_GE (scopeProbe.paints, 1);
+    EXPECT_LT (scopeProbe.area.getHeight(), scopeArea.getHeight()) << "only the rows the gain lines reach";
 
     // A curve point the host moved: the whole curve.
     probe.reset();
