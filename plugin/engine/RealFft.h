@@ -8,12 +8,15 @@
 // is transformed as a complex signal of half its length (even samples real, odd samples
 // imaginary) and the two halves are separated afterwards.
 //
-// The half-length transform is our own: a self-sorting (Stockham) radix-4 decimation in
-// frequency, with one radix-2 pass last when the length is an odd power of two. It keeps real
-// and imaginary parts in separate arrays, works every pass from one pair of arrays into the
-// other, and has every twiddle factor worked out once in the constructor, so that each pass is a
-// plain loop over contiguous samples that the compiler runs on several at once, and the bins come
-// out in order.
+// The half-length transform is our own: a self-sorting (Stockham) radix-8 decimation in
+// frequency, so the half length is a power of eight, at least 64 (an order of 7, 10, 13 ...).
+// It keeps real and imaginary parts in separate arrays and works on eight samples at once in
+// explicit vectors. The first pass reads the frame itself (windowed, from its two pieces) and
+// writes its results transposed, so that every later pass reads and writes runs of eight
+// neighbouring samples; the last one needs no twiddle factors, and the bins come out in order.
+// The separation then takes bins k and half - k together, which share most of their arithmetic.
+// Every twiddle factor is worked out once, in the constructor, laid out in the order the passes
+// read them.
 class RealFft
 {
 public:
@@ -25,7 +28,7 @@ public:
     void magnitudes (const float* frame, float* magnitudes) const noexcept;
 
     // The magnitudes of a frame whose sample i is window[i] times the i-th of the samples of
-    // first (firstLength of them, an even number) followed by those of second.
+    // first (firstLength of them, a multiple of 16) followed by those of second.
     void windowedMagnitudes (const float* window, const float* first, int firstLength, const float* second,
                              float* magnitudes) const noexcept;
 
@@ -42,25 +45,31 @@ private:
     void windowedMagnitudesPlain (const float* window, const float* first, int firstLength, const float* second,
                                   float* magnitudes) const noexcept;
 
-    // The spectrum of the frame read into work[0]: consecutive sample pairs as one complex sample.
-    SKIV_VECTOR_BODY void magnitudesOfWork (float* magnitudes) const noexcept;
+    // The later passes, from the first pass's results in work[0]; returns which of the two
+    // pairs of arrays holds the transform.
+    SKIV_VECTOR_BODY int laterPasses() const noexcept;
 
-    // Transforms work[0] and returns which of the two pairs of arrays holds the result.
-    SKIV_VECTOR_BODY int transformHalf() const noexcept;
-
-    // A radix-4 pass over sub-transforms of length n, each spread at a stride of s, with the
-    // twiddle factors W^p, W^2p and W^3p of W = e^(-2 pi i / n) for p < n / 4; for a stride of 4
-    // they are given for every sample s p + q (q < s) of the pass.
-    struct Radix4Pass
-    {
-        int n = 0, stride = 0;
-        std::vector<float> w1Re, w1Im, w2Re, w2Im, w3Re, w3Im;
-    };
+    // Bins 0 .. half of the frame from its half-length transform z.
+    SKIV_VECTOR_BODY void separate (int from, float* magnitudes) const noexcept;
 
     int size, half;
-    std::vector<Radix4Pass> passes;
-    bool endsWithRadix2 = false;
-    std::vector<float> twiddleRe, twiddleIm; // e^(-2 pi i k / size), k < half
+
+    // The first pass's twiddle factors W^(r p) (W = e^(-2 pi i / half), r = 1..7), for each run of
+    // eight butterflies p the seven factors' real parts and then their imaginary parts, in the
+    // lane order the first pass reads its samples in.
+    std::vector<float> firstTwiddles;
+
+    // A pass after the first, but for the last: sub-transforms of length n at a stride of s,
+    // with W^(r p) (W = e^(-2 pi i / n), r = 1..7) for each p < n / 8 as seven real and then seven
+    // imaginary parts.
+    struct Radix8Pass
+    {
+        int n = 0, stride = 0;
+        std::vector<float> twiddles;
+    };
+    std::vector<Radix8Pass> middlePasses;
+
+    std::vector<float> twiddleRe, twiddleIm; // e^(-2 pi i k / size), 0 < k <= half / 2
 
     // The two pairs of arrays the passes work between.
     struct SplitComplex
