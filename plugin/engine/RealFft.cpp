@@ -5,11 +5,14 @@
 #include <juce_core/juce_core.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <numbers>
 
 namespace
 {
+constexpr size_t workGap = 16;
+
 // e^(-2 pi i k / n), worked out in double.
 float rootRe (long k, long n)
 {
@@ -203,7 +206,7 @@ template <typename PairsAt>
 // A later pass: sub-transforms of length n spread at stride s (at least 8). Butterfly (p, q)
 // takes the samples q + s p + a s n/8 and writes its results at q + s (8p + r); the s butterflies
 // of one p share their twiddle factors w (none for p = 0, whose factors are all 1: the whole of
-// the pass of length 8), and eight neighbouring q run at once.
+// the last pass, of length 8), and eight neighbouring q run at once.
 template <bool twiddled>
 [[gnu::always_inline]] inline void laterRuns (const float* __restrict xRe, const float* __restrict xIm, float* __restrict yRe,
                                               float* __restrict yIm, const float* __restrict w, int n, int s, int p) noexcept
@@ -249,44 +252,84 @@ RealFft::RealFft (int order)
     : size (1 << order),
       half (size / 2)
 {
-    // The half length a power of eight, at least 64: order 3 m + 1 for m >= 2.
-    jassert (order >= 7 && (order - 1) % 3 == 0);
+    // The half length a power of eight, at least 512: order 3 m + 1 for m >= 3.
+    jassert (order >= 10 && (order - 1) % 3 == 0);
 
-    for (auto& samples : work)
+    // The arrays in the order they are laid out, each rounded up to whole cache lines.
+    std::vector<std::vector<float>> arrays;
+    const auto add = [&arrays] (std::vector<float> values)
     {
-        samples.re.resize ((size_t) half);
-        samples.im.resize ((size_t) half);
-    }
+        arrays.push_back (std::move (values));
+        return arrays.size() - 1;
+    };
 
+    std::vector<float> factors;
     for (int p0 = 0; p0 < half / 8; p0 += 8)
         for (const bool imaginary : { false, true })
             for (int r = 1; r < 8; ++r)
                 for (int lane = 0; lane < 8; ++lane)
                 {
                     const long k = (long) r * (p0 + firstLaneOrder[lane]);
-                    firstTwiddles.push_back (imaginary ? rootIm (k, half) : rootRe (k, half));
+                    factors.push_back (imaginary ? rootIm (k, half) : rootRe (k, half));
                 }
+    const size_t firstArray = add (std::move (factors));
 
+    std::vector<size_t> passArrays;
     for (int n = half / 8, stride = 8; n >= 8; n /= 8, stride *= 8)
     {
         Radix8Pass pass;
         pass.n = n;
         pass.stride = stride;
+        factors.clear();
         for (int p = 0; p < n / 8; ++p)
         {
             for (int r = 1; r < 8; ++r)
-                pass.twiddles.push_back (rootRe ((long) r * p, n));
+                factors.push_back (rootRe ((long) r * p, n));
             for (int r = 1; r < 8; ++r)
-                pass.twiddles.push_back (rootIm ((long) r * p, n));
+                factors.push_back (rootIm ((long) r * p, n));
         }
-        middlePasses.push_back (std::move (pass));
+        passArrays.push_back (add (factors));
+        middlePasses.push_back (pass);
     }
 
-    for (int k = 0; k <= half / 2; ++k)
+    factors.clear();
+    for (const bool imaginary : { false, true })
+        for (int k = 0; k < half / 2 + 8; ++k)
+            factors.push_back (imaginary ? rootIm (k, size) : rootRe (k, size));
+    const size_t separationArray = add (factors);
+
+    // The work arrays a cache line apart beyond their length, so that a pass's loads and the
+    // stores just before them fall on different offsets within a page (a processor may take a
+    // load for one of a store to the same offset in another page, and hold it up).
+    size_t workArrays[4];
+    for (auto& array : workArrays)
+        array = add (std::vector<float> ((size_t) half + workGap, 0.0f));
+
+    constexpr size_t line = 64 / sizeof (float);
+    std::vector<size_t> offsets;
+    size_t total = line; // room to move the start to a cache line
+    for (const auto& array : arrays)
     {
-        twiddleRe.push_back (rootRe (k, size));
-        twiddleIm.push_back (rootIm (k, size));
+        offsets.push_back (total);
+        total += (array.size() + line - 1) / line * line;
     }
+    storage.assign (total, 0.0f);
+    const auto misalignment = (reinterpret_cast<std::uintptr_t> (storage.data()) / sizeof (float)) % line;
+    const size_t shift = misalignment == 0 ? 0 : line - misalignment;
+    for (size_t i = 0; i < arrays.size(); ++i)
+    {
+        offsets[i] += shift - line;
+        std::copy (arrays[i].begin(), arrays[i].end(), storage.begin() + (std::ptrdiff_t) offsets[i]);
+    }
+
+    firstTwiddles = offsets[firstArray];
+    for (size_t i = 0; i < middlePasses.size(); ++i)
+        middlePasses[i].twiddles = offsets[passArrays[i]];
+    separationTwiddles = offsets[separationArray];
+    workRe[0] = offsets[workArrays[0]];
+    workIm[0] = offsets[workArrays[1]];
+    workRe[1] = offsets[workArrays[2]];
+    workIm[1] = offsets[workArrays[3]];
 }
 
 void RealFft::magnitudes (const float* frame, float* out) const noexcept
@@ -331,14 +374,14 @@ void RealFft::windowedMagnitudesPlain (const float* window, const float* first, 
 
 SKIV_VECTOR_BODY void RealFft::magnitudesBody (const float* frame, float* out) const noexcept
 {
-    firstPass (FramePairs { frame }, firstTwiddles.data(), work[0].re.data(), work[0].im.data(), half);
+    firstPass (FramePairs { frame }, at (firstTwiddles), at (workRe[0]), at (workIm[0]), half);
     separate (laterPasses(), out);
 }
 
 SKIV_VECTOR_BODY void RealFft::windowedMagnitudesBody (const float* window, const float* first, int firstLength,
                                                       const float* second, float* out) const noexcept
 {
-    firstPass (WindowedPairs { window, first, firstLength, second }, firstTwiddles.data(), work[0].re.data(), work[0].im.data(), half);
+    firstPass (WindowedPairs { window, first, firstLength, second }, at (firstTwiddles), at (workRe[0]), at (workIm[0]), half);
     separate (laterPasses(), out);
 }
 
@@ -347,8 +390,8 @@ SKIV_VECTOR_BODY int RealFft::laterPasses() const noexcept
     int from = 0;
     for (const auto& pass : middlePasses)
     {
-        laterPass (work[from].re.data(), work[from].im.data(), work[1 - from].re.data(), work[1 - from].im.data(),
-                   pass.twiddles.data(), pass.n, pass.stride);
+        laterPass (at (workRe[from]), at (workIm[from]), at (workRe[1 - from]), at (workIm[1 - from]), at (pass.twiddles),
+                   pass.n, pass.stride);
         from = 1 - from;
     }
     return from;
@@ -356,10 +399,10 @@ SKIV_VECTOR_BODY int RealFft::laterPasses() const noexcept
 
 SKIV_VECTOR_BODY void RealFft::separate (int from, float* __restrict out) const noexcept
 {
-    const float* __restrict zRe = work[from].re.data();
-    const float* __restrict zIm = work[from].im.data();
-    const float* __restrict wRe = twiddleRe.data();
-    const float* __restrict wIm = twiddleIm.data();
+    const float* __restrict zRe = at (workRe[from]);
+    const float* __restrict zIm = at (workIm[from]);
+    const float* __restrict wRe = at (separationTwiddles);
+    const float* __restrict wIm = wRe + half / 2 + 8;
 
     // With Z the half-length transform, the even samples' transform is (Z[k] + conj Z[-k]) / 2,
     // the odd samples' (Z[k] - conj Z[-k]) / 2i, and bin k of the whole frame is the first plus

@@ -2,6 +2,7 @@
 
 #include "VectorClones.h"
 
+#include <cstddef>
 #include <vector>
 
 // The magnitude spectrum of a real frame of 2^order samples, bins 0 .. 2^(order-1). The frame
@@ -9,7 +10,7 @@
 // imaginary) and the two halves are separated afterwards.
 //
 // The half-length transform is our own: a self-sorting (Stockham) radix-8 decimation in
-// frequency, so the half length is a power of eight, at least 64 (an order of 7, 10, 13 ...).
+// frequency, so the half length is a power of eight, at least 512 (an order of 10, 13 ...).
 // It keeps real and imaginary parts in separate arrays and works on eight samples at once in
 // explicit vectors. The first pass reads the frame itself (windowed, from its two pieces) and
 // writes its results transposed, so that every later pass reads and writes runs of eight
@@ -45,36 +46,40 @@ private:
     void windowedMagnitudesPlain (const float* window, const float* first, int firstLength, const float* second,
                                   float* magnitudes) const noexcept;
 
-    // The later passes, from the first pass's results in work[0]; returns which of the two
-    // pairs of arrays holds the transform.
+    // The passes after the first, from its results in the first pair of work arrays; returns
+    // which of the two pairs holds the half-length transform.
     SKIV_VECTOR_BODY int laterPasses() const noexcept;
 
-    // Bins 0 .. half of the frame from its half-length transform z.
+    // Bins 0 .. half of the frame from the half-length transform in work pair from.
     SKIV_VECTOR_BODY void separate (int from, float* magnitudes) const noexcept;
 
     int size, half;
 
+    // Every array of the transform lives in storage, each from a 64-byte boundary so that no
+    // load of eight samples straddles two cache lines, and is named by where it starts there.
+    // The offsets rather than pointers keep a copy of the object right.
+    mutable std::vector<float> storage;
+    float* at (size_t offset) const noexcept { return storage.data() + offset; }
+
     // The first pass's twiddle factors W^(r p) (W = e^(-2 pi i / half), r = 1..7), for each run of
     // eight butterflies p the seven factors' real parts and then their imaginary parts, in the
     // lane order the first pass reads its samples in.
-    std::vector<float> firstTwiddles;
+    size_t firstTwiddles = 0;
 
-    // A pass after the first, but for the last: sub-transforms of length n at a stride of s,
-    // with W^(r p) (W = e^(-2 pi i / n), r = 1..7) for each p < n / 8 as seven real and then seven
+    // A pass after the first: sub-transforms of length n at a stride of s, with
+    // W^(r p) (W = e^(-2 pi i / n), r = 1..7) for each p < n / 8 as seven real and then seven
     // imaginary parts.
     struct Radix8Pass
     {
         int n = 0, stride = 0;
-        std::vector<float> twiddles;
+        size_t twiddles = 0;
     };
     std::vector<Radix8Pass> middlePasses;
 
-    std::vector<float> twiddleRe, twiddleIm; // e^(-2 pi i k / size), 0 < k <= half / 2
+    // The separation's W^k (W = e^(-2 pi i / size)) for k < half / 2 + 8: their real parts, then
+    // their imaginary ones.
+    size_t separationTwiddles = 0;
 
     // The two pairs of arrays the passes work between.
-    struct SplitComplex
-    {
-        std::vector<float> re, im;
-    };
-    mutable SplitComplex work[2];
+    size_t workRe[2] {}, workIm[2] {};
 };
