@@ -27,7 +27,6 @@ float rootIm (long k, long n)
 // Eight floats, one sample in each lane. Both copies of the bodies work on these: the AVX2 one
 // in one register, the plain one in two.
 using Eight = float __attribute__ ((vector_size (8 * sizeof (float))));
-using Four = float __attribute__ ((vector_size (4 * sizeof (float))));
 
 [[gnu::always_inline]] inline Eight load (const float* samples) noexcept
 {
@@ -113,14 +112,9 @@ constexpr int firstLaneOrder[8] = { 0, 1, 4, 5, 2, 3, 6, 7 };
              __builtin_shufflevector (low, high, 1, 3, 9, 11, 5, 7, 13, 15) };
 }
 
-[[gnu::always_inline]] inline void storeFour (float* samples, Four v) noexcept
-{
-    std::memcpy (samples, &v, sizeof (Four));
-}
-
 // Writes lane l of v[r] to rows[8 firstLaneOrder[l] + r]: eight results of each of eight
 // butterflies, one butterfly in each lane, as the butterflies' runs of eight, transposed in
-// registers and written in halves.
+// registers.
 [[gnu::always_inline]] inline void storeTransposed (const Eight (&v)[8], float* rows) noexcept
 {
     const Eight t0 = __builtin_shufflevector (v[0], v[1], 0, 8, 1, 9, 4, 12, 5, 13);
@@ -143,12 +137,8 @@ constexpr int firstLaneOrder[8] = { 0, 1, 4, 5, 2, 3, 6, 7 };
                          __builtin_shufflevector (t5, t7, 2, 3, 10, 11, 6, 7, 14, 15) };
     for (int j = 0; j < 4; ++j)
     {
-        float* low = rows + 8 * firstLaneOrder[j];
-        float* high = rows + 8 * firstLaneOrder[j + 4];
-        storeFour (low, __builtin_shufflevector (u[j], u[j], 0, 1, 2, 3));
-        storeFour (low + 4, __builtin_shufflevector (w[j], w[j], 0, 1, 2, 3));
-        storeFour (high, __builtin_shufflevector (u[j], u[j], 4, 5, 6, 7));
-        storeFour (high + 4, __builtin_shufflevector (w[j], w[j], 4, 5, 6, 7));
+        store (rows + 8 * firstLaneOrder[j], __builtin_shufflevector (u[j], w[j], 0, 1, 2, 3, 8, 9, 10, 11));
+        store (rows + 8 * firstLaneOrder[j + 4], __builtin_shufflevector (u[j], w[j], 4, 5, 6, 7, 12, 13, 14, 15));
     }
 }
 
