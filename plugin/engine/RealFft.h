@@ -35,10 +35,14 @@ public:
 
 private:
     // Each of the two entry points has a body built into an AVX2 copy and a plain one (see
-    // VectorClones.h); the rest of the transform is part of those bodies.
+    // VectorClones.h); the rest of the transform is part of those bodies. The AVX2 copy is the
+    // wide one, which works on vectors of eight floats; the plain one works on pairs of vectors
+    // of four, as its registers hold four.
+    template <bool wide>
     SKIV_VECTOR_BODY void magnitudesBody (const float* frame, float* magnitudes) const noexcept;
     SKIV_VECTOR_AVX2 void magnitudesAvx2 (const float* frame, float* magnitudes) const noexcept;
     void magnitudesPlain (const float* frame, float* magnitudes) const noexcept;
+    template <bool wide>
     SKIV_VECTOR_BODY void windowedMagnitudesBody (const float* window, const float* first, int firstLength,
                                                   const float* second, float* magnitudes) const noexcept;
     SKIV_VECTOR_AVX2 void windowedMagnitudesAvx2 (const float* window, const float* first, int firstLength,
@@ -48,9 +52,11 @@ private:
 
     // The passes after the first, from its results in the first pair of work arrays; returns
     // which of the two pairs holds the half-length transform.
+    template <bool wide>
     SKIV_VECTOR_BODY int laterPasses() const noexcept;
 
     // Bins 0 .. half of the frame from the half-length transform in work pair from.
+    template <bool wide>
     SKIV_VECTOR_BODY void separate (int from, float* magnitudes) const noexcept;
 
     int size, half;
