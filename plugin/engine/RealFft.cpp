@@ -236,36 +236,50 @@ template <typename V>
 }
 
 // Where the first pass reads its samples: a frame as it is, or a window times a frame in two
-// pieces, sixteen samples from i on lying in one piece (firstLength is a multiple of sixteen).
+// pieces. Pairs p0 .. p0 + 7 of row a are pairs p0 + a n/8 of the frame (n the half length); a
+// row lies in one piece, the first piece's length being a multiple of a row's.
 template <typename V>
 struct FramePairs
 {
     const float* frame;
+    int rowLength; // in samples: 2 n/8
 
-    [[gnu::always_inline]] Complex<V> operator() (int j) const noexcept
+    [[gnu::always_inline]] Complex<V> operator() (int a, int p0) const noexcept
     {
-        return pairs (load<V> (frame + 2 * j), load<V> (frame + 2 * j + 8));
+        const float* samples = frame + a * rowLength + 2 * p0;
+        return pairs (load<V> (samples), load<V> (samples + 8));
     }
 };
 
 template <typename V>
 struct WindowedPairs
 {
-    const float *window, *first;
-    int firstLength;
-    const float* second;
+    const float* window;
+    int rowLength;
+    const float* rows[8];
 
-    [[gnu::always_inline]] Complex<V> operator() (int j) const noexcept
+    WindowedPairs (const float* windowToUse, const float* first, int firstLength, const float* second, int length) noexcept
+        : window (windowToUse),
+          rowLength (length)
     {
-        const int i = 2 * j;
-        const float* samples = i < firstLength ? first + i : second + (i - firstLength);
-        return pairs (load<V> (window + i) * load<V> (samples), load<V> (window + i + 8) * load<V> (samples + 8));
+        for (int a = 0; a < 8; ++a)
+        {
+            const int start = a * rowLength;
+            rows[a] = start < firstLength ? first + start : second + (start - firstLength);
+        }
+    }
+
+    [[gnu::always_inline]] Complex<V> operator() (int a, int p0) const noexcept
+    {
+        const float* factors = window + a * rowLength + 2 * p0;
+        const float* samples = rows[a] + 2 * p0;
+        return pairs (load<V> (factors) * load<V> (samples), load<V> (factors + 8) * load<V> (samples + 8));
     }
 };
 
 // The first pass, over sub-transforms of the whole half length n: butterfly p takes samples
 // p + a n/8 (a = 0..7) and writes its eight results side by side at 8p. It runs eight
-// butterflies at once, p0 .. p0 + 7, whose samples pairsAt (j) reads from j on (see pairs).
+// butterflies at once, p0 .. p0 + 7, whose samples pairsAt (a, p0) reads (see pairs).
 template <typename V, typename PairsAt>
 [[gnu::always_inline]] inline void firstPass (PairsAt pairsAt, const float* __restrict twiddles, float* __restrict yRe,
                                               float* __restrict yIm, int n) noexcept
@@ -275,7 +289,7 @@ template <typename V, typename PairsAt>
     {
         Complex<V> x[8], y[8];
         for (int a = 0; a < 8; ++a)
-            x[a] = pairsAt (p0 + a * eighth);
+            x[a] = pairsAt (a, p0);
         eightPoint (x, y);
         for (int r = 1; r < 8; ++r)
             y[r] = times (y[r], load<V> (twiddles + 8 * (r - 1)), load<V> (twiddles + 8 * (r - 1 + 7)));
@@ -432,7 +446,7 @@ void RealFft::magnitudes (const float* frame, float* out) const noexcept
 void RealFft::windowedMagnitudes (const float* window, const float* first, int firstLength, const float* second,
                                   float* out) const noexcept
 {
-    jassert (firstLength % 16 == 0);
+    jassert (firstLength % (size / 8) == 0);
     if (skiv::vector::avx2InUse())
         windowedMagnitudesAvx2 (window, first, firstLength, second, out);
     else
@@ -470,7 +484,7 @@ using VectorFor = std::conditional_t<wide, Eight, Halves>;
 template <bool wide>
 SKIV_VECTOR_BODY void RealFft::magnitudesBody (const float* frame, float* out) const noexcept
 {
-    firstPass<VectorFor<wide>> (FramePairs<VectorFor<wide>> { frame }, at (firstTwiddles), at (workRe[0]), at (workIm[0]), half);
+    firstPass<VectorFor<wide>> (FramePairs<VectorFor<wide>> { frame, size / 8 }, at (firstTwiddles), at (workRe[0]), at (workIm[0]), half);
     separate<wide> (laterPasses<wide>(), out);
 }
 
@@ -478,7 +492,7 @@ template <bool wide>
 SKIV_VECTOR_BODY void RealFft::windowedMagnitudesBody (const float* window, const float* first, int firstLength,
                                                       const float* second, float* out) const noexcept
 {
-    firstPass<VectorFor<wide>> (WindowedPairs<VectorFor<wide>> { window, first, firstLength, second }, at (firstTwiddles), at (workRe[0]), at (workIm[0]), half);
+    firstPass<VectorFor<wide>> (WindowedPairs<VectorFor<wide>> (window, first, firstLength, second, size / 8), at (firstTwiddles), at (workRe[0]), at (workIm[0]), half);
     separate<wide> (laterPasses<wide>(), out);
 }
 

@@ -29,7 +29,7 @@ public:
     void magnitudes (const float* frame, float* magnitudes) const noexcept;
 
     // The magnitudes of a frame whose sample i is window[i] times the i-th of the samples of
-    // first (firstLength of them, a multiple of 16) followed by those of second.
+    // first (firstLength of them, a multiple of getSize() / 8) followed by those of second.
     void windowedMagnitudes (const float* window, const float* first, int firstLength, const float* second,
                              float* magnitudes) const noexcept;
 
