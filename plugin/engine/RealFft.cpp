@@ -2,188 +2,352 @@
 
 #include "VectorClones.h"
 
+#include <juce_core/juce_core.h>
+
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <numbers>
+#include <type_traits>
 
 namespace
 {
-// e^(-2 pi i k step / n) for k < count, worked out in double.
-void twiddles (int count, int n, int step, std::vector<float>& re, std::vector<float>& im)
+constexpr size_t workGap = 16;
+
+// e^(-2 pi i k / n), worked out in double.
+float rootRe (long k, long n)
 {
-    re.resize ((size_t) count);
-    im.resize ((size_t) count);
-    for (int k = 0; k < count; ++k)
+    return (float) std::cos (-2.0 * std::numbers::pi * (double) k / (double) n);
+}
+
+float rootIm (long k, long n)
+{
+    return (float) std::sin (-2.0 * std::numbers::pi * (double) k / (double) n);
+}
+
+// Eight floats, one sample in each lane, in one of two forms: a vector of eight for the AVX2
+// copy of the bodies, which holds it in one register, and a pair of vectors of four for the
+// plain copy, whose registers hold four (the compiler would take a vector of eight through
+// memory there). Both have the same lanes and the same operations on each, so give the same bits;
+// the bodies are written once for either (V).
+using Eight = float __attribute__ ((vector_size (8 * sizeof (float))));
+using Four = float __attribute__ ((vector_size (4 * sizeof (float))));
+
+struct Halves
+{
+    Four low, high; // lanes 0..3 and 4..7
+};
+
+[[gnu::always_inline]] inline Halves operator+ (Halves a, Halves b) noexcept { return { a.low + b.low, a.high + b.high }; }
+[[gnu::always_inline]] inline Halves operator- (Halves a, Halves b) noexcept { return { a.low - b.low, a.high - b.high }; }
+[[gnu::always_inline]] inline Halves operator* (Halves a, Halves b) noexcept { return { a.low * b.low, a.high * b.high }; }
+[[gnu::always_inline]] inline Halves operator- (Halves a) noexcept { return { -a.low, -a.high }; }
+
+template <typename V>
+[[gnu::always_inline]] inline V load (const float* samples) noexcept
+{
+    V v;
+    if constexpr (std::is_same_v<V, Eight>)
+        std::memcpy (&v, samples, sizeof (Eight));
+    else
     {
-        const double phase = -2.0 * std::numbers::pi * (double) k * step / (double) n;
-        re[(size_t) k] = (float) std::cos (phase);
-        im[(size_t) k] = (float) std::sin (phase);
+        std::memcpy (&v.low, samples, sizeof (Four));
+        std::memcpy (&v.high, samples + 4, sizeof (Four));
+    }
+    return v;
+}
+
+[[gnu::always_inline]] inline void store (float* samples, Eight v) noexcept
+{
+    std::memcpy (samples, &v, sizeof (Eight));
+}
+
+[[gnu::always_inline]] inline void store (float* samples, Halves v) noexcept
+{
+    std::memcpy (samples, &v.low, sizeof (Four));
+    std::memcpy (samples + 4, &v.high, sizeof (Four));
+}
+
+template <typename V>
+[[gnu::always_inline]] inline V broadcast (float value) noexcept
+{
+    if constexpr (std::is_same_v<V, Eight>)
+        return Eight {} + value;
+    else
+        return { Four {} + value, Four {} + value };
+}
+
+// Lane by lane; the compiler takes the square roots as one vector instruction (no errno to set,
+// see CMakeLists.txt).
+template <typename Vector>
+[[gnu::always_inline]] inline Vector lanesSquareRoot (Vector v) noexcept
+{
+    Vector roots;
+    for (int lane = 0; lane < (int) (sizeof (Vector) / sizeof (float)); ++lane)
+        roots[lane] = std::sqrt (v[lane]);
+    return roots;
+}
+
+[[gnu::always_inline]] inline Eight squareRoot (Eight v) noexcept { return lanesSquareRoot (v); }
+[[gnu::always_inline]] inline Halves squareRoot (Halves v) noexcept { return { lanesSquareRoot (v.low), lanesSquareRoot (v.high) }; }
+
+// Lanes i0..i3 of the four made of a's and b's lanes 0..3 (b's numbered 4..7), and the same of
+// their lanes 4..7: a shuffle within each half.
+template <int i0, int i1, int i2, int i3>
+[[gnu::always_inline]] inline Eight withinHalves (Eight a, Eight b) noexcept
+{
+    return __builtin_shufflevector (a, b, i0 < 4 ? i0 : i0 + 4, i1 < 4 ? i1 : i1 + 4, i2 < 4 ? i2 : i2 + 4, i3 < 4 ? i3 : i3 + 4,
+                                    i0 < 4 ? i0 + 4 : i0 + 8, i1 < 4 ? i1 + 4 : i1 + 8, i2 < 4 ? i2 + 4 : i2 + 8,
+                                    i3 < 4 ? i3 + 4 : i3 + 8);
+}
+
+template <int i0, int i1, int i2, int i3>
+[[gnu::always_inline]] inline Halves withinHalves (Halves a, Halves b) noexcept
+{
+    return { __builtin_shufflevector (a.low, b.low, i0, i1, i2, i3), __builtin_shufflevector (a.high, b.high, i0, i1, i2, i3) };
+}
+
+// The low halves of a and b side by side, and their high halves.
+[[gnu::always_inline]] inline Eight lowHalves (Eight a, Eight b) noexcept
+{
+    return __builtin_shufflevector (a, b, 0, 1, 2, 3, 8, 9, 10, 11);
+}
+
+[[gnu::always_inline]] inline Halves lowHalves (Halves a, Halves b) noexcept { return { a.low, b.low }; }
+
+[[gnu::always_inline]] inline Eight highHalves (Eight a, Eight b) noexcept
+{
+    return __builtin_shufflevector (a, b, 4, 5, 6, 7, 12, 13, 14, 15);
+}
+
+[[gnu::always_inline]] inline Halves highHalves (Halves a, Halves b) noexcept { return { a.high, b.high }; }
+
+[[gnu::always_inline]] inline Eight reversed (Eight v) noexcept
+{
+    return __builtin_shufflevector (v, v, 7, 6, 5, 4, 3, 2, 1, 0);
+}
+
+[[gnu::always_inline]] inline Halves reversed (Halves v) noexcept
+{
+    return { __builtin_shufflevector (v.high, v.high, 3, 2, 1, 0), __builtin_shufflevector (v.low, v.low, 3, 2, 1, 0) };
+}
+
+template <typename V>
+struct Complex
+{
+    V re, im;
+};
+
+template <typename V>
+[[gnu::always_inline]] inline Complex<V> operator+ (Complex<V> a, Complex<V> b) noexcept
+{
+    return { a.re + b.re, a.im + b.im };
+}
+
+template <typename V>
+[[gnu::always_inline]] inline Complex<V> operator- (Complex<V> a, Complex<V> b) noexcept
+{
+    return { a.re - b.re, a.im - b.im };
+}
+
+// a - i b and a + i b.
+template <typename V>
+[[gnu::always_inline]] inline Complex<V> minusI (Complex<V> a, Complex<V> b) noexcept
+{
+    return { a.re + b.im, a.im - b.re };
+}
+
+template <typename V>
+[[gnu::always_inline]] inline Complex<V> plusI (Complex<V> a, Complex<V> b) noexcept
+{
+    return { a.re - b.im, a.im + b.re };
+}
+
+template <typename V>
+[[gnu::always_inline]] inline Complex<V> times (Complex<V> a, V wRe, V wIm) noexcept
+{
+    return { a.re * wRe - a.im * wIm, a.re * wIm + a.im * wRe };
+}
+
+// The eight-point transform of x[0..7], one in each lane: y[r] = sum of x[a] W8^(a r). Split into
+// the transforms of the sums and of the differences of samples four apart, the latter turned by
+// W8^j first, which for j = 1 and 3 costs two additions and two multiplications by 1/sqrt 2.
+template <typename V>
+[[gnu::always_inline]] inline void eightPoint (const Complex<V> (&x)[8], Complex<V> (&y)[8]) noexcept
+{
+    using C = Complex<V>;
+    const V rootHalf = broadcast<V> (0.70710678118654752f);
+    const C a0 = x[0] + x[4], a1 = x[1] + x[5], a2 = x[2] + x[6], a3 = x[3] + x[7];
+    const C b0 = x[0] - x[4], b1 = x[1] - x[5], b2 = x[2] - x[6], b3 = x[3] - x[7];
+
+    const C t0 = a0 + a2, t1 = a0 - a2, t2 = a1 + a3, t3 = a1 - a3;
+    y[0] = t0 + t2;
+    y[4] = t0 - t2;
+    y[2] = minusI (t1, t3);
+    y[6] = plusI (t1, t3);
+
+    // b1 W8 = (b1 (1 - i)) / sqrt 2, b3 W8^3 = (b3 (-1 - i)) / sqrt 2, and b2 W8^2 = -i b2.
+    const C c1 { (b1.re + b1.im) * rootHalf, (b1.im - b1.re) * rootHalf };
+    const C c3 { (b3.im - b3.re) * rootHalf, (b3.re + b3.im) * -rootHalf };
+    const C s0 = minusI (b0, b2), s1 = plusI (b0, b2), s2 = c1 + c3, s3 = c1 - c3;
+    y[1] = s0 + s2;
+    y[5] = s0 - s2;
+    y[3] = minusI (s1, s3);
+    y[7] = plusI (s1, s3);
+}
+
+// Sixteen frame samples as eight complex ones, the first of each pair real, the second
+// imaginary; in the lane order 0, 1, 4, 5, 2, 3, 6, 7, which takes one shuffle within each half
+// of a register rather than one across them. The first pass reads all its samples this way and
+// puts each lane's results where they belong when it writes them.
+constexpr int firstLaneOrder[8] = { 0, 1, 4, 5, 2, 3, 6, 7 };
+
+template <typename V>
+[[gnu::always_inline]] inline Complex<V> pairs (V low, V high) noexcept
+{
+    return { withinHalves<0, 2, 4, 6> (low, high), withinHalves<1, 3, 5, 7> (low, high) };
+}
+
+// Writes lane l of v[r] to rows[8 firstLaneOrder[l] + r]: eight results of each of eight
+// butterflies, one butterfly in each lane, as the butterflies' runs of eight, transposed in
+// registers.
+template <typename V>
+[[gnu::always_inline]] inline void storeTransposed (const V (&v)[8], float* rows) noexcept
+{
+    const V t0 = withinHalves<0, 4, 1, 5> (v[0], v[1]);
+    const V t1 = withinHalves<2, 6, 3, 7> (v[0], v[1]);
+    const V t2 = withinHalves<0, 4, 1, 5> (v[2], v[3]);
+    const V t3 = withinHalves<2, 6, 3, 7> (v[2], v[3]);
+    const V t4 = withinHalves<0, 4, 1, 5> (v[4], v[5]);
+    const V t5 = withinHalves<2, 6, 3, 7> (v[4], v[5]);
+    const V t6 = withinHalves<0, 4, 1, 5> (v[6], v[7]);
+    const V t7 = withinHalves<2, 6, 3, 7> (v[6], v[7]);
+
+    // u[j]: results 0..3 of lanes j and j + 4 (low and high half), w[j] results 4..7.
+    const V u[4] = { withinHalves<0, 1, 4, 5> (t0, t2), withinHalves<2, 3, 6, 7> (t0, t2),
+                         withinHalves<0, 1, 4, 5> (t1, t3), withinHalves<2, 3, 6, 7> (t1, t3) };
+    const V w[4] = { withinHalves<0, 1, 4, 5> (t4, t6), withinHalves<2, 3, 6, 7> (t4, t6),
+                         withinHalves<0, 1, 4, 5> (t5, t7), withinHalves<2, 3, 6, 7> (t5, t7) };
+    for (int j = 0; j < 4; ++j)
+    {
+        store (rows + 8 * firstLaneOrder[j], lowHalves (u[j], w[j]));
+        store (rows + 8 * firstLaneOrder[j + 4], highHalves (u[j], w[j]));
     }
 }
 
-// The passes are written as functions of separate, non-overlapping arrays, so that the compiler
-// knows it may run them on several samples at once; they are inlined where they are called.
-
-// One radix-4 butterfly of the inputs a, b, c, d: a + b + c + d, and (a - c) - i (b - d),
-// (a + c) - (b + d) and (a - c) + i (b - d) times W^p, W^2p and W^3p; of floats, or of vectors
-// of them, one butterfly per lane.
-template <typename Value>
-struct ButterflyOf
+// Where the first pass reads its samples: a frame as it is, or a window times a frame in two
+// pieces. Pairs p0 .. p0 + 7 of row a are pairs p0 + a n/8 of the frame (n the half length); a
+// row lies in one piece, the first piece's length being a multiple of a row's.
+template <typename V>
+struct FramePairs
 {
-    Value re[4], im[4];
+    const float* frame;
+    int rowLength; // in samples: 2 n/8
 
-    [[gnu::always_inline]] ButterflyOf (Value aRe, Value aIm, Value bRe, Value bIm, Value cRe, Value cIm, Value dRe, Value dIm,
-                                         Value w1Re, Value w1Im, Value w2Re, Value w2Im, Value w3Re, Value w3Im) noexcept
+    [[gnu::always_inline]] Complex<V> operator() (int a, int p0) const noexcept
     {
-        const Value sumAcRe = aRe + cRe, sumAcIm = aIm + cIm;
-        const Value diffAcRe = aRe - cRe, diffAcIm = aIm - cIm;
-        const Value sumBdRe = bRe + dRe, sumBdIm = bIm + dIm;
-        const Value iDiffBdRe = dIm - bIm, iDiffBdIm = bRe - dRe; // i (b - d)
-        const Value y1Re = diffAcRe - iDiffBdRe, y1Im = diffAcIm - iDiffBdIm;
-        const Value y2Re = sumAcRe - sumBdRe, y2Im = sumAcIm - sumBdIm;
-        const Value y3Re = diffAcRe + iDiffBdRe, y3Im = diffAcIm + iDiffBdIm;
-        re[0] = sumAcRe + sumBdRe;
-        im[0] = sumAcIm + sumBdIm;
-        re[1] = y1Re * w1Re - y1Im * w1Im;
-        im[1] = y1Re * w1Im + y1Im * w1Re;
-        re[2] = y2Re * w2Re - y2Im * w2Im;
-        im[2] = y2Re * w2Im + y2Im * w2Re;
-        re[3] = y3Re * w3Re - y3Im * w3Im;
-        im[3] = y3Re * w3Im + y3Im * w3Re;
+        const float* samples = frame + a * rowLength + 2 * p0;
+        return pairs (load<V> (samples), load<V> (samples + 8));
     }
 };
-using Butterfly = ButterflyOf<float>;
 
-// The first pass (stride 1): butterfly p takes samples p, p + n/4, p + n/2 and p + 3n/4 and
-// writes its four results side by side at 4p.
-[[gnu::always_inline]] inline void firstRadix4Pass (const float* __restrict xRe, const float* __restrict xIm,
-                                                    float* __restrict yRe, float* __restrict yIm,
-                                                    const float* __restrict w1Re, const float* __restrict w1Im,
-                                                    const float* __restrict w2Re, const float* __restrict w2Im,
-                                                    const float* __restrict w3Re, const float* __restrict w3Im, int n) noexcept
+template <typename V>
+struct WindowedPairs
 {
-    const int quarter = n / 4;
-    for (int p = 0; p < quarter; ++p)
+    const float* window;
+    int rowLength;
+    const float* rows[8];
+
+    WindowedPairs (const float* windowToUse, const float* first, int firstLength, const float* second, int length) noexcept
+        : window (windowToUse),
+          rowLength (length)
     {
-        const Butterfly y (xRe[p], xIm[p], xRe[p + quarter], xIm[p + quarter], xRe[p + 2 * quarter], xIm[p + 2 * quarter],
-                           xRe[p + 3 * quarter], xIm[p + 3 * quarter], w1Re[p], w1Im[p], w2Re[p], w2Im[p], w3Re[p], w3Im[p]);
-        for (int r = 0; r < 4; ++r)
+        for (int a = 0; a < 8; ++a)
         {
-            yRe[4 * p + r] = y.re[r];
-            yIm[4 * p + r] = y.im[r];
+            const int start = a * rowLength;
+            rows[a] = start < firstLength ? first + start : second + (start - firstLength);
+        }
+    }
+
+    [[gnu::always_inline]] Complex<V> operator() (int a, int p0) const noexcept
+    {
+        const float* factors = window + a * rowLength + 2 * p0;
+        const float* samples = rows[a] + 2 * p0;
+        return pairs (load<V> (factors) * load<V> (samples), load<V> (factors + 8) * load<V> (samples + 8));
+    }
+};
+
+// The first pass, over sub-transforms of the whole half length n: butterfly p takes samples
+// p + a n/8 (a = 0..7) and writes its eight results side by side at 8p. It runs eight
+// butterflies at once, p0 .. p0 + 7, whose samples pairsAt (a, p0) reads (see pairs).
+template <typename V, typename PairsAt>
+[[gnu::always_inline]] inline void firstPass (PairsAt pairsAt, const float* __restrict twiddles, float* __restrict yRe,
+                                              float* __restrict yIm, int n) noexcept
+{
+    const int eighth = n / 8;
+    for (int p0 = 0; p0 < eighth; p0 += 8, twiddles += 7 * 2 * 8)
+    {
+        Complex<V> x[8], y[8];
+        for (int a = 0; a < 8; ++a)
+            x[a] = pairsAt (a, p0);
+        eightPoint (x, y);
+        for (int r = 1; r < 8; ++r)
+            y[r] = times (y[r], load<V> (twiddles + 8 * (r - 1)), load<V> (twiddles + 8 * (r - 1 + 7)));
+
+        V re[8], im[8];
+        for (int r = 0; r < 8; ++r)
+        {
+            re[r] = y[r].re;
+            im[r] = y[r].im;
+        }
+        storeTransposed (re, yRe + 8 * p0);
+        storeTransposed (im, yIm + 8 * p0);
+    }
+}
+
+// A later pass: sub-transforms of length n spread at stride s (at least 8). Butterfly (p, q)
+// takes the samples q + s p + a s n/8 and writes its results at q + s (8p + r); the s butterflies
+// of one p share their twiddle factors w (none for p = 0, whose factors are all 1: the whole of
+// the last pass, of length 8), and eight neighbouring q run at once.
+template <typename V, bool twiddled>
+[[gnu::always_inline]] inline void laterRuns (const float* __restrict xRe, const float* __restrict xIm, float* __restrict yRe,
+                                              float* __restrict yIm, const float* __restrict w, int n, int s, int p) noexcept
+{
+    V wRe[8] {}, wIm[8] {};
+    if constexpr (twiddled)
+        for (int r = 1; r < 8; ++r)
+        {
+            wRe[r] = broadcast<V> (w[r - 1]);
+            wIm[r] = broadcast<V> (w[7 + r - 1]);
+        }
+    const int step = s * n / 8;
+    for (int q = 0; q < s; q += 8)
+    {
+        const int in = q + s * p;
+        Complex<V> x[8], y[8];
+        for (int a = 0; a < 8; ++a)
+            x[a] = { load<V> (xRe + in + a * step), load<V> (xIm + in + a * step) };
+        eightPoint (x, y);
+        if constexpr (twiddled)
+            for (int r = 1; r < 8; ++r)
+                y[r] = times (y[r], wRe[r], wIm[r]);
+
+        const int out = q + 8 * s * p;
+        for (int r = 0; r < 8; ++r)
+        {
+            store (yRe + out + r * s, y[r].re);
+            store (yIm + out + r * s, y[r].im);
         }
     }
 }
 
-// s butterflies that share their twiddle factors: the inputs a, b, c, d and the outputs 0..3
-// each a run of s neighbouring samples.
-[[gnu::always_inline]] inline void radix4Run (const float* __restrict aRe, const float* __restrict aIm,
-                                              const float* __restrict bRe, const float* __restrict bIm,
-                                              const float* __restrict cRe, const float* __restrict cIm,
-                                              const float* __restrict dRe, const float* __restrict dIm,
-                                              float* __restrict y0Re, float* __restrict y0Im, float* __restrict y1Re,
-                                              float* __restrict y1Im, float* __restrict y2Re, float* __restrict y2Im,
-                                              float* __restrict y3Re, float* __restrict y3Im, const float (&w)[6], int s) noexcept
+template <typename V>
+[[gnu::always_inline]] inline void laterPass (const float* __restrict xRe, const float* __restrict xIm, float* __restrict yRe,
+                                              float* __restrict yIm, const float* __restrict twiddles, int n, int s) noexcept
 {
-    for (int q = 0; q < s; ++q)
-    {
-        const Butterfly y (aRe[q], aIm[q], bRe[q], bIm[q], cRe[q], cIm[q], dRe[q], dIm[q], w[0], w[1], w[2], w[3], w[4], w[5]);
-        y0Re[q] = y.re[0];
-        y0Im[q] = y.im[0];
-        y1Re[q] = y.re[1];
-        y1Im[q] = y.im[1];
-        y2Re[q] = y.re[2];
-        y2Im[q] = y.im[2];
-        y3Re[q] = y.re[3];
-        y3Im[q] = y.im[3];
-    }
-}
-
-// A later pass: sub-transforms of length n spread at stride s. Butterfly (p, q) takes the
-// samples q + s p + k s n/4 and writes its results at q + s (4p + r); the s butterflies of one p
-// share their twiddle factors.
-[[gnu::always_inline]] inline void radix4Pass (const float* xRe, const float* xIm, float* yRe, float* yIm,
-                                               const float* w1Re, const float* w1Im, const float* w2Re, const float* w2Im,
-                                               const float* w3Re, const float* w3Im, int n, int s) noexcept
-{
-    const int quarter = n / 4;
-    const int step = s * quarter;
-    for (int p = 0; p < quarter; ++p)
-    {
-        const float* aRe = xRe + s * p;
-        const float* aIm = xIm + s * p;
-        float* outRe = yRe + 4 * s * p;
-        float* outIm = yIm + 4 * s * p;
-        const float w[6] = { w1Re[p], w1Im[p], w2Re[p], w2Im[p], w3Re[p], w3Im[p] };
-        radix4Run (aRe, aIm, aRe + step, aIm + step, aRe + 2 * step, aIm + 2 * step, aRe + 3 * step, aIm + 3 * step,
-                   outRe, outIm, outRe + s, outIm + s, outRe + 2 * s, outIm + 2 * s, outRe + 3 * s, outIm + 3 * s, w, s);
-    }
-}
-
-// A pass of stride 4 has runs of only four butterflies that share their twiddle factors. It goes
-// eight samples at a time instead, two runs, with twiddle factors given for every sample
-// (w[k][s p + q] = W^((k + 1) p)); each vector of results is written as the two runs it holds.
-using Eight = float __attribute__ ((vector_size (8 * sizeof (float))));
-
-[[gnu::always_inline]] inline void load (Eight& v, const float* samples) noexcept
-{
-    std::memcpy (&v, samples, sizeof (Eight));
-}
-
-// The lanes 0..3 of first and then of second, and the lanes 4..7 of first and then of second.
-[[gnu::always_inline]] inline void storeRuns (const Eight& first, const Eight& second, float* lowRuns, float* highRuns) noexcept
-{
-    const Eight lows = __builtin_shufflevector (first, second, 0, 1, 2, 3, 8, 9, 10, 11);
-    const Eight highs = __builtin_shufflevector (first, second, 4, 5, 6, 7, 12, 13, 14, 15);
-    std::memcpy (lowRuns, &lows, sizeof (Eight));
-    std::memcpy (highRuns, &highs, sizeof (Eight));
-}
-
-[[gnu::always_inline]] inline void radix4PassOfStride4 (const float* __restrict xRe, const float* __restrict xIm,
-                                                        float* __restrict yRe, float* __restrict yIm,
-                                                        const float* const (&w)[6], int n) noexcept
-{
-    const int step = n; // s n / 4 with s = 4
-    for (int j = 0; j < step; j += 8)
-    {
-        Eight aRe, aIm, bRe, bIm, cRe, cIm, dRe, dIm, w1Re, w1Im, w2Re, w2Im, w3Re, w3Im;
-        load (aRe, xRe + j);
-        load (aIm, xIm + j);
-        load (bRe, xRe + j + step);
-        load (bIm, xIm + j + step);
-        load (cRe, xRe + j + 2 * step);
-        load (cIm, xIm + j + 2 * step);
-        load (dRe, xRe + j + 3 * step);
-        load (dIm, xIm + j + 3 * step);
-        load (w1Re, w[0] + j);
-        load (w1Im, w[1] + j);
-        load (w2Re, w[2] + j);
-        load (w2Im, w[3] + j);
-        load (w3Re, w[4] + j);
-        load (w3Im, w[5] + j);
-        const ButterflyOf<Eight> y (aRe, aIm, bRe, bIm, cRe, cIm, dRe, dIm, w1Re, w1Im, w2Re, w2Im, w3Re, w3Im);
-
-        // Sample (p, q) = (j / 4 + e / 4, e % 4) of output r goes to q + 4 (4 p + r): the first
-        // four lanes of the outputs side by side from 4 j on, the last four from 4 j + 16.
-        storeRuns (y.re[0], y.re[1], yRe + 4 * j, yRe + 4 * j + 16);
-        storeRuns (y.re[2], y.re[3], yRe + 4 * j + 8, yRe + 4 * j + 24);
-        storeRuns (y.im[0], y.im[1], yIm + 4 * j, yIm + 4 * j + 16);
-        storeRuns (y.im[2], y.im[3], yIm + 4 * j + 8, yIm + 4 * j + 24);
-    }
-}
-
-// The last pass of an odd power of two: (a, b) -> (a + b, a - b) for samples half a length apart.
-[[gnu::always_inline]] inline void lastRadix2Pass (const float* __restrict xRe, const float* __restrict xIm,
-                                                   float* __restrict yRe, float* __restrict yIm, int n) noexcept
-{
-    const int h = n / 2;
-    for (int q = 0; q < h; ++q)
-    {
-        yRe[q] = xRe[q] + xRe[q + h];
-        yIm[q] = xIm[q] + xIm[q + h];
-        yRe[q + h] = xRe[q] - xRe[q + h];
-        yIm[q + h] = xIm[q] - xIm[q + h];
-    }
+    laterRuns<V, false> (xRe, xIm, yRe, yIm, twiddles, n, s, 0);
+    for (int p = 1; p < n / 8; ++p)
+        laterRuns<V, true> (xRe, xIm, yRe, yIm, twiddles + 14 * p, n, s, p);
 }
 } // namespace
 
@@ -191,91 +355,85 @@ RealFft::RealFft (int order)
     : size (1 << order),
       half (size / 2)
 {
-    for (auto& samples : work)
-    {
-        samples.re.resize ((size_t) half);
-        samples.im.resize ((size_t) half);
-    }
+    // The half length a power of eight, at least 512: order 3 m + 1 for m >= 3.
+    jassert (order >= 10 && (order - 1) % 3 == 0);
 
-    int n = half, stride = 1;
-    for (; n >= 4; n /= 4, stride *= 4)
+    // The arrays in the order they are laid out, each rounded up to whole cache lines.
+    std::vector<std::vector<float>> arrays;
+    const auto add = [&arrays] (std::vector<float> values)
     {
-        Radix4Pass radix4;
-        radix4.n = n;
-        radix4.stride = stride;
-        twiddles (n / 4, n, 1, radix4.w1Re, radix4.w1Im);
-        twiddles (n / 4, n, 2, radix4.w2Re, radix4.w2Im);
-        twiddles (n / 4, n, 3, radix4.w3Re, radix4.w3Im);
-        if (stride == 4 && n >= 8)
+        arrays.push_back (std::move (values));
+        return arrays.size() - 1;
+    };
+
+    std::vector<float> factors;
+    for (int p0 = 0; p0 < half / 8; p0 += 8)
+        for (const bool imaginary : { false, true })
+            for (int r = 1; r < 8; ++r)
+                for (int lane = 0; lane < 8; ++lane)
+                {
+                    const long k = (long) r * (p0 + firstLaneOrder[lane]);
+                    factors.push_back (imaginary ? rootIm (k, half) : rootRe (k, half));
+                }
+    const size_t firstArray = add (std::move (factors));
+
+    std::vector<size_t> passArrays;
+    for (int n = half / 8, stride = 8; n >= 8; n /= 8, stride *= 8)
+    {
+        Radix8Pass pass;
+        pass.n = n;
+        pass.stride = stride;
+        factors.clear();
+        for (int p = 0; p < n / 8; ++p)
         {
-            // One twiddle factor for every sample of the pass (see radix4PassOfStride4).
-            for (auto* factors : { &radix4.w1Re, &radix4.w1Im, &radix4.w2Re, &radix4.w2Im, &radix4.w3Re, &radix4.w3Im })
-            {
-                std::vector<float> perSample ((size_t) n);
-                for (int j = 0; j < n; ++j)
-                    perSample[(size_t) j] = (*factors)[(size_t) (j / 4)];
-                *factors = std::move (perSample);
-            }
+            for (int r = 1; r < 8; ++r)
+                factors.push_back (rootRe ((long) r * p, n));
+            for (int r = 1; r < 8; ++r)
+                factors.push_back (rootIm ((long) r * p, n));
         }
-        passes.push_back (std::move (radix4));
+        passArrays.push_back (add (factors));
+        middlePasses.push_back (pass);
     }
-    endsWithRadix2 = n == 2;
 
-    twiddles (half, size, 1, twiddleRe, twiddleIm);
-}
+    factors.clear();
+    for (const bool imaginary : { false, true })
+        for (int k = 0; k < half / 2 + 8; ++k)
+            factors.push_back (imaginary ? rootIm (k, size) : rootRe (k, size));
+    const size_t separationArray = add (factors);
 
-SKIV_VECTOR_BODY int RealFft::transformHalf() const noexcept
-{
-    int from = 0;
-    for (const auto& radix4 : passes)
-    {
-        const auto& x = work[from];
-        auto& y = work[1 - from];
-        if (radix4.stride == 1)
-            firstRadix4Pass (x.re.data(), x.im.data(), y.re.data(), y.im.data(), radix4.w1Re.data(), radix4.w1Im.data(),
-                             radix4.w2Re.data(), radix4.w2Im.data(), radix4.w3Re.data(), radix4.w3Im.data(), radix4.n);
-        else if (radix4.stride == 4 && radix4.n >= 8)
-        {
-            const float* w[6] = { radix4.w1Re.data(), radix4.w1Im.data(), radix4.w2Re.data(),
-                                  radix4.w2Im.data(), radix4.w3Re.data(), radix4.w3Im.data() };
-            radix4PassOfStride4 (x.re.data(), x.im.data(), y.re.data(), y.im.data(), w, radix4.n);
-        }
-        else
-            radix4Pass (x.re.data(), x.im.data(), y.re.data(), y.im.data(), radix4.w1Re.data(), radix4.w1Im.data(),
-                        radix4.w2Re.data(), radix4.w2Im.data(), radix4.w3Re.data(), radix4.w3Im.data(), radix4.n, radix4.stride);
-        from = 1 - from;
-    }
-    if (endsWithRadix2)
-    {
-        lastRadix2Pass (work[from].re.data(), work[from].im.data(), work[1 - from].re.data(), work[1 - from].im.data(), half);
-        from = 1 - from;
-    }
-    return from;
-}
+    // The work arrays a cache line apart beyond their length, so that a pass's loads and the
+    // stores just before them fall on different offsets within a page (a processor may take a
+    // load for one of a store to the same offset in another page, and hold it up).
+    size_t workArrays[4];
+    for (auto& array : workArrays)
+        array = add (std::vector<float> ((size_t) half + workGap, 0.0f));
 
-namespace
-{
-// Sample pairs, each as one complex sample: the first of a pair real, the second imaginary.
-[[gnu::always_inline]] inline void readPairs (const float* __restrict samples, float* __restrict re, float* __restrict im,
-                                              int numPairs) noexcept
-{
-    for (int n = 0; n < numPairs; ++n)
+    constexpr size_t line = 64 / sizeof (float);
+    std::vector<size_t> offsets;
+    size_t total = line; // room to move the start to a cache line
+    for (const auto& array : arrays)
     {
-        re[n] = samples[2 * n];
-        im[n] = samples[2 * n + 1];
+        offsets.push_back (total);
+        total += (array.size() + line - 1) / line * line;
     }
-}
+    storage.assign (total, 0.0f);
+    const auto misalignment = (reinterpret_cast<std::uintptr_t> (storage.data()) / sizeof (float)) % line;
+    const size_t shift = misalignment == 0 ? 0 : line - misalignment;
+    for (size_t i = 0; i < arrays.size(); ++i)
+    {
+        offsets[i] += shift - line;
+        std::copy (arrays[i].begin(), arrays[i].end(), storage.begin() + (std::ptrdiff_t) offsets[i]);
+    }
 
-[[gnu::always_inline]] inline void readWindowedPairs (const float* __restrict window, const float* __restrict samples,
-                                                      float* __restrict re, float* __restrict im, int numPairs) noexcept
-{
-    for (int n = 0; n < numPairs; ++n)
-    {
-        re[n] = window[2 * n] * samples[2 * n];
-        im[n] = window[2 * n + 1] * samples[2 * n + 1];
-    }
+    firstTwiddles = offsets[firstArray];
+    for (size_t i = 0; i < middlePasses.size(); ++i)
+        middlePasses[i].twiddles = offsets[passArrays[i]];
+    separationTwiddles = offsets[separationArray];
+    workRe[0] = offsets[workArrays[0]];
+    workIm[0] = offsets[workArrays[1]];
+    workRe[1] = offsets[workArrays[2]];
+    workIm[1] = offsets[workArrays[3]];
 }
-} // namespace
 
 void RealFft::magnitudes (const float* frame, float* out) const noexcept
 {
@@ -288,6 +446,7 @@ void RealFft::magnitudes (const float* frame, float* out) const noexcept
 void RealFft::windowedMagnitudes (const float* window, const float* first, int firstLength, const float* second,
                                   float* out) const noexcept
 {
+    jassert (firstLength % (size / 8) == 0);
     if (skiv::vector::avx2InUse())
         windowedMagnitudesAvx2 (window, first, firstLength, second, out);
     else
@@ -296,63 +455,90 @@ void RealFft::windowedMagnitudes (const float* window, const float* first, int f
 
 SKIV_VECTOR_AVX2 void RealFft::magnitudesAvx2 (const float* frame, float* out) const noexcept
 {
-    magnitudesBody (frame, out);
+    magnitudesBody<true> (frame, out);
 }
 
 void RealFft::magnitudesPlain (const float* frame, float* out) const noexcept
 {
-    magnitudesBody (frame, out);
+    magnitudesBody<false> (frame, out);
 }
 
 SKIV_VECTOR_AVX2 void RealFft::windowedMagnitudesAvx2 (const float* window, const float* first, int firstLength,
                                                       const float* second, float* out) const noexcept
 {
-    windowedMagnitudesBody (window, first, firstLength, second, out);
+    windowedMagnitudesBody<true> (window, first, firstLength, second, out);
 }
 
 void RealFft::windowedMagnitudesPlain (const float* window, const float* first, int firstLength, const float* second,
                                        float* out) const noexcept
 {
-    windowedMagnitudesBody (window, first, firstLength, second, out);
+    windowedMagnitudesBody<false> (window, first, firstLength, second, out);
 }
 
+namespace
+{
+template <bool wide>
+using VectorFor = std::conditional_t<wide, Eight, Halves>;
+} // namespace
+
+template <bool wide>
 SKIV_VECTOR_BODY void RealFft::magnitudesBody (const float* frame, float* out) const noexcept
 {
-    readPairs (frame, work[0].re.data(), work[0].im.data(), half);
-    magnitudesOfWork (out);
+    firstPass<VectorFor<wide>> (FramePairs<VectorFor<wide>> { frame, size / 8 }, at (firstTwiddles), at (workRe[0]), at (workIm[0]), half);
+    separate<wide> (laterPasses<wide>(), out);
 }
 
+template <bool wide>
 SKIV_VECTOR_BODY void RealFft::windowedMagnitudesBody (const float* window, const float* first, int firstLength,
                                                       const float* second, float* out) const noexcept
 {
-    const int firstPairs = firstLength / 2;
-    readWindowedPairs (window, first, work[0].re.data(), work[0].im.data(), firstPairs);
-    readWindowedPairs (window + firstLength, second, work[0].re.data() + firstPairs, work[0].im.data() + firstPairs,
-                       half - firstPairs);
-    magnitudesOfWork (out);
+    firstPass<VectorFor<wide>> (WindowedPairs<VectorFor<wide>> (window, first, firstLength, second, size / 8), at (firstTwiddles), at (workRe[0]), at (workIm[0]), half);
+    separate<wide> (laterPasses<wide>(), out);
 }
 
-SKIV_VECTOR_BODY void RealFft::magnitudesOfWork (float* out) const noexcept
+template <bool wide>
+SKIV_VECTOR_BODY int RealFft::laterPasses() const noexcept
 {
-    const auto& z = work[transformHalf()];
-    const float* __restrict zRe = z.re.data();
-    const float* __restrict zIm = z.im.data();
+    int from = 0;
+    for (const auto& pass : middlePasses)
+    {
+        laterPass<VectorFor<wide>> (at (workRe[from]), at (workIm[from]), at (workRe[1 - from]), at (workIm[1 - from]), at (pass.twiddles),
+                   pass.n, pass.stride);
+        from = 1 - from;
+    }
+    return from;
+}
+
+template <bool wide>
+SKIV_VECTOR_BODY void RealFft::separate (int from, float* __restrict out) const noexcept
+{
+    const float* __restrict zRe = at (workRe[from]);
+    const float* __restrict zIm = at (workIm[from]);
+    const float* __restrict wRe = at (separationTwiddles);
+    const float* __restrict wIm = wRe + half / 2 + 8;
 
     // With Z the half-length transform, the even samples' transform is (Z[k] + conj Z[-k]) / 2,
     // the odd samples' (Z[k] - conj Z[-k]) / 2i, and bin k of the whole frame is the first plus
-    // the twiddled second; written out in real arithmetic. Z[-k] is Z[half - k].
+    // the second times W^k (W = e^(-2 pi i / size)); Z[-k] is Z[half - k]. Bin half - k has the
+    // same sums and differences of Z[k] and Z[half - k], and W^(half - k) = -conj W^k, so the
+    // two bins are worked out together, eight pairs at a time: k from 1 up to half / 2 (that bin
+    // is its own mirror, and written twice) and half - k from half - 1 down. The halves are left
+    // to the magnitudes, where they are exact.
     out[0] = std::abs (zRe[0] + zIm[0]);
     out[half] = std::abs (zRe[0] - zIm[0]);
-    const float* __restrict mirroredRe = zRe + half;
-    const float* __restrict mirroredIm = zIm + half;
-    const float* __restrict wRe = twiddleRe.data();
-    const float* __restrict wIm = twiddleIm.data();
-    for (int k = 1; k < half; ++k)
+    using V = VectorFor<wide>;
+    const V oneHalf = broadcast<V> (0.5f);
+    for (int k = 1; k <= half / 2; k += 8)
     {
-        const float evenRe = 0.5f * (zRe[k] + mirroredRe[-k]), evenIm = 0.5f * (zIm[k] - mirroredIm[-k]);
-        const float oddRe = 0.5f * (zIm[k] + mirroredIm[-k]), oddIm = -0.5f * (zRe[k] - mirroredRe[-k]);
-        const float binRe = evenRe + wRe[k] * oddRe - wIm[k] * oddIm;
-        const float binIm = evenIm + wRe[k] * oddIm + wIm[k] * oddRe;
-        out[k] = std::sqrt (binRe * binRe + binIm * binIm);
+        const int mirror = half - k - 7;
+        const V aRe = load<V> (zRe + k), aIm = load<V> (zIm + k);
+        const V bRe = reversed (load<V> (zRe + mirror)), bIm = reversed (load<V> (zIm + mirror));
+        const V sumRe = aRe + bRe, diffRe = aRe - bRe, sumIm = aIm + bIm, diffIm = aIm - bIm;
+        const V twRe = load<V> (wRe + k), twIm = load<V> (wIm + k);
+        const V p = twRe * sumIm + twIm * diffRe, q = twIm * sumIm - twRe * diffRe;
+        const V binRe = sumRe + p, binIm = diffIm + q;
+        const V mirrorRe = sumRe - p, mirrorIm = q - diffIm;
+        store (out + k, squareRoot (binRe * binRe + binIm * binIm) * oneHalf);
+        store (out + mirror, reversed (squareRoot (mirrorRe * mirrorRe + mirrorIm * mirrorIm) * oneHalf));
     }
 }

@@ -295,6 +295,32 @@ TEST (TriggerDetection, HalfLengthSpectrumMatchesTheFullTransform)
     }
 }
 
+TEST (TriggerDetection, WindowedSpectrumOfTwoPiecesIsThatOfTheWholeFrame)
+{
+    // The detector hands its ring over in two pieces, split at the write position; the
+    // spectrum is the same to the bit as that of the windowed frame in one piece.
+    RealFft spectrum (FluxOnsetDetector::fftOrder);
+    const int size = spectrum.getSize();
+    juce::Random random (5);
+    std::vector<float> ring ((size_t) size), window ((size_t) size), frame ((size_t) size);
+    for (int i = 0; i < size; ++i)
+    {
+        ring[(size_t) i] = random.nextFloat() - 0.5f;
+        window[(size_t) i] = random.nextFloat();
+    }
+
+    for (const int writePos : { 0, 256, 512, 768 })
+    {
+        for (int i = 0; i < size; ++i)
+            frame[(size_t) i] = window[(size_t) i] * ring[(size_t) ((writePos + i) % size)];
+        std::vector<float> whole ((size_t) size / 2 + 1), pieces ((size_t) size / 2 + 1);
+        spectrum.magnitudes (frame.data(), whole.data());
+        spectrum.windowedMagnitudes (window.data(), ring.data() + writePos, size - writePos, ring.data(), pieces.data());
+        for (int k = 0; k <= size / 2; ++k)
+            ASSERT_EQ (pieces[(size_t) k], whole[(size_t) k]) << "write position " << writePos << ", bin " << k;
+    }
+}
+
 TEST (TriggerDetection, BandPassSectionsMatchJuceFiltersToTheBit)
 {
     // The detector's own state-variable sections give what JUCE's filter gives, sample for
