@@ -93,7 +93,7 @@ struct CurveRun
     }
 
     SKIV_VECTOR_AVX2 void computeGainTargetsAvx2() noexcept { computeGainTargetsBody(); }
-    void computeGainTargetsPlain() noexcept { computeGainTargetsBody(); }
+    SKIV_VECTOR_PLAIN void computeGainTargetsPlain() noexcept { computeGainTargetsBody(); }
 
     SKIV_VECTOR_BODY void computeGainTargetsBody() noexcept
     {

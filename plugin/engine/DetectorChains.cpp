@@ -240,7 +240,7 @@ SKIV_VECTOR_AVX2 void runLanesAvx2 (DetectorChain* chains, int count, int numSam
     runLanesBody (chains, count, numSamples);
 }
 
-void runLanesPlain (DetectorChain* chains, int count, int numSamples) noexcept
+SKIV_VECTOR_PLAIN void runLanesPlain (DetectorChain* chains, int count, int numSamples) noexcept
 {
     runLanesBody (chains, count, numSamples);
 }

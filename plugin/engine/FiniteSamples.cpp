@@ -30,7 +30,7 @@ SKIV_VECTOR_AVX2 bool allFiniteAvx2 (const float* left, const float* right, int 
     return allFiniteBody (left, right, numSamples);
 }
 
-bool allFinitePlain (const float* left, const float* right, int numSamples) noexcept
+SKIV_VECTOR_PLAIN bool allFinitePlain (const float* left, const float* right, int numSamples) noexcept
 {
     return allFiniteBody (left, right, numSamples);
 }

@@ -176,7 +176,7 @@ SKIV_VECTOR_AVX2 void FluxOnsetDetector::analyseHopAvx2() noexcept
     analyseHopBody();
 }
 
-void FluxOnsetDetector::analyseHopPlain() noexcept
+SKIV_VECTOR_PLAIN void FluxOnsetDetector::analyseHopPlain() noexcept
 {
     analyseHopBody();
 }

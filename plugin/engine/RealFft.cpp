@@ -458,7 +458,7 @@ SKIV_VECTOR_AVX2 void RealFft::magnitudesAvx2 (const float* frame, float* out) c
     magnitudesBody<true> (frame, out);
 }
 
-void RealFft::magnitudesPlain (const float* frame, float* out) const noexcept
+SKIV_VECTOR_PLAIN void RealFft::magnitudesPlain (const float* frame, float* out) const noexcept
 {
     magnitudesBody<false> (frame, out);
 }
@@ -469,7 +469,7 @@ SKIV_VECTOR_AVX2 void RealFft::windowedMagnitudesAvx2 (const float* window, cons
     windowedMagnitudesBody<true> (window, first, firstLength, second, out);
 }
 
-void RealFft::windowedMagnitudesPlain (const float* window, const float* first, int firstLength, const float* second,
+SKIV_VECTOR_PLAIN void RealFft::windowedMagnitudesPlain (const float* window, const float* first, int firstLength, const float* second,
                                        float* out) const noexcept
 {
     windowedMagnitudesBody<false> (window, first, firstLength, second, out);

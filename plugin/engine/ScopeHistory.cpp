@@ -43,7 +43,7 @@ SKIV_VECTOR_AVX2 std::int32_t largestMagnitudeBitsAvx2 (const float* samples, in
     return largestMagnitudeBitsBody (samples, numSamples);
 }
 
-std::int32_t largestMagnitudeBitsPlain (const float* samples, int numSamples) noexcept
+SKIV_VECTOR_PLAIN std::int32_t largestMagnitudeBitsPlain (const float* samples, int numSamples) noexcept
 {
     return largestMagnitudeBitsBody (samples, numSamples);
 }
@@ -53,7 +53,7 @@ SKIV_VECTOR_AVX2 std::int32_t largestMagnitudeBitsAvx2 (const float* left, const
     return largestMagnitudeBitsBody (left, right, numSamples);
 }
 
-std::int32_t largestMagnitudeBitsPlain (const float* left, const float* right, int numSamples) noexcept
+SKIV_VECTOR_PLAIN std::int32_t largestMagnitudeBitsPlain (const float* left, const float* right, int numSamples) noexcept
 {
     return largestMagnitudeBitsBody (left, right, numSamples);
 }

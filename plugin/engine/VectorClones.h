@@ -18,9 +18,11 @@
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
  #define SKIV_VECTOR_BODY [[gnu::always_inline]] inline
  #define SKIV_VECTOR_AVX2 [[gnu::target ("avx2")]]
+ #define SKIV_VECTOR_PLAIN [[gnu::noinline]]
 #else
  #define SKIV_VECTOR_BODY inline
  #define SKIV_VECTOR_AVX2
+ #define SKIV_VECTOR_PLAIN
 #endif
 
 namespace skiv::vector
