@@ -79,6 +79,17 @@ struct CurveRun
         exponent[i] = e;
     }
 
+    // The first count samples at one phase, on one segment.
+    void fillSegment (int count, float samePhase, const CurveSegment& s, float e) noexcept
+    {
+        std::fill_n (phase, count, samePhase);
+        std::fill_n (x0, count, s.x0);
+        std::fill_n (x1, count, s.x1);
+        std::fill_n (y0, count, s.y0);
+        std::fill_n (y1, count, s.y1);
+        std::fill_n (exponent, count, e);
+    }
+
     // Worked out from them: where each sample lies on its segment, and its gain target.
     float rise[capacity], t[capacity], targets[capacity];
 
@@ -333,8 +344,21 @@ void BandState::process (juce::AudioBuffer<float>& buffer) noexcept
             for (int i = 0; i < chunkLength; ++i)
                 run.depth[i] = depthRamp.next (controls.depth);
 
+        // An envelope at rest stands at the curve's end until a restart: a chunk without one has
+        // a single phase, and its segment is searched once.
+        const bool resting = controls.oneShot && ! cycle.running
+                          && (due >= numPending || pendingTriggers[(size_t) due] >= chunkStart + chunkLength);
+        if (resting)
+        {
+            const float restPhase = CurveModel::clampPhase ((float) cycle.phase);
+            const auto segment = curve.locate (restPhase, cursor);
+            if (segment.curvature != shape.curvature)
+                shape = { segment.curvature, shapeExponent (segment.curvature) };
+            run.fillSegment (chunkLength, restPhase, segment, shape.exponent);
+        }
+
         // The cycle, with the restarts that fall into the chunk.
-        for (int i = 0; i < chunkLength; ++i)
+        for (int i = 0; i < (resting ? 0 : chunkLength); ++i)
         {
             const int j = chunkStart + i;
             for (; due < numPending && pendingTriggers[(size_t) due] <= j; ++due)
@@ -353,7 +377,7 @@ void BandState::process (juce::AudioBuffer<float>& buffer) noexcept
         }
 
         // The curve's segment at each phase.
-        for (int i = 0; i < chunkLength; ++i)
+        for (int i = 0; i < (resting ? 0 : chunkLength); ++i)
         {
             const auto segment = curve.locate (run.phase[i], cursor);
             if (segment.curvature != shape.curvature)

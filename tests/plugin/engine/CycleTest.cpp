@@ -1,9 +1,12 @@
 #include "BandState.h"
 #include "EngineParameters.h"
+#include "GainSmoothing.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 using pemo::test::EngineParameters;
 
@@ -183,6 +186,45 @@ TEST (CycleStepping, EnvelopeWaitsAtTheEndAndPlaysOnce)
     rig.run (1024);
     EXPECT_EQ (rig.phase(), 1.0f);
     EXPECT_EQ (rig.band.liveState().curveValue, 1.0f);
+}
+
+// At rest the envelope holds its curve's end; the gain follows a depth moved and an end edited
+// meanwhile, and in blocks of any length it is the same to the bit.
+TEST (CycleStepping, AnEnvelopeAtRestFollowsItsDepthAndCurveEnd)
+{
+    const auto restingGains = [] (int blockSize)
+    {
+        BandRig rig;
+        rig.set ("skiv_trigger", 1.0f);
+        rig.set ("skiv_env_mode", 1.0f);
+        rig.set ("skiv_depth", 1.0f);
+        rig.parameters.setCurve (Band::Mid, { { 0.0f, 0.0f, 0.0f }, { 1.0f, 0.5f, 0.0f } });
+        rig.prepare();
+
+        std::vector<float> gains;
+        const auto play = [&] (int numSamples) {
+            for (int done = 0; done < numSamples; done += blockSize)
+            {
+                const float* g = rig.run (std::min (blockSize, numSamples - done));
+                gains.insert (gains.end(), g, g + std::min (blockSize, numSamples - done));
+            }
+        };
+        play (4800);
+        EXPECT_EQ (gains.back(), gainForCurveValue (0.5f, 1.0f));
+        rig.set ("skiv_depth", 0.5f);
+        play (4800);
+        EXPECT_EQ (gains.back(), gainForCurveValue (0.5f, 0.5f));
+        rig.parameters.setCurve (Band::Mid, { { 0.0f, 0.0f, 0.0f }, { 1.0f, 0.25f, 0.0f } });
+        play (4800);
+        EXPECT_EQ (gains.back(), gainForCurveValue (0.25f, 0.5f));
+        EXPECT_EQ (rig.band.liveState().curveValue, 0.25f);
+        EXPECT_EQ (rig.band.liveState().triggerCount, 0);
+        return gains;
+    };
+
+    const auto whole = restingGains (4096);
+    for (int blockSize : { 1, 37, 64, 500 })
+        EXPECT_EQ (restingGains (blockSize), whole) << blockSize;
 }
 
 TEST (CycleStepping, RetriggerJumpsBackAndCountsEveryTrigger)
