@@ -338,14 +338,16 @@ void BandState::process (juce::AudioBuffer<float>& buffer) noexcept
         const int chunkLength = std::min (CurveRun::capacity, numSamples - chunkStart);
         CurveRun run;
 
-        if (depthRamp.restsAt (controls.depth))
+        const bool steadyDepth = depthRamp.restsAt (controls.depth);
+        if (steadyDepth)
             std::fill_n (run.depth, chunkLength, depthRamp.next (controls.depth));
         else
             for (int i = 0; i < chunkLength; ++i)
                 run.depth[i] = depthRamp.next (controls.depth);
 
         // An envelope at rest stands at the curve's end until a restart: a chunk without one has
-        // a single phase, and its segment is searched once.
+        // a single phase, and its segment is searched once; at a steady depth it has a single
+        // gain target too.
         const bool resting = controls.oneShot && ! cycle.running
                           && (due >= numPending || pendingTriggers[(size_t) due] >= chunkStart + chunkLength);
         if (resting)
@@ -384,9 +386,17 @@ void BandState::process (juce::AudioBuffer<float>& buffer) noexcept
                 shape = { segment.curvature, shapeExponent (segment.curvature) };
             run.setSegment (i, segment, shape.exponent);
         }
-        run.length = chunkLength;
-
-        run.computeGainTargets();
+        if (resting && steadyDepth)
+        {
+            run.length = 1;
+            run.computeGainTargets();
+            std::fill_n (run.targets + 1, chunkLength - 1, run.targets[0]);
+        }
+        else
+        {
+            run.length = chunkLength;
+            run.computeGainTargets();
+        }
 
         float gains[CurveRun::capacity];
         minGain = smoother.smooth (run.targets, gains, chunkLength, minGain);
