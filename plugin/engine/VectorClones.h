@@ -12,6 +12,9 @@
 // with -ffp-contract=off, and AVX2 alone brings no fused multiply-add, so no copy fuses a
 // multiply and an add into one rounding).
 //
+// The plain copies are kept out of line (SKIV_VECTOR_PLAIN): inlined, a copy that only runs
+// without AVX2 swells its caller's hot loops.
+//
 // The choice is the module's own rather than the loader's (GCC's target_clones): Windows modules
 // have no indirect functions to resolve at load time, and on Linux the loader's resolver runs
 // before a sanitizer's runtime has started.
