@@ -314,6 +314,9 @@ void TraceLayer::drawTo (juce::Graphics& g) const
     // In device pixels, where the layer's pixels land on whole ones: the renderer copies them.
     // Only the window's: the rest may hold an earlier picture.
     const juce::Graphics::ScopedSaveState saved (g);
+    // An image is drawn with the alpha of the current colour: the layer is opaque, whatever the
+    // caller drew last (a trigger mark of the lane before, say).
+    g.setOpacity (1.0f);
     g.addTransform (grid.deviceToLocal());
     if (window != pixels)
         g.reduceClipRegion (window);
