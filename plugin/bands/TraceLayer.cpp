@@ -215,8 +215,9 @@ void TraceLayer::fillAbove (const float* y, const Columns& columns, float top, j
     const auto pixel = colour.getPixelARGB();
     const float ceiling = layerY (top);
 
-    // Each column as blendSpan would blend it, but the rows a column covers whole are left to
-    // the pass below: partialRows..fullFrom and fullTo..partialLevels stay column by column.
+    // Each column as blendSpan would blend it, but the rows it covers whole (fullFrom up to
+    // partialRows, kept per column) are left to the pass below; its edge rows, and every row of
+    // a column covered in part, are blended here pixel by pixel.
     const int left = std::max (columns.first, 0), right = std::min (columns.first + columns.count, data.width);
     int firstFull = data.height, lastFull = 0;
     for (int x = left; x < right; ++x)
