@@ -4,6 +4,7 @@
 #include "SkivPalette.h"
 
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -496,12 +497,37 @@ void CurveEditor::paintGraphFromImage (juce::Graphics& g, const PixelGrid& grid)
                              .translated (grid.origin.x - (float) look.pixels.getX(), grid.origin.y - (float) look.pixels.getY()));
         paintGraph (ig, pixelScale);
         pathsRebuilt = false;
+        cutGraphIntoTiles();
     }
 
     const juce::Graphics::ScopedSaveState saved (g);
     g.addTransform (grid.deviceToLocal());
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-    g.drawImageAt (graphImage, look.pixels.getX(), look.pixels.getY());
+    const auto clip = g.getClipBounds();
+    for (size_t t = 0; t < graphTiles.size(); ++t)
+    {
+        const int x = look.pixels.getX() + (int) t * graphTileWidth;
+        const auto& tile = graphTiles[t];
+        if (clip.intersects (juce::Rectangle<int> (x, look.pixels.getY(), tile.getWidth(), tile.getHeight())))
+            g.drawImageAt (tile, x, look.pixels.getY());
+    }
+}
+
+void CurveEditor::cutGraphIntoTiles()
+{
+    const int width = graphImage.getWidth(), height = graphImage.getHeight();
+    graphTiles.resize ((size_t) ((width + graphTileWidth - 1) / graphTileWidth));
+    const juce::Image::BitmapData from (graphImage, juce::Image::BitmapData::readOnly);
+    for (size_t t = 0; t < graphTiles.size(); ++t)
+    {
+        const int x = (int) t * graphTileWidth, w = std::min (graphTileWidth, width - x);
+        auto& tile = graphTiles[t];
+        if (! tile.isValid() || tile.getWidth() != w || tile.getHeight() != height)
+            tile = juce::Image (graphImage.getFormat(), w, height, false, juce::SoftwareImageType());
+        juce::Image::BitmapData to (tile, juce::Image::BitmapData::writeOnly);
+        for (int y = 0; y < height; ++y)
+            std::memcpy (to.getLinePointer (y), from.getPixelPointer (x, y), (size_t) (w * from.pixelStride));
+    }
 }
 
 void CurveEditor::paint (juce::Graphics& g)

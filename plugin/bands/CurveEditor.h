@@ -129,6 +129,13 @@ private:
     void paintGraphFromImage (juce::Graphics& g, const PixelGrid& grid);
     juce::Image graphImage;
     GraphLook graphLook;
+    // The image again in tiles of whole columns, each image's rows next to each other in
+    // memory: a playhead strip, a few columns over the plot's height, then reads a few pages,
+    // where from the whole image it would read one page per row, which the caches rarely kept
+    // between two ticks.
+    static constexpr int graphTileWidth = 32;
+    std::vector<juce::Image> graphTiles;
+    void cutGraphIntoTiles();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CurveEditor)
 };

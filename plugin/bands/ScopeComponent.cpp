@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 namespace palette = skiv::palette;
@@ -454,8 +455,95 @@ void ScopeComponent::drawLaneInLayer (juce::Graphics& g, const PixelGrid& grid, 
                  palette::divider);
 
     drawTraces (g, &layer, area, band, c, selected);
+    const bool legendInLayer = drawLegendInLayer (layer, grid, lane, band, c, first);
     layer.drawTo (g);
-    drawLegend (g, lane, band, c, first);
+    if (! legendInLayer)
+        drawLegend (g, lane, band, c, first);
+}
+
+bool ScopeComponent::drawLegendInLayer (TraceLayer& layer, const PixelGrid& grid, juce::Rectangle<int> lane, int band,
+                                        juce::Colour c, bool first)
+{
+    // Where the legend's box lies on whole device pixels it covers them all with its own
+    // colour, whatever the traces left there: its pixels are the same from paint to paint, and
+    // are copied from the last paint while the box, its texts and its colours stay. Elsewhere
+    // its edges blend with the traces, and it is drawn over the layer each time.
+    const auto box = legendBox (lane, band, first).toFloat();
+    const auto onPixel = [] (float device) { return std::abs (device - std::round (device)) < 0.001f; };
+    if (box.isEmpty() || ! lane.toFloat().contains (box) || ! onPixel (grid.deviceX (box.getX()))
+        || ! onPixel (grid.deviceX (box.getRight())) || ! onPixel (grid.deviceY (box.getY()))
+        || ! onPixel (grid.deviceY (box.getBottom())))
+        return false;
+
+    auto& kept = legends[(size_t) band];
+    const LegendLook look { grid.pixelsTouched (box),
+                            grid.scale,
+                            lane,
+                            c,
+                            palette::well,
+                            palette::textDim,
+                            palette::inputTrace,
+                            palette::wellText,
+                            bandEnabled[(size_t) band],
+                            first };
+    auto& image = layer.getImage();
+    const auto offset = layer.getPixels().getPosition();
+    const auto inImage = (look.pixels - offset).getIntersection (image.getBounds());
+    if (inImage != look.pixels - offset)
+        return false;
+
+    if (! kept.pixels.isValid() || kept.look != look)
+    {
+        {
+            juce::Graphics lg (image);
+            lg.addTransform (juce::AffineTransform::scale (grid.scale.x, grid.scale.y)
+                                 .translated (grid.origin.x - (float) offset.x, grid.origin.y - (float) offset.y));
+            drawLegend (lg, lane, band, c, first);
+        }
+        if (! kept.pixels.isValid() || kept.pixels.getBounds().getWidth() != inImage.getWidth()
+            || kept.pixels.getBounds().getHeight() != inImage.getHeight())
+            kept.pixels = juce::Image (image.getFormat(), inImage.getWidth(), inImage.getHeight(), false, juce::SoftwareImageType());
+        kept.look = look;
+        copyPixels (image, inImage, kept.pixels, kept.pixels.getBounds());
+        return true;
+    }
+    copyPixels (kept.pixels, kept.pixels.getBounds(), image, inImage);
+    return true;
+}
+
+void ScopeComponent::copyPixels (const juce::Image& from, juce::Rectangle<int> source, juce::Image& to,
+                                 juce::Rectangle<int> destination)
+{
+    const juce::Image::BitmapData in (from, source.getX(), source.getY(), source.getWidth(), source.getHeight());
+    juce::Image::BitmapData out (to, destination.getX(), destination.getY(), destination.getWidth(), destination.getHeight(),
+                                 juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < in.height; ++y)
+        std::memcpy (out.getLinePointer (y), in.getLinePointer (y), (size_t) (in.width * in.pixelStride));
+}
+
+juce::Rectangle<int> ScopeComponent::legendBox (juce::Rectangle<int> lane, int band, bool first) const
+{
+    return { lane.getX() + 4, lane.getY() + 3, legendLength (lane, band, first, nullptr), (int) legendHeight };
+}
+
+int ScopeComponent::legendLength (juce::Rectangle<int> lane, int band, bool first, size_t* shownItems) const
+{
+    // The first item always, then each that still fits, up to the first that does not.
+    const size_t name = (bandEnabled[(size_t) band] ? bandName : offName) + index (band);
+    const std::array<size_t, 4> items { name, inText, outText, gainText };
+    const size_t offered = first ? items.size() : 1;
+    int total = 6;
+    size_t shown = 0;
+    for (; shown < offered; ++shown)
+    {
+        const int width = legendWidths[items[shown]] + 18;
+        if (shown > 0 && total + width > lane.getWidth() - 8)
+            break;
+        total += width;
+    }
+    if (shownItems != nullptr)
+        *shownItems = shown;
+    return total;
 }
 
 void ScopeComponent::drawTraces (juce::Graphics& g, TraceLayer* layer, juce::Rectangle<int> area, int band, juce::Colour c,
@@ -673,18 +761,8 @@ void ScopeComponent::drawLegend (juce::Graphics& g, juce::Rectangle<int> lane, i
                                                                    { inText, palette::inputTrace.brighter (0.35f) },
                                                                    { outText, c },
                                                                    { gainText, palette::wellText } } };
-    const size_t offered = first ? items.size() : 1;
-
-    // The first item always, then each that still fits, up to the first that does not.
-    int total = 6;
     size_t shown = 0;
-    for (; shown < offered; ++shown)
-    {
-        const int width = legendWidths[items[shown].first] + 18;
-        if (shown > 0 && total + width > lane.getWidth() - 8)
-            break;
-        total += width;
-    }
+    const int total = legendLength (lane, band, first, &shown);
 
     // Only a lane narrower than its first item needs a clip: it costs a saved state.
     std::optional<juce::Graphics::ScopedSaveState> clipped;

@@ -106,6 +106,14 @@ private:
     void forEachSecondBar (juce::Rectangle<int> area, Bar&& bar) const;
     void drawTriggerMarkers (juce::Graphics& g, juce::Rectangle<int> area, int band);
     void drawLegend (juce::Graphics& g, juce::Rectangle<int> lane, int band, juce::Colour bandColour, bool first);
+    // The legend drawn into the lane's layer, or copied there from the last paint; false when
+    // it must be drawn over the layer instead.
+    bool drawLegendInLayer (TraceLayer& layer, const PixelGrid& grid, juce::Rectangle<int> lane, int band,
+                            juce::Colour bandColour, bool first);
+    // The legend's box, and its width with the number of items that fit.
+    juce::Rectangle<int> legendBox (juce::Rectangle<int> lane, int band, bool first) const;
+    int legendLength (juce::Rectangle<int> lane, int band, bool first, size_t* shownItems) const;
+    static void copyPixels (const juce::Image& from, juce::Rectangle<int> source, juce::Image& to, juce::Rectangle<int> destination);
     void drawTimeSpanLabel (juce::Graphics& g, juce::Rectangle<int> plot);
     // Seconds of one entry, from the history's time base.
     double secondsPerEntry() const noexcept;
@@ -136,6 +144,22 @@ private:
     float timeSpanWidth = 0.0f;
     std::vector<float> curveSamples;
     std::array<TraceLayer, 3> layers;
+    // Each lane's legend as its layer last held it, and what it showed.
+    struct LegendLook
+    {
+        juce::Rectangle<int> pixels;
+        juce::Point<float> scale;
+        juce::Rectangle<int> lane;
+        juce::Colour band, well, text, input, gain;
+        bool enabled = false, first = false;
+        bool operator== (const LegendLook&) const = default;
+    };
+    struct KeptLegend
+    {
+        juce::Image pixels;
+        LegendLook look;
+    };
+    std::array<KeptLegend, 3> legends;
     juce::Path tracePath, fillPath, strokePath;
     juce::ColourGradient gradient;
 

@@ -214,10 +214,65 @@ void TraceLayer::fillAbove (const float* y, const Columns& columns, float top, j
     auto data = windowData (juce::Image::BitmapData::readWrite);
     const auto pixel = colour.getPixelARGB();
     const float ceiling = layerY (top);
-    for (int k = 0; k < columns.count; ++k)
+
+    // Each column as blendSpan would blend it, but the rows it covers whole (fullFrom up to
+    // partialRows, kept per column) are left to the pass below; its edge rows, and every row of
+    // a column covered in part, are blended here pixel by pixel.
+    const int left = std::max (columns.first, 0), right = std::min (columns.first + columns.count, data.width);
+    int firstFull = data.height, lastFull = 0;
+    for (int x = left; x < right; ++x)
     {
-        const int x = columns.first + k;
-        blendSpan (data, x, ceiling, layerY (y[2 * k + 1]), pixel, columnShare (x, columns.start, columns.end));
+        const float coverage = columnShare (x, columns.start, columns.end);
+        const float bottom = layerY (y[2 * (x - columns.first) + 1]);
+        auto& from = fullFrom[(size_t) x];
+        auto& to = partialRows[(size_t) x];
+        from = to = 0;
+        if (bottom <= ceiling || coverage <= 0.0f)
+            continue;
+        const int firstRow = std::max ((int) std::floor (ceiling), 0);
+        const int end = std::min ((int) std::ceil (bottom), data.height);
+        if (coverage >= 1.0f)
+        {
+            from = std::clamp ((int) std::ceil (ceiling), firstRow, std::max (end, firstRow));
+            to = std::max (std::min ((int) std::floor (bottom), end), from);
+        }
+        else
+        {
+            from = to = end;
+        }
+        for (int row = firstRow; row < from; ++row)
+            blendLevel (*reinterpret_cast<Pixel*> (data.getPixelPointer (x, row)), pixel,
+                        levelOf (columnShare (row, ceiling, bottom) * coverage));
+        for (int row = to; row < end; ++row)
+            blendLevel (*reinterpret_cast<Pixel*> (data.getPixelPointer (x, row)), pixel,
+                        levelOf (columnShare (row, ceiling, bottom) * coverage));
+        if (from < to)
+        {
+            firstFull = std::min (firstFull, from);
+            lastFull = std::max (lastFull, to);
+        }
+    }
+
+    // The rows covered whole, row by row as the pixels lie in memory. Most pixels of a row have
+    // the same colour under them (the plot): the last blend is kept and reused while they do.
+    for (int row = firstFull; row < lastFull; ++row)
+    {
+        auto* line = reinterpret_cast<Pixel*> (data.getLinePointer (row));
+        // An opaque pixel is never 0.
+        juce::uint32 lastUnder = 0;
+        Pixel lastResult;
+        for (int x = left; x < right; ++x)
+        {
+            if (row < fullFrom[(size_t) x] || row >= partialRows[(size_t) x])
+                continue;
+            if (line[x].getNativeARGB() != lastUnder)
+            {
+                lastUnder = line[x].getNativeARGB();
+                lastResult = line[x];
+                lastResult.blend (pixel);
+            }
+            line[x] = lastResult;
+        }
     }
 }
 
@@ -260,6 +315,9 @@ void TraceLayer::drawTo (juce::Graphics& g) const
     // In device pixels, where the layer's pixels land on whole ones: the renderer copies them.
     // Only the window's: the rest may hold an earlier picture.
     const juce::Graphics::ScopedSaveState saved (g);
+    // An image is drawn with the alpha of the current colour: the layer is opaque, whatever the
+    // caller drew last (a trigger mark of the lane before, say).
+    g.setOpacity (1.0f);
     g.addTransform (grid.deviceToLocal());
     if (window != pixels)
         g.reduceClipRegion (window);

@@ -69,6 +69,11 @@ public:
     // The layer on its device pixels.
     void drawTo (juce::Graphics& g) const;
 
+    // The layer's pixels and the device pixels they cover, for what draws into it with a
+    // Graphics of its own (text) or copies pixels in.
+    juce::Image& getImage() noexcept { return image; }
+    juce::Rectangle<int> getPixels() const noexcept { return pixels; }
+
 private:
     // The pixels being drawn, as bitmap data of their own: its (0, 0) is the window's top left.
     juce::Image::BitmapData windowData (juce::Image::BitmapData::ReadWriteMode mode);

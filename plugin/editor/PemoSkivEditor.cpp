@@ -114,6 +114,9 @@ PemoSkivEditor::PemoSkivEditor (PemoSkivProcessor& p)
     headerBar.setUndoRedoEnabled (undoManager.canUndo(), undoManager.canRedo());
     contentPanel.addAndMakeVisible (headerBar);
 
+    // The analyser drains its FIFO on the editor's tick rather than on a timer of its own: two
+    // 30 Hz timers would wake the message thread twice as often.
+    spectrumAnalyzer.stopTimer();
     spectrumAnalyzer.panelColour = palette::well;
     spectrumAnalyzer.repaint();
     spectrumAnalyzer.parameters = &processor.getParameterTree();
@@ -259,6 +262,8 @@ void PemoSkivEditor::timerCallback()
 {
     if (! processor.isBandActive (selectedBand))
         selectBand (Band::Mid);
+
+    spectrumAnalyzer.timerCallback();
 
     const auto live = processor.getEngine().bandLiveState (selectedBand);
     curveEditor.refreshPlayhead (live.phase, live.curveValue);

@@ -15,6 +15,13 @@ PemoSkivProcessor::PemoSkivProcessor()
     : juce::AudioProcessor (makeBusesProperties()),
       parameters (*this, &undoManager, "PemoSkivState", createParameterLayout())
 {
+    lowActive = parameters.getRawParameterValue ("band_low_active");
+    highActive = parameters.getRawParameterValue ("band_high_active");
+    for (const int band : { Band::Low, Band::Mid, Band::High })
+    {
+        enabledValues[(size_t) band] = parameters.getRawParameterValue (bandParameterId ("skiv_enabled", band));
+        triggerValues[(size_t) band] = parameters.getRawParameterValue (bandParameterId ("skiv_trigger", band));
+    }
     engine.attachParameters (parameterLookup());
     loadDefaultStateAtStart();
 }
@@ -147,9 +154,11 @@ RawParameterLookup PemoSkivProcessor::parameterLookup() const
     return [&tree = parameters] (const juce::String& id) { return tree.getRawParameterValue (id); };
 }
 
-bool PemoSkivProcessor::isBandActive (int band) const { return skiv::isBandActive (parameterLookup(), band); }
-bool PemoSkivProcessor::isBandEnabled (int band) const { return skiv::isBandEnabled (parameterLookup(), band); }
-bool PemoSkivProcessor::isTransientTrigger (int band) const { return skiv::isTransientTrigger (parameterLookup(), band); }
+// The band queries the editor asks on every tick read the values looked up at construction:
+// each lookup by id builds a string and searches the tree.
+bool PemoSkivProcessor::isBandActive (int band) const { return skiv::isBandActive (band == Band::Low ? lowActive : highActive, band); }
+bool PemoSkivProcessor::isBandEnabled (int band) const { return readRaw (enabledValues[bandSlot (band)], 0.0f) >= 0.5f; }
+bool PemoSkivProcessor::isTransientTrigger (int band) const { return skiv::isTransientTrigger (triggerValues[bandSlot (band)]); }
 
 void PemoSkivProcessor::setSelectedBand (int band) noexcept
 {

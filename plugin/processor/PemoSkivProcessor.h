@@ -113,6 +113,12 @@ private:
     void restoreSelectedBand (const juce::ValueTree& tree);
     void loadDefaultStateAtStart() noexcept;
 
+    // The raw values of the band queries, per band as bandParameterId names them.
+    static size_t bandSlot (int band) noexcept { return band == Band::Low || band == Band::High ? (size_t) band : (size_t) Band::Mid; }
+    std::atomic<float>* lowActive = nullptr;
+    std::atomic<float>* highActive = nullptr;
+    std::array<std::atomic<float>*, 3> enabledValues {}, triggerValues {};
+
     juce::AbstractFifo analyserFifo { analyserCapacity };
     std::array<float, analyserCapacity> analyserBuffer {};
 

@@ -696,6 +696,35 @@ TEST (Scope, LayersDrawWhatPathsDraw)
     pemo::test::saveScreenshot (sheet.render(), "scope-layers-and-paths");
 }
 
+TEST (Scope, LayersStayOpaqueAfterTheTriggerMarksOfTheLaneBefore)
+{
+    // The marks of a transient band are drawn in translucent colours; the next lane's layer is
+    // laid down whole all the same, over a window that holds nothing yet.
+    PemoSkivProcessor processor;
+    skiv::theme::setBandColours ({});
+    skiv::test::setParameter (processor, "band_low_active", 1.0f);
+    skiv::test::setParameter (processor, "band_high_active", 1.0f);
+    skiv::test::setParameter (processor, "skiv_trigger_mid", 1.0f);
+    skiv::test::AudioPlayer player (processor, 48000.0, 512);
+    player.playNoise (5.0);
+
+    ScopeComponent scope (processor.getEngine().scopeHistory());
+    const bool active[3] = { true, true, true }, transient[3] = { false, true, false }, enabled[3] = { true, true, true };
+    scope.setBandStates (active, transient, enabled);
+    for (const float scale : skiv::test::windowScales)
+    {
+        SCOPED_TRACE (scale);
+        skiv::test::ScaledCanvas canvas (scope, { 12, 550, 996, 100 }, scale);
+        const auto image = skiv::test::paintWhole (canvas.window, false);
+        const auto lane = canvas.toWindow (scope.laneBounds (2).toFloat().reduced (2.0f) + scope.getPosition().toFloat());
+        int translucent = 0;
+        for (int y = lane.getY(); y < lane.getBottom(); ++y)
+            for (int x = lane.getX(); x < lane.getRight(); ++x)
+                translucent += image.getPixelAt (x, y).getAlpha() < 255 ? 1 : 0;
+        EXPECT_EQ (translucent, 0);
+    }
+}
+
 TEST (Scope, PixelGridOfAWindowOnScreen)
 {
     // A component in the scaled canvas of a window on the desktop: its grid is where the peer

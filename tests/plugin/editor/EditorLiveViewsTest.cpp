@@ -1,6 +1,7 @@
 // The editor's live views while audio plays: an audio thread plays noise through the processor
-// in real time for two seconds with all three bands on, the message loop runs the editor's and
-// the analyser's timers, and the editor is painted (build/screenshots/editor-live-noise.png).
+// in real time for two seconds with all three bands on, the message loop runs the editor's
+// timer, whose tick drains the analyser too, and the editor is painted
+// (build/screenshots/editor-live-noise.png).
 #include "EditorTestRig.h"
 #include "SkivPalette.h"
 

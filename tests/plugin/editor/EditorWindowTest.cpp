@@ -344,6 +344,25 @@ TEST (EditorWindow, TimerFollowsTheProcessor)
     EXPECT_FALSE (editor.getScope().isBandEnabled (Band::Mid));
 }
 
+TEST (EditorWindow, TheTickDrainsTheAnalyserThatHasNoTimerOfItsOwn)
+{
+    // One timer wakes the message thread for both: the analyser keeps the editor's 30 Hz.
+    const pemo::test::ScopedConfigHome home;
+    EditorRig rig;
+    auto& editor = *rig.editor;
+    auto& analyser = editor.getSpectrumAnalyzer();
+    EXPECT_FALSE (analyser.isTimerRunning());
+    rig.processor.prepareToPlay (48000.0, 512);
+    playBlocks (rig.processor, 3);
+    EXPECT_GT (rig.processor.getAnalyserFifo().getNumReady(), 0);
+    const auto analysed = analyser.getFramesAnalysed();
+    editor.timerCallback();
+    EXPECT_EQ (rig.processor.getAnalyserFifo().getNumReady(), 0);
+    EXPECT_EQ (analyser.getFramesAnalysed(), analysed + 1) << "1536 samples: one window of 1024";
+    EXPECT_EQ (analyser.getFrameFill(), 512);
+    rig.processor.releaseResources();
+}
+
 TEST (EditorWindow, TheTickRepaintsOnlyWhatChanged)
 {
     const pemo::test::ScopedConfigHome home;
