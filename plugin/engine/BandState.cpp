@@ -338,25 +338,27 @@ void BandState::process (juce::AudioBuffer<float>& buffer) noexcept
         const int chunkLength = std::min (CurveRun::capacity, numSamples - chunkStart);
         CurveRun run;
 
+        // An envelope at rest stands at the curve's end until a restart: a chunk without one has
+        // a single phase, and its segment is searched once; at a steady depth every sample has
+        // the same gain target too, and one is worked out.
         const bool steadyDepth = depthRamp.restsAt (controls.depth);
+        const bool resting = controls.oneShot && ! cycle.running
+                          && (due >= numPending || pendingTriggers[(size_t) due] >= chunkStart + chunkLength);
+        const int distinct = resting && steadyDepth ? 1 : chunkLength;
+
         if (steadyDepth)
-            std::fill_n (run.depth, chunkLength, depthRamp.next (controls.depth));
+            std::fill_n (run.depth, distinct, depthRamp.next (controls.depth));
         else
             for (int i = 0; i < chunkLength; ++i)
                 run.depth[i] = depthRamp.next (controls.depth);
 
-        // An envelope at rest stands at the curve's end until a restart: a chunk without one has
-        // a single phase, and its segment is searched once; at a steady depth it has a single
-        // gain target too.
-        const bool resting = controls.oneShot && ! cycle.running
-                          && (due >= numPending || pendingTriggers[(size_t) due] >= chunkStart + chunkLength);
         if (resting)
         {
             const float restPhase = CurveModel::clampPhase ((float) cycle.phase);
             const auto segment = curve.locate (restPhase, cursor);
             if (segment.curvature != shape.curvature)
                 shape = { segment.curvature, shapeExponent (segment.curvature) };
-            run.fillSegment (chunkLength, restPhase, segment, shape.exponent);
+            run.fillSegment (distinct, restPhase, segment, shape.exponent);
         }
 
         // The cycle, with the restarts that fall into the chunk.
@@ -386,25 +388,26 @@ void BandState::process (juce::AudioBuffer<float>& buffer) noexcept
                 shape = { segment.curvature, shapeExponent (segment.curvature) };
             run.setSegment (i, segment, shape.exponent);
         }
-        if (resting && steadyDepth)
+        run.length = distinct;
+        run.computeGainTargets();
+        value = run.lastLevel();
+
+        // A single target that the smoothing already stands on is every sample's gain.
+        if (distinct == 1 && smoother.standsOn (run.targets[0]))
         {
-            run.length = 1;
-            run.computeGainTargets();
-            std::fill_n (run.targets + 1, chunkLength - 1, run.targets[0]);
+            const float gain = run.targets[0];
+            minGain = std::min (minGain, gain);
+            for (int ch = 0; ch < numChannels; ++ch)
+                juce::FloatVectorOperations::multiply (channels[ch] + chunkStart, gain, chunkLength);
+            continue;
         }
-        else
-        {
-            run.length = chunkLength;
-            run.computeGainTargets();
-        }
+        std::fill_n (run.targets + distinct, chunkLength - distinct, run.targets[0]);
 
         float gains[CurveRun::capacity];
         minGain = smoother.smooth (run.targets, gains, chunkLength, minGain);
 
         for (int ch = 0; ch < numChannels; ++ch)
             juce::FloatVectorOperations::multiply (channels[ch] + chunkStart, gains, chunkLength);
-
-        value = run.lastLevel();
     }
 
     curve.park (cursor);

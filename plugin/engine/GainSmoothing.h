@@ -90,6 +90,9 @@ public:
 
     void resetToUnity() noexcept { stage1 = stage2 = 1.0f; }
 
+    // Both stages stand on target: every next (target) gives it and changes nothing.
+    bool standsOn (float target) const noexcept { return isOn (target); }
+
     float getCoefficient() const noexcept { return coefficient; }
 
 private:
