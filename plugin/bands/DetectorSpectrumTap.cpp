@@ -1,5 +1,7 @@
 #include "DetectorSpectrumTap.h"
 
+#include "SpectrumFloor.h"
+
 #include <cmath>
 
 namespace
@@ -76,13 +78,8 @@ bool DetectorSpectrumTap::analyseFrame (double sampleRate)
     std::copy (frame.begin(), frame.end(), fftData.begin());
     std::fill (fftData.begin() + fftSize, fftData.end(), 0.0f);
     window.multiplyWithWindowingTable (fftData.data(), (size_t) fftSize);
-    // No bin exceeds the sum of the windowed samples' magnitudes: under the floor of the
-    // display (silence) every level is 0 without the transform. The margin covers its rounding.
     static const float floorMagnitude = std::pow (10.0f, (referenceDb() - rangeDb) / 20.0f);
-    float bound = 0.0f;
-    for (int i = 0; i < fftSize; ++i)
-        bound += std::abs (fftData[(size_t) i]);
-    if (bound < 0.99f * floorMagnitude)
+    if (spectrumUnderFloor (fftData.data(), fftSize, floorMagnitude))
         std::fill (fftData.begin(), fftData.end(), 0.0f);
     else
         fft.performFrequencyOnlyForwardTransform (fftData.data(), true);

@@ -5,6 +5,7 @@
 #include "IconPaths.h"
 #include "PemoSkivLookAndFeel.h"
 #include "SkivPalette.h"
+#include "SpectrumFloor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -98,15 +99,7 @@ void SpectrumAnalyzerComponent::analyseFrame()
     // The reference is 20 log10 (fftSize): a full-scale sine through the normalised window
     // peaks at its bin 6 dB under it.
     const float reference = std::max (20.0f * std::log10 ((float) fftSize), floorDb);
-    // No bin's magnitude exceeds the sum of the windowed samples' magnitudes. Where that sum
-    // stays under the display's floor (silence, or what is left of a filter's tail), every
-    // point shows 0 and the transform, most of a tick's work while silence plays, would only
-    // confirm it. The margin covers the transform's rounding.
-    const float floorMagnitude = std::pow (10.0f, (reference - rangeDb) / 20.0f);
-    float bound = 0.0f;
-    for (int i = 0; i < fftSize; ++i)
-        bound += std::abs (fftData[(size_t) i]);
-    if (bound < 0.99f * floorMagnitude)
+    if (spectrumUnderFloor (fftData.data(), fftSize, std::pow (10.0f, (reference - rangeDb) / 20.0f)))
         std::fill (fftData.begin(), fftData.end(), 0.0f);
     else
         fft.performFrequencyOnlyForwardTransform (fftData.data(), false);
