@@ -23,6 +23,29 @@ namespace
 {
 constexpr int scopeHeight = 100;
 
+// A scope over five seconds of noise through three bands, the mid one restarted by transients
+// (so that it shows trigger marks); the high band's shaping on or off.
+struct NoiseScope
+{
+    PemoSkivProcessor processor;
+    std::optional<skiv::test::AudioPlayer> player;
+    std::optional<ScopeComponent> scope;
+
+    explicit NoiseScope (bool highEnabled)
+    {
+        skiv::theme::setBandColours ({});
+        skiv::test::setParameter (processor, "band_low_active", 1.0f);
+        skiv::test::setParameter (processor, "band_high_active", 1.0f);
+        skiv::test::setParameter (processor, "skiv_trigger_mid", 1.0f);
+        player.emplace (processor, 48000.0, 512);
+        player->playNoise (5.0);
+
+        scope.emplace (processor.getEngine().scopeHistory());
+        const bool active[3] = { true, true, true }, transient[3] = { false, true, false }, enabled[3] = { true, true, highEnabled };
+        scope->setBandStates (active, transient, enabled);
+    }
+};
+
 // A scope whose plot is plotWidth columns wide (the component is 12 px wider).
 struct ScopeRig
 {
@@ -648,17 +671,8 @@ TEST (Scope, LayersDrawWhatPathsDraw)
     // (three bands, the mid one selected and triggered, the high one off) agree but for the
     // edges of steep lines. The pixel column where two lanes meet belongs to one lane's layer
     // but to both lanes' tints for the renderer: those are left out.
-    PemoSkivProcessor processor;
-    skiv::theme::setBandColours ({});
-    skiv::test::setParameter (processor, "band_low_active", 1.0f);
-    skiv::test::setParameter (processor, "band_high_active", 1.0f);
-    skiv::test::setParameter (processor, "skiv_trigger_mid", 1.0f);
-    skiv::test::AudioPlayer player (processor, 48000.0, 512);
-    player.playNoise (5.0);
-
-    ScopeComponent scope (processor.getEngine().scopeHistory());
-    const bool active[3] = { true, true, true }, transient[3] = { false, true, false }, enabled[3] = { true, true, false };
-    scope.setBandStates (active, transient, enabled);
+    NoiseScope noise (false);
+    auto& scope = *noise.scope;
 
     pemo::test::ContactSheet sheet (1240, p::background, p::text);
     sheet.heading ("Scope where the low and mid lanes meet (canvas x 320 to 360) and its right end; layers above the renderer's paths");
@@ -700,17 +714,8 @@ TEST (Scope, LayersStayOpaqueAfterTheTriggerMarksOfTheLaneBefore)
 {
     // The marks of a transient band are drawn in translucent colours; the next lane's layer is
     // laid down whole all the same, over a window that holds nothing yet.
-    PemoSkivProcessor processor;
-    skiv::theme::setBandColours ({});
-    skiv::test::setParameter (processor, "band_low_active", 1.0f);
-    skiv::test::setParameter (processor, "band_high_active", 1.0f);
-    skiv::test::setParameter (processor, "skiv_trigger_mid", 1.0f);
-    skiv::test::AudioPlayer player (processor, 48000.0, 512);
-    player.playNoise (5.0);
-
-    ScopeComponent scope (processor.getEngine().scopeHistory());
-    const bool active[3] = { true, true, true }, transient[3] = { false, true, false }, enabled[3] = { true, true, true };
-    scope.setBandStates (active, transient, enabled);
+    NoiseScope noise (true);
+    auto& scope = *noise.scope;
     for (const float scale : skiv::test::windowScales)
     {
         SCOPED_TRACE (scale);
