@@ -4,17 +4,14 @@
 
 namespace skiv
 {
-namespace
-{
-float rawOrZero (const RawParameterLookup& lookup, const juce::String& id)
-{
-    return readRaw (lookup ? lookup (id) : nullptr, 0.0f);
-}
-} // namespace
-
 bool isBandActive (const std::atomic<float>* activeFlag, int band) noexcept
 {
     return band == Band::Mid || readRaw (activeFlag, 0.0f) >= 0.5f;
+}
+
+bool isBandEnabled (const std::atomic<float>* enabled) noexcept
+{
+    return readRaw (enabled, 0.0f) >= 0.5f;
 }
 
 bool isTransientTrigger (const std::atomic<float>* trigger) noexcept
@@ -31,7 +28,7 @@ bool isBandActive (const RawParameterLookup& lookup, int band)
 
 bool isBandEnabled (const RawParameterLookup& lookup, int band)
 {
-    return rawOrZero (lookup, bandParameterId ("skiv_enabled", band)) >= 0.5f;
+    return isBandEnabled (lookup ? lookup (bandParameterId ("skiv_enabled", band)) : nullptr);
 }
 
 bool isTransientTrigger (const RawParameterLookup& lookup, int band)

@@ -20,5 +20,6 @@ bool isTransientTrigger (const RawParameterLookup& lookup, int band);
 // every editor tick: the lookups above build an id each time. activeFlag is the band's
 // "band_low_active" or "band_high_active"; the mid band ignores it.
 bool isBandActive (const std::atomic<float>* activeFlag, int band) noexcept;
+bool isBandEnabled (const std::atomic<float>* enabled) noexcept;
 bool isTransientTrigger (const std::atomic<float>* trigger) noexcept;
 } // namespace skiv

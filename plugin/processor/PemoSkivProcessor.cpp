@@ -157,7 +157,7 @@ RawParameterLookup PemoSkivProcessor::parameterLookup() const
 // The band queries the editor asks on every tick read the values looked up at construction:
 // each lookup by id builds a string and searches the tree.
 bool PemoSkivProcessor::isBandActive (int band) const { return skiv::isBandActive (band == Band::Low ? lowActive : highActive, band); }
-bool PemoSkivProcessor::isBandEnabled (int band) const { return readRaw (enabledValues[bandSlot (band)], 0.0f) >= 0.5f; }
+bool PemoSkivProcessor::isBandEnabled (int band) const { return skiv::isBandEnabled (enabledValues[bandSlot (band)]); }
 bool PemoSkivProcessor::isTransientTrigger (int band) const { return skiv::isTransientTrigger (triggerValues[bandSlot (band)]); }
 
 void PemoSkivProcessor::setSelectedBand (int band) noexcept
