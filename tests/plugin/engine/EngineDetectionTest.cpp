@@ -63,6 +63,13 @@ juce::MidiBuffer noteOns (std::initializer_list<std::pair<int, int>> notesAt, in
 }
 
 int midTriggers (EngineRig& rig) { return rig.engine->bandLiveState (Band::Mid).triggerCount; }
+
+// The mid band restarted by the input's transients, prepared for blocks of 512.
+void listenToInputTransients (EngineRig& rig)
+{
+    rig.parameters.setForBand ("skiv_trigger", Band::Mid, 1.0f);
+    rig.engine->prepare (sampleRate, 512);
+}
 } // namespace
 
 TEST (EngineDetection, NoteOnsRestartTheCurveExactlyThere)
@@ -158,8 +165,7 @@ TEST (EngineDetection, InputTransientsRestartTheBand)
 {
     const std::vector<double> times { 0.25, 0.75, 1.25, 1.75 };
     EngineRig rig;
-    rig.parameters.setForBand ("skiv_trigger", Band::Mid, 1.0f);
-    rig.engine->prepare (sampleRate, 512);
+    listenToInputTransients (rig);
 
     auto audio = clicksAt (2, 2.0, times);
     int countAfterLeadIn = -1;
@@ -183,8 +189,7 @@ TEST (EngineDetection, ADetectorThatStopsListeningRestsAndStartsOverWhenItListen
 {
     const std::vector<double> times { 0.25, 0.75, 1.25, 1.75 };
     EngineRig rig;
-    rig.parameters.setForBand ("skiv_trigger", Band::Mid, 1.0f);
-    rig.engine->prepare (sampleRate, 512);
+    listenToInputTransients (rig);
     auto first = clicksAt (2, 2.0, times);
     rig.run (first, 512, nullptr, [] (int) {});
     ASSERT_GT (rig.engine->detectorLiveState (Band::Mid).threshold, 0.0f);
@@ -207,8 +212,7 @@ TEST (EngineDetection, ADetectorThatStopsListeningRestsAndStartsOverWhenItListen
     };
     rig.parameters.setForBand ("skiv_trigger", Band::Mid, 1.0f);
     EngineRig fresh;
-    fresh.parameters.setForBand ("skiv_trigger", Band::Mid, 1.0f);
-    fresh.engine->prepare (sampleRate, 512);
+    listenToInputTransients (fresh);
     EXPECT_EQ (triggersOf (rig), triggersOf (fresh));
     EXPECT_EQ (rig.engine->detectorLiveState (Band::Mid).threshold, fresh.engine->detectorLiveState (Band::Mid).threshold);
     EXPECT_TRUE (rig.engine->detectorLiveState (Band::Mid).active);
