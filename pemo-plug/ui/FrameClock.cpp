@@ -9,19 +9,22 @@ namespace
 {
 // Frames for the attachments whose window has reported no display refresh for a third of a
 // second: JUCE's Windows window hears of refreshes from DXGI's WaitForVBlank, which fails on
-// some displays (Wine's answers E_NOTIMPL), and without frames no animation would ever move.
-// One timer serves every such attachment and runs only while there are attachments.
+// some displays (Wine's answers E_NOTIMPL), and without frames no animation would ever move and
+// no repaint would reach the screen. One timer serves every attachment. While each window on
+// screen reports its refreshes it only looks, three times a second, whether one is silent;
+// it runs at 60 Hz while one is, or while one has not yet reported its first.
 class SilentDisplayFrames final : private juce::Timer
 {
 public:
     static constexpr int framesPerSecond = 60;
-    static constexpr int silentTicksBeforeStandingIn = framesPerSecond / 3;
+    static constexpr int looksPerSecond = 3;
+    static constexpr double silenceMs = 1000.0 / 3.0;
 
     struct Listener
     {
         juce::Component* component = nullptr;
         std::function<void()> onFrame;
-        int silentTicks = 0;
+        double addedMs = 0.0, lastRefreshMs = -1.0;
     };
 
     static SilentDisplayFrames& instance()
@@ -32,9 +35,9 @@ public:
 
     void add (Listener& listener)
     {
+        listener.addedMs = now();
         listeners.push_back (&listener);
-        if (! isTimerRunning())
-            startTimerHz (framesPerSecond);
+        pace (true);
     }
 
     void remove (Listener& listener)
@@ -44,9 +47,25 @@ public:
             stopTimer();
     }
 
+    static double now() { return juce::Time::getMillisecondCounterHiRes(); }
+
 private:
+    enum class Display { refreshing, silent, unknown, hidden };
+
+    static Display displayOf (const Listener& listener, double time)
+    {
+        if (! listener.component->isShowing())
+            return Display::hidden;
+        const double since = listener.lastRefreshMs >= 0.0 ? listener.lastRefreshMs : listener.addedMs;
+        if (time - since > silenceMs)
+            return Display::silent;
+        return listener.lastRefreshMs >= 0.0 ? Display::refreshing : Display::unknown;
+    }
+
     void timerCallback() override
     {
+        const double time = now();
+        bool framing = false;
         // A frame may end an attachment or make one: the walk goes over a copy, and skips those
         // ended meanwhile.
         const auto current = listeners;
@@ -54,16 +73,24 @@ private:
         {
             if (std::find (listeners.begin(), listeners.end(), listener) == listeners.end())
                 continue;
-            if (! listener->component->isShowing())
-            {
-                listener->silentTicks = 0;
+            const auto display = displayOf (*listener, time);
+            framing = framing || display == Display::silent || display == Display::unknown;
+            if (display != Display::silent)
                 continue;
-            }
-            if (listener->silentTicks < silentTicksBeforeStandingIn)
-                ++listener->silentTicks;
-            else
-                listener->onFrame();
+            listener->onFrame();
+            if (std::find (listeners.begin(), listeners.end(), listener) == listeners.end())
+                continue;
+            if (auto* peer = listener->component->getPeer())
+                peer->performAnyPendingRepaintsNow();
         }
+        pace (framing);
+    }
+
+    void pace (bool framing)
+    {
+        const int hz = framing ? framesPerSecond : looksPerSecond;
+        if (! isTimerRunning() || getTimerInterval() != 1000 / hz)
+            startTimerHz (hz);
     }
 
     std::vector<Listener*> listeners;
@@ -81,7 +108,7 @@ public:
             VBlank (juce::Component& c, std::function<void()> f)
                 : silent { &c, std::move (f) },
                   attachment (&c, [this] {
-                      silent.silentTicks = 0;
+                      silent.lastRefreshMs = SilentDisplayFrames::now();
                       silent.onFrame();
                   })
             {
@@ -115,5 +142,26 @@ FrameClock& FrameClock::current()
 FrameClock* FrameClock::install (FrameClock* clock) noexcept
 {
     return std::exchange (installedClock(), clock);
+}
+
+//==============================================================================
+PacedFrames::PacedFrames (juce::Component& component, int framesPerSecond, std::function<void()> callback)
+    : clock (FrameClock::current()),
+      periodMs (1000.0 / framesPerSecond),
+      dueMs (clock.nowMs()),
+      onFrame (std::move (callback)),
+      attachment (clock.attach (component, [this] { frame(); }))
+{
+}
+
+void PacedFrames::frame()
+{
+    const double now = clock.nowMs();
+    if (now + earlyMs < dueMs)
+        return;
+    // Each due time follows the last, so the rate holds on average; after a stall (a long paint,
+    // a window off screen) the pace starts again from now rather than catching up.
+    dueMs = now - dueMs < periodMs ? dueMs + periodMs : now + periodMs;
+    onFrame();
 }
 } // namespace pemo::ui

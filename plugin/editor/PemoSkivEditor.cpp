@@ -158,14 +158,11 @@ PemoSkivEditor::PemoSkivEditor (PemoSkivProcessor& p)
     addAndMakeVisible (*cornerResizer);
     cornerResizer->setAlwaysOnTop (true);
     resized();
-
-    startTimerHz (30);
 }
 
 PemoSkivEditor::~PemoSkivEditor()
 {
     std::erase (openEditors(), this);
-    stopTimer();
     if (presetBrowser != nullptr)
     {
         removeChildComponent (presetBrowser.get());
@@ -258,7 +255,7 @@ void PemoSkivEditor::paintContent (juce::Graphics& g)
 }
 
 //==============================================================================
-void PemoSkivEditor::timerCallback()
+void PemoSkivEditor::tick()
 {
     if (! processor.isBandActive (selectedBand))
         selectBand (Band::Mid);

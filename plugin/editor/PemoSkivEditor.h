@@ -5,7 +5,7 @@
 #include "PemoSkivLookAndFeel.h"
 #include "PemoSkivProcessor.h"
 #include "PresetBrowser.h"
-#include "RepaintFallback.h"
+#include "FrameClock.h"
 #include "ScopeComponent.h"
 #include "ShapeStrip.h"
 #include "SkivHeaderBar.h"
@@ -27,7 +27,7 @@
 //
 // All editors of a process share the colour set: the first one opened takes it from the
 // settings, and a theme chosen in any of them restyles all that are open.
-class PemoSkivEditor : public juce::AudioProcessorEditor, private juce::Timer
+class PemoSkivEditor : public juce::AudioProcessorEditor
 {
 public:
     static constexpr int canvasWidth = 1020;
@@ -90,8 +90,8 @@ public:
     juce::Rectangle<int> getCurveArea() const noexcept { return curveArea; }
     PemoSkivLookAndFeel& getPemoLookAndFeel() noexcept { return lookAndFeel; }
 
-    // One tick of the 30 Hz timer.
-    void timerCallback() override;
+    // One tick of the live views, 30 a second on the window's display refreshes.
+    void tick();
 
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -103,6 +103,8 @@ public:
     void mouseUp (const juce::MouseEvent& e) override;
 
 private:
+    static constexpr int ticksPerSecond = 30;
+
     void layoutContent();
     void rearmUpdateNotice();
     void paintContent (juce::Graphics& g);
@@ -149,9 +151,8 @@ private:
     std::unique_ptr<juce::ResizableCornerComponent> cornerResizer;
     // The X focus taken back when a host takes it from the editor's window just after a click.
     std::unique_ptr<skiv::HostWindowFocus> hostWindowFocus { skiv::HostWindowFocus::create (*this) };
-    // The live views' repaints reach the screen also where the display reports no vertical
-    // blank (Wine, some remote displays).
-    pemo::ui::RepaintFallback repaintFallback { *this };
+    // Last: the ticks stop before anything they read goes.
+    pemo::ui::PacedFrames ticks { *this, ticksPerSecond, [this] { tick(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PemoSkivEditor)
 };

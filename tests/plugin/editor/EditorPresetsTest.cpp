@@ -74,7 +74,7 @@ bool waitFor (PemoSkivEditor& editor, const std::function<bool()>& condition, in
     for (int waited = 0; ! condition() && waited < milliseconds; waited += 10)
     {
         pemo::test::runMessageLoopFor (10);
-        editor.timerCallback();
+        editor.tick();
     }
     return condition();
 }
@@ -216,7 +216,7 @@ TEST (EditorPresets, ThePresetLoadedInTheBrowserIsTheInstancesCurrentPresetInThe
     presets.rig.input.key (juce::KeyPress (juce::KeyPress::escapeKey));
     pemo::test::runPendingMessages();
     ASSERT_EQ (presets.browser(), nullptr);
-    editor.timerCallback();
+    editor.tick();
     pemo::test::saveScreenshot (pemo::test::paintComponent (editor), "editor-preset-loaded");
     const auto layout = presets.bar().currentTextLayout();
     EXPECT_EQ (layout.nameShown, "Bright Keys");
@@ -236,7 +236,7 @@ TEST (EditorPresets, TheArrowsStepThroughTheLibraryAndTheStateFollows)
     auto& editor = *presets.rig.editor;
     auto& processor = presets.rig.processor;
     auto& bar = presets.bar();
-    editor.timerCallback();   // the bar reads its list at the first tick
+    editor.tick();   // the bar reads its list at the first tick
 
     struct Step
     {
@@ -262,13 +262,13 @@ TEST (EditorPresets, TheArrowsStepThroughTheLibraryAndTheStateFollows)
     pemo::test::saveScreenshot (pemo::test::paintComponent (editor.getHeaderBar()), "editor-preset-bar-stepped");
 
     // One preset more in the library, seen at the next tick: after C now.
-    editor.timerCallback();
+    editor.tick();
     EXPECT_TRUE (bar.getNextButton().isEnabled());
     savePresets ({ { "D", "", 0.7f, mid } });
     presets.rig.input.click (bar.getNextButton());
     presets.rig.input.click (bar.getNextButton());
     EXPECT_EQ (presets.barName(), "D");
-    editor.timerCallback();
+    editor.tick();
     EXPECT_FALSE (bar.getNextButton().isEnabled());
 
     // INITIALIZE: no current preset, both arrows lead somewhere again.
@@ -281,7 +281,7 @@ TEST (EditorPresets, TheSaveIconOpensTheSaveCardForTheCurrentPresetAndTheSavedPr
 {
     PresetEditorRig presets ({ { "Warm Pad", "Ann", 0.3f, mid } });
     auto& editor = *presets.rig.editor;
-    editor.timerCallback();
+    editor.tick();
     presets.rig.input.click (presets.bar().getNextButton());
     ASSERT_EQ (presets.barName(), "Warm Pad");
 
@@ -335,14 +335,14 @@ TEST (EditorPresets, TheUpdateNoticeWaitsWhileTheBrowserIsOpen)
     fetcher.release();
     ASSERT_TRUE (waitFor (*editor, [&] { return client->getStatus().state == pemo::ui::update::UpdateStatus::available; }));
     for (int i = 0; i < 5; ++i)
-        editor->timerCallback();
+        editor->tick();
     EXPECT_FALSE (prompt.isVisible());
     EXPECT_FALSE (prompt.hasShown());
 
     // The first tick after the browser closes shows it.
     editor->togglePresetPanel();
     EXPECT_FALSE (prompt.isVisible());
-    editor->timerCallback();
+    editor->tick();
     EXPECT_TRUE (prompt.isVisible());
     EXPECT_EQ (prompt.getShownVersion(), "2027.01.3");
 
@@ -354,10 +354,10 @@ TEST (EditorPresets, TheUpdateNoticeWaitsWhileTheBrowserIsOpen)
     editor->toggleThemePanel();
     editor->togglePresetPanel();
     ASSERT_EQ (editor->getThemePanel(), nullptr);
-    editor->timerCallback();
+    editor->tick();
     EXPECT_FALSE (prompt.isVisible());
     editor->togglePresetPanel();
-    editor->timerCallback();
+    editor->tick();
     EXPECT_TRUE (prompt.isVisible());
 }
 

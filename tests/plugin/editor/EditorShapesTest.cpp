@@ -59,7 +59,7 @@ TEST (EditorShapes, ThreeShapesOnThreeBands)
         gestures.reset();
         rig.input.click (*strip.getCategoryTabs()[c.category]);
         rig.input.click (*strip.getChips()[c.chip]);
-        editor.timerCallback();
+        editor.tick();
 
         const auto& shape = skiv::factoryShapes()[(size_t) c.category].shapes[(size_t) c.chip];
         ASSERT_STREQ (shape.name, c.name);

@@ -50,7 +50,7 @@ bool waitFor (PemoSkivEditor& editor, const std::function<bool()>& condition)
     for (int waited = 0; ! condition() && waited < 10000; waited += 10)
     {
         pemo::test::runMessageLoopFor (10);
-        editor.timerCallback();
+        editor.tick();
     }
     return condition();
 }

@@ -309,11 +309,11 @@ TEST (EditorWindow, TimerFollowsTheProcessor)
     // The high band switched off while selected: the mid band at the next tick.
     setNormalised (rig.processor, "band_high_active", 1.0f);
     editor.selectBand (Band::High);
-    editor.timerCallback();
+    editor.tick();
     EXPECT_EQ (editor.getSelectedBand(), Band::High);
     EXPECT_TRUE (editor.getScope().isBandActive (Band::High));
     setNormalised (rig.processor, "band_high_active", 0.0f);
-    editor.timerCallback();
+    editor.tick();
     EXPECT_EQ (editor.getSelectedBand(), Band::Mid);
     EXPECT_EQ (rig.processor.getSelectedBand(), Band::Mid);
     EXPECT_FALSE (editor.getScope().isBandActive (Band::High));
@@ -321,16 +321,16 @@ TEST (EditorWindow, TimerFollowsTheProcessor)
     // Undo and redo follow the undo manager.
     auto& undo = rig.processor.getUndoManager();
     undo.clearUndoHistory();
-    editor.timerCallback();
+    editor.tick();
     EXPECT_FALSE (header.getUndoButton().isEnabled());
     undo.beginNewTransaction();
     setNormalised (rig.processor, "skiv_depth_mid", 0.25f);
     rig.processor.getParameterTree().copyState();
-    editor.timerCallback();
+    editor.tick();
     EXPECT_TRUE (header.getUndoButton().isEnabled());
     EXPECT_FALSE (header.getRedoButton().isEnabled());
     undo.undo();
-    editor.timerCallback();
+    editor.tick();
     EXPECT_FALSE (header.getUndoButton().isEnabled());
     EXPECT_TRUE (header.getRedoButton().isEnabled());
 
@@ -338,7 +338,7 @@ TEST (EditorWindow, TimerFollowsTheProcessor)
     setNormalised (rig.processor, "skiv_trigger_mid", 1.0f);
     setNormalised (rig.processor, "skiv_trigger_low", 1.0f);
     setNormalised (rig.processor, "skiv_enabled_mid", 0.0f);
-    editor.timerCallback();
+    editor.tick();
     EXPECT_TRUE (editor.getScope().isBandTransient (Band::Mid));
     EXPECT_FALSE (editor.getScope().isBandTransient (Band::Low)) << "the low band is off";
     EXPECT_FALSE (editor.getScope().isBandEnabled (Band::Mid));
@@ -356,7 +356,7 @@ TEST (EditorWindow, TheTickDrainsTheAnalyserThatHasNoTimerOfItsOwn)
     playBlocks (rig.processor, 3);
     EXPECT_GT (rig.processor.getAnalyserFifo().getNumReady(), 0);
     const auto analysed = analyser.getFramesAnalysed();
-    editor.timerCallback();
+    editor.tick();
     EXPECT_EQ (rig.processor.getAnalyserFifo().getNumReady(), 0);
     EXPECT_EQ (analyser.getFramesAnalysed(), analysed + 1) << "1536 samples: one window of 1024";
     EXPECT_EQ (analyser.getFrameFill(), 512);
@@ -375,14 +375,14 @@ TEST (EditorWindow, TheTickRepaintsOnlyWhatChanged)
     probe.setBounds (0, 0, editor.getWidth(), scopeArea.getY());
     PaintProbe scopeProbe (editor);
     scopeProbe.setBounds (scopeArea);
-    editor.timerCallback();
+    editor.tick();
     pemo::test::paintPendingRepaints (editor);
 
     // Nothing moved: nothing is painted.
     probe.reset();
     scopeProbe.reset();
-    editor.timerCallback();
-    editor.timerCallback();
+    editor.tick();
+    editor.tick();
     pemo::test::paintPendingRepaints (editor);
     EXPECT_EQ (probe.paints, 0) << probe.area.toString();
     EXPECT_EQ (scopeProbe.paints, 0) << scopeProbe.area.toString();
@@ -392,7 +392,7 @@ TEST (EditorWindow, TheTickRepaintsOnlyWhatChanged)
     playBlocks (rig.processor, 20);
     probe.reset();
     scopeProbe.reset();
-    editor.timerCallback();
+    editor.tick();
     pemo::test::paintPendingRepaints (editor);
     EXPECT_GE (probe.paints, 1);
     EXPECT_LE (probe.columns, 20) << probe.area.toString();
@@ -403,7 +403,7 @@ TEST (EditorWindow, TheTickRepaintsOnlyWhatChanged)
     // A curve point the host moved: the whole curve.
     probe.reset();
     setNormalised (rig.processor, "skiv_point_y_1_mid", 0.5f);
-    editor.timerCallback();
+    editor.tick();
     pemo::test::paintPendingRepaints (editor);
     EXPECT_TRUE (probe.area.contains (onCanvas (editor, editor.getCurveEditor()))) << probe.area.toString();
     rig.processor.releaseResources();
@@ -476,7 +476,7 @@ TEST (EditorWindow, FiftyEditorsOpenAndCloseWhileAudioPlays)
             second.reset (static_cast<PemoSkivEditor*> (other.createEditor()));
         editor->selectBand (i % 3);
         pemo::test::runMessageLoopFor (40);
-        editor->timerCallback();
+        editor->tick();
         if (i % 7 == 3)
             second.reset();
         shown.reset();

@@ -405,7 +405,7 @@ TEST (ThemePanelInTheEditor, DownloadClosesThePanelAndShowsTheUpdateNoticeAgain)
     input.click (prompt.getOverlay().getLaterButton());
     pemo::test::runPendingMessages();
     EXPECT_FALSE (prompt.isVisible());
-    editor->timerCallback();
+    editor->tick();
     EXPECT_FALSE (prompt.isVisible()) << "decided: not again by itself";
 
     input.click (editor->getHeaderBar().getSettingsButton());

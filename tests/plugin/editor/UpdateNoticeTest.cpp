@@ -163,19 +163,22 @@ TEST (UpdateNoticeInTheEditor, ShowsTheNewestReleaseFromTheUpdateServiceOverTls)
 }
 
 // A later editor of the process finds the check made and the release skipped in the settings.
+// The editors are on screen: an editor ticks on its window's frames.
 TEST (UpdateNoticeInTheEditor, ASkippedReleaseStaysQuietInTheNextEditor)
 {
     const pemo::test::ScopedConfigHome home;
     ASSERT_TRUE (SkivSettings::setDismissedVersion ("2027.01.3"));
     LoopbackUpdateService service;
     PemoSkivProcessor processor;
+    {
+        std::unique_ptr<PemoSkivEditor> editor (static_cast<PemoSkivEditor*> (processor.createEditor()));
+        pemo::test::ShownOnDesktop shown (*editor);
+        auto& prompt = editor->getUpdatePrompt();
+        ASSERT_TRUE (waitFor ([&] { return prompt.hasShown(); })) << "decided";
+        EXPECT_FALSE (prompt.isVisible());
+    }
     std::unique_ptr<PemoSkivEditor> editor (static_cast<PemoSkivEditor*> (processor.createEditor()));
-    auto& prompt = editor->getUpdatePrompt();
-
-    ASSERT_TRUE (waitFor ([&] { return prompt.hasShown(); })) << "decided";
-    EXPECT_FALSE (prompt.isVisible());
-    editor.reset();
-    editor.reset (static_cast<PemoSkivEditor*> (processor.createEditor()));
+    pemo::test::ShownOnDesktop shown (*editor);
     pemo::test::runMessageLoopFor (200);
     EXPECT_FALSE (editor->getUpdatePrompt().isVisible());
     EXPECT_EQ (service.seenRequests().size(), 1u);
