@@ -67,9 +67,13 @@ void CurveEditor::refreshPlayhead (float phase, float level)
     if (phase == playheadPhase && level == playheadLevel)
         return;
 
-    repaint (playheadBounds());
+    const auto repaintPlayhead = [this] {
+        for (const auto& area : playheadArea())
+            repaint (area);
+    };
+    repaintPlayhead();
     setPlayhead (phase, level);
-    repaint (playheadBounds());
+    repaintPlayhead();
 }
 
 CurveEditor::PointValues CurveEditor::pointValues() const
@@ -85,13 +89,16 @@ CurveEditor::PointValues CurveEditor::pointValues() const
     return values;
 }
 
-juce::Rectangle<int> CurveEditor::playheadBounds() const
+juce::RectangleList<int> CurveEditor::playheadArea() const
 {
-    // The 1 px line over the plot's height and the 6 px dot, with a pixel of anti-aliasing.
+    // The 1 px line over the plot's height and the 6 px dot, each with a pixel of anti-aliasing.
     const auto plot = plotArea();
     const float x = plot.getX() + plot.getWidth() * playheadPhase;
     const auto dot = juce::Rectangle<float> (6.0f, 6.0f).withCentre (toScreen (playheadPhase, playheadLevel));
-    return juce::Rectangle<float> (x, plot.getY(), 1.0f, plot.getHeight()).getUnion (dot).expanded (1.0f).getSmallestIntegerContainer();
+    juce::RectangleList<int> area;
+    area.addWithoutMerging (juce::Rectangle<float> (x, plot.getY(), 1.0f, plot.getHeight()).expanded (1.0f).getSmallestIntegerContainer());
+    area.addWithoutMerging (dot.expanded (1.0f).getSmallestIntegerContainer());
+    return area;
 }
 
 //==============================================================================

@@ -34,8 +34,9 @@ public:
     // playhead left and entered, or the whole graph when the band's points changed (host
     // automation, undo, a loaded state).
     void refreshPlayhead (float phase, float level);
-    // The area the playhead's line and dot cover.
-    juce::Rectangle<int> playheadBounds() const;
+    // The areas the playhead's line and its dot cover, apart: a step repaints two thin strips
+    // and two small squares rather than the band the dot and the line span together.
+    juce::RectangleList<int> playheadArea() const;
 
     // The points before the end marker, in slot order.
     std::vector<CurvePoint> getPoints() const;

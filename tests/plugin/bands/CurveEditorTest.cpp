@@ -335,9 +335,9 @@ TEST (CurveEditor, AnEmptyPlotIgnoresTheMouse)
 TEST (CurveEditor, PlayheadStripsFromTheKeptGraphPaintWhatAWholePaintPaints)
 {
     // Where the device's pixels are known the graph under the playhead is drawn once and kept;
-    // a playhead step repaints its two strips from it. At every scale of the editor's window
-    // the strips repainted over the last picture give the picture a whole paint gives, and
-    // that is what the renderer alone draws.
+    // a playhead step repaints its line's two strips and its dot's two squares from it. At
+    // every scale of the editor's window those repainted over the last picture give the
+    // picture a whole paint gives, and that is what the renderer alone draws.
     PemoSkivProcessor processor;
     skiv::theme::setBandColours ({});
     CurveEditor editor (processor);
@@ -349,17 +349,20 @@ TEST (CurveEditor, PlayheadStripsFromTheKeptGraphPaintWhatAWholePaintPaints)
         editor.setPlayhead (0.3f, model.evaluate (0.3f));
         auto kept = skiv::test::paintWhole (canvas.window, false);
 
-        const auto left = editor.playheadBounds();
+        auto stepped = editor.playheadArea();
         editor.setPlayhead (0.31f, model.evaluate (0.31f));
-        const auto strips = (left.getUnion (editor.playheadBounds()) + editor.getPosition()).toFloat();
+        stepped.add (editor.playheadArea());
+        juce::RectangleList<int> strips;
+        for (const auto& area : stepped)
+            strips.add (canvas.toWindow ((area + editor.getPosition()).toFloat()));
         {
             juce::Graphics g (kept);
-            g.reduceClipRegion (canvas.toWindow (strips));
+            g.reduceClipRegion (strips);
             canvas.window.paintEntireComponent (g, true);
         }
         const auto whole = skiv::test::paintWhole (canvas.window, false);
-        const auto stepped = skiv::test::compare (kept, whole, canvas.area, 0);
-        EXPECT_EQ (stepped.far, 0) << "pixels the strips left different from a whole paint";
+        const auto after = skiv::test::compare (kept, whole, canvas.area, 0);
+        EXPECT_EQ (after.far, 0) << "pixels the strips left different from a whole paint";
 
         const auto rendered = skiv::test::paintWhole (canvas.window, true);
         const auto drawn = skiv::test::compare (whole, rendered, canvas.area, 2);
