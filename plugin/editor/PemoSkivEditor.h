@@ -5,6 +5,7 @@
 #include "PemoSkivLookAndFeel.h"
 #include "PemoSkivProcessor.h"
 #include "PresetBrowser.h"
+#include "BlitRenderer.h"
 #include "FrameClock.h"
 #include "ScopeComponent.h"
 #include "ShapeStrip.h"
@@ -129,6 +130,8 @@ private:
     skiv::SharedPresets& presets;
     std::unique_ptr<pemo::ui::update::UpdateClient> missingUpdateClient;
     pemo::ui::update::UpdateClient& updateClient;
+    // The window the editor is in paints with the renderer that copies its live views' layers.
+    pemo::ui::ScopedWindowRenderer windowRenderer;
     PemoSkivLookAndFeel lookAndFeel;
     int selectedBand = Band::Mid;
     ContentPanel contentPanel;

@@ -1,5 +1,6 @@
 #include "PemoSkivLookAndFeel.h"
 
+#include "BlitRenderer.h"
 #include "NeoContrast.h"
 #include "NeoFonts.h"
 #include "NeoPalette.h"
@@ -13,6 +14,12 @@ PemoSkivLookAndFeel::PemoSkivLookAndFeel()
 }
 
 PemoSkivLookAndFeel::~PemoSkivLookAndFeel() = default;
+
+std::unique_ptr<juce::LowLevelGraphicsContext> PemoSkivLookAndFeel::createGraphicsContext (const juce::Image& target, juce::Point<int> origin,
+                                                                                          const juce::RectangleList<int>& initialClip)
+{
+    return pemo::ui::makeWindowRenderer (target, origin, initialClip);
+}
 
 void PemoSkivLookAndFeel::refreshColours()
 {

@@ -21,6 +21,10 @@ public:
     PemoSkivLookAndFeel();
     ~PemoSkivLookAndFeel() override;
 
+    // A window whose top component is the editor paints as the host's wrapper does (BlitRenderer).
+    std::unique_ptr<juce::LowLevelGraphicsContext> createGraphicsContext (const juce::Image& target, juce::Point<int> origin,
+                                                                         const juce::RectangleList<int>& initialClip) override;
+
     // Copies the current palette into the colour ids. The look-and-feel keeps the copy until
     // this runs again, so the editor calls it after every palette recompute.
     void refreshColours();
