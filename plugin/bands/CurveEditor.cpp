@@ -510,12 +510,14 @@ void CurveEditor::paintGraphFromImage (juce::Graphics& g, const PixelGrid& grid)
     const juce::Graphics::ScopedSaveState saved (g);
     g.addTransform (grid.deviceToLocal());
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-    const auto clip = g.getClipBounds();
+    // Only the tiles the clip's own rectangles reach: a playhead step's clip spans from the
+    // old line to the new one, and the renderer's cost for an image is by its rows, wherever
+    // the clip lets it draw.
     for (size_t t = 0; t < graphTiles.size(); ++t)
     {
         const int x = look.pixels.getX() + (int) t * graphTileWidth;
         const auto& tile = graphTiles[t];
-        if (clip.intersects (juce::Rectangle<int> (x, look.pixels.getY(), tile.getWidth(), tile.getHeight())))
+        if (g.clipRegionIntersects (juce::Rectangle<int> (x, look.pixels.getY(), tile.getWidth(), tile.getHeight())))
             g.drawImageAt (tile, x, look.pixels.getY());
     }
 }
