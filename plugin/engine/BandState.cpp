@@ -133,10 +133,18 @@ struct CurveRun
                 targets[i] = gainForCurveValue (y0[i] + rise[i] * t[i], depth[i]);
     }
 
+    // The level of the last sample, once a chunk. Alone, the shape's polynomials are a long wait
+    // for one value; a straight segment and the ends of a curved one (where an envelope rests)
+    // take the values they give without them.
     float lastLevel() const noexcept
     {
         const int i = length - 1;
-        return curveLevel (y0[i], rise[i], t[i], exponent[i]);
+        const float at = t[i], e = exponent[i];
+        if (e == 1.0f)
+            return y0[i] + rise[i] * at;
+        if (at <= 0.0f || at >= 1.0f)
+            return y0[i] + rise[i] * (at <= 0.0f ? 0.0f : 1.0f);
+        return curveLevel (y0[i], rise[i], at, e);
     }
 };
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
 
 namespace
 {
@@ -30,7 +31,7 @@ struct LaneSections
 };
 
 // Up to four chains, one per lane. Lanes without a chain have all coefficients 0: they stay at 0.
-// Every member is set before a run.
+// Every member is set before a run, or kept from the last run of the same chains.
 struct ChainLanes
 {
     LaneSections highPass, lowPass;
@@ -120,15 +121,70 @@ const DetectorChain silentChain {};
 const StateVariableSection silentSections[2] {};
 const FluxOnsetDetector::PreFilter silentPreFilter {};
 
-// At most numLanes chains.
-SKIV_VECTOR_BODY void runLanesBody (DetectorChain* chains, int count, int numSamples) noexcept
+} // namespace
+
+struct DetectorLanesAccess
+{
+    static ChainLanes& lanesOf (DetectorLanes& kept) noexcept { return *std::launder (reinterpret_cast<ChainLanes*> (kept.storage)); }
+
+    // The lanes hold these chains as the last run left them: the same chains in the same
+    // lanes, each at the revision that run left it at, mono or stereo as then.
+    static bool holds (const DetectorLanes& kept, const DetectorChain* chains, int count) noexcept
+    {
+        if (kept.count != count)
+            return false;
+        for (int lane = 0; lane < count; ++lane)
+        {
+            const auto& c = chains[lane];
+            if (c.revision == nullptr || kept.owners[lane] != c.revision || kept.revisions[lane] != *c.revision
+                || kept.stereo[lane] != (c.right != nullptr))
+                return false;
+        }
+        return true;
+    }
+
+    static void remember (DetectorLanes& kept, const DetectorChain* chains, int count) noexcept
+    {
+        kept.count = count;
+        for (int lane = 0; lane < count; ++lane)
+        {
+            const auto& c = chains[lane];
+            if (c.revision == nullptr)
+                kept.count = 0;
+            kept.owners[lane] = c.revision;
+            kept.revisions[lane] = c.revision != nullptr ? *c.revision : 0;
+            kept.stereo[lane] = c.right != nullptr;
+        }
+    }
+};
+
+DetectorLanes::DetectorLanes() noexcept
+{
+    static_assert (sizeof (ChainLanes) <= sizeof (storage) && alignof (ChainLanes) <= 32);
+    new (storage) ChainLanes();
+}
+
+namespace
+{
+// Each run changes the states of its chains.
+void countRun (DetectorChain* chains, int count) noexcept
+{
+    for (int lane = 0; lane < count; ++lane)
+        if (chains[lane].revision != nullptr)
+            ++*chains[lane].revision;
+}
+
+// At most numLanes chains; kept, if not null, is where the last run of these chains left them.
+SKIV_VECTOR_BODY void runLanesBody (DetectorChain* chains, int count, int numSamples, DetectorLanes* kept) noexcept
 {
     const DetectorChain* chain[numLanes];
     const StateVariableSection* highPassStates[numLanes];
     const StateVariableSection* lowPassStates[numLanes];
     FluxOnsetDetector::PreFilter* preFilters[numLanes];
     bool anyBandPassed = false;
-    ChainLanes lanes;
+    ChainLanes local;
+    ChainLanes& lanes = kept != nullptr ? DetectorLanesAccess::lanesOf (*kept) : local;
+    const bool inLanes = kept != nullptr && DetectorLanesAccess::holds (*kept, chains, count);
     for (int lane = 0; lane < numLanes; ++lane)
     {
         const bool used = lane < count;
@@ -147,28 +203,32 @@ SKIV_VECTOR_BODY void runLanesBody (DetectorChain* chains, int count, int numSam
         return preFilters[lane] != nullptr ? *preFilters[lane] : silentPreFilter;
     };
 
-    gatherChannels (lanes.highPass.g, [&] (int lane, int) { return chain[lane]->highPass.g; });
-    gatherChannels (lanes.highPass.h, [&] (int lane, int) { return chain[lane]->highPass.h; });
-    gatherChannels (lanes.highPass.gPlusR2, [&] (int lane, int) { return chain[lane]->highPass.gPlusR2; });
-    gatherChannels (lanes.highPass.s1, [&] (int lane, int ch) { return highPassStates[lane][ch].s1; });
-    gatherChannels (lanes.highPass.s2, [&] (int lane, int ch) { return highPassStates[lane][ch].s2; });
-    gatherChannels (lanes.lowPass.g, [&] (int lane, int) { return chain[lane]->lowPass.g; });
-    gatherChannels (lanes.lowPass.h, [&] (int lane, int) { return chain[lane]->lowPass.h; });
-    gatherChannels (lanes.lowPass.gPlusR2, [&] (int lane, int) { return chain[lane]->lowPass.gPlusR2; });
-    gatherChannels (lanes.lowPass.s1, [&] (int lane, int ch) { return lowPassStates[lane][ch].s1; });
-    gatherChannels (lanes.lowPass.s2, [&] (int lane, int ch) { return lowPassStates[lane][ch].s2; });
-    const auto bandPassed = [&] (int lane) { return chain[lane]->bandPassed ? -1 : 0; };
-    lanes.bandPassed = ChannelMask { bandPassed (0), bandPassed (1), bandPassed (2), bandPassed (3),
-                                     bandPassed (0), bandPassed (1), bandPassed (2), bandPassed (3) };
-    const auto stereo = [&] (int lane) { return chain[lane]->right != nullptr ? -1 : 0; };
-    lanes.stereo = LaneMask { stereo (0), stereo (1), stereo (2), stereo (3) };
-    gather (lanes.b0, [&] (int lane) { return preFilter (lane).b0; });
-    gather (lanes.b1, [&] (int lane) { return preFilter (lane).b1; });
-    gather (lanes.b2, [&] (int lane) { return preFilter (lane).b2; });
-    gather (lanes.a1, [&] (int lane) { return preFilter (lane).a1; });
-    gather (lanes.a2, [&] (int lane) { return preFilter (lane).a2; });
-    gather (lanes.state1, [&] (int lane) { return preFilter (lane).state1; });
-    gather (lanes.state2, [&] (int lane) { return preFilter (lane).state2; });
+    // The coefficients and states, unless the lanes hold them as the last run left them.
+    if (! inLanes)
+    {
+        gatherChannels (lanes.highPass.g, [&] (int lane, int) { return chain[lane]->highPass.g; });
+        gatherChannels (lanes.highPass.h, [&] (int lane, int) { return chain[lane]->highPass.h; });
+        gatherChannels (lanes.highPass.gPlusR2, [&] (int lane, int) { return chain[lane]->highPass.gPlusR2; });
+        gatherChannels (lanes.highPass.s1, [&] (int lane, int ch) { return highPassStates[lane][ch].s1; });
+        gatherChannels (lanes.highPass.s2, [&] (int lane, int ch) { return highPassStates[lane][ch].s2; });
+        gatherChannels (lanes.lowPass.g, [&] (int lane, int) { return chain[lane]->lowPass.g; });
+        gatherChannels (lanes.lowPass.h, [&] (int lane, int) { return chain[lane]->lowPass.h; });
+        gatherChannels (lanes.lowPass.gPlusR2, [&] (int lane, int) { return chain[lane]->lowPass.gPlusR2; });
+        gatherChannels (lanes.lowPass.s1, [&] (int lane, int ch) { return lowPassStates[lane][ch].s1; });
+        gatherChannels (lanes.lowPass.s2, [&] (int lane, int ch) { return lowPassStates[lane][ch].s2; });
+        const auto bandPassed = [&] (int lane) { return chain[lane]->bandPassed ? -1 : 0; };
+        lanes.bandPassed = ChannelMask { bandPassed (0), bandPassed (1), bandPassed (2), bandPassed (3),
+                                         bandPassed (0), bandPassed (1), bandPassed (2), bandPassed (3) };
+        const auto stereo = [&] (int lane) { return chain[lane]->right != nullptr ? -1 : 0; };
+        lanes.stereo = LaneMask { stereo (0), stereo (1), stereo (2), stereo (3) };
+        gather (lanes.b0, [&] (int lane) { return preFilter (lane).b0; });
+        gather (lanes.b1, [&] (int lane) { return preFilter (lane).b1; });
+        gather (lanes.b2, [&] (int lane) { return preFilter (lane).b2; });
+        gather (lanes.a1, [&] (int lane) { return preFilter (lane).a1; });
+        gather (lanes.a2, [&] (int lane) { return preFilter (lane).a2; });
+        gather (lanes.state1, [&] (int lane) { return preFilter (lane).state1; });
+        gather (lanes.state2, [&] (int lane) { return preFilter (lane).state2; });
+    }
 
     // The block goes in runs that end where some detector's hop ends, so that each detector
     // analyses its frame before later samples overwrite it.
@@ -233,24 +293,28 @@ SKIV_VECTOR_BODY void runLanesBody (DetectorChain* chains, int count, int numSam
             c.lowPassState[ch].s2 = lanes.lowPass.s2[ch * numLanes + lane];
         }
     }
+
+    countRun (chains, count);
+    if (kept != nullptr)
+        DetectorLanesAccess::remember (*kept, chains, count);
 }
 
-SKIV_VECTOR_AVX2 void runLanesAvx2 (DetectorChain* chains, int count, int numSamples) noexcept
+SKIV_VECTOR_AVX2 void runLanesAvx2 (DetectorChain* chains, int count, int numSamples, DetectorLanes* kept) noexcept
 {
-    runLanesBody (chains, count, numSamples);
+    runLanesBody (chains, count, numSamples, kept);
 }
 
-SKIV_VECTOR_PLAIN void runLanesPlain (DetectorChain* chains, int count, int numSamples) noexcept
+SKIV_VECTOR_PLAIN void runLanesPlain (DetectorChain* chains, int count, int numSamples, DetectorLanes* kept) noexcept
 {
-    runLanesBody (chains, count, numSamples);
+    runLanesBody (chains, count, numSamples, kept);
 }
 
-void runLanes (DetectorChain* chains, int count, int numSamples) noexcept
+void runLanes (DetectorChain* chains, int count, int numSamples, DetectorLanes* kept) noexcept
 {
     if (skiv::vector::avx2InUse())
-        runLanesAvx2 (chains, count, numSamples);
+        runLanesAvx2 (chains, count, numSamples, kept);
     else
-        runLanesPlain (chains, count, numSamples);
+        runLanesPlain (chains, count, numSamples, kept);
 }
 
 // One chain alone, in plain floats: a run of lanes costs more to set up than it saves for one.
@@ -304,7 +368,7 @@ void runAlone (DetectorChain& chain, int numSamples) noexcept
 }
 } // namespace
 
-void runDetectorChains (DetectorChain* chains, int count, int numSamples) noexcept
+void runDetectorChains (DetectorChain* chains, int count, int numSamples, DetectorLanes* lanes) noexcept
 {
     if (count == 1)
     {
@@ -313,6 +377,13 @@ void runDetectorChains (DetectorChain* chains, int count, int numSamples) noexce
             chain.right != nullptr ? runAlone<true, true> (chain, numSamples) : runAlone<true, false> (chain, numSamples);
         else
             chain.right != nullptr ? runAlone<false, true> (chain, numSamples) : runAlone<false, false> (chain, numSamples);
+        countRun (chains, 1);
+        return;
+    }
+
+    if (count <= numLanes)
+    {
+        runLanes (chains, count, numSamples, lanes);
         return;
     }
 
@@ -321,7 +392,7 @@ void runDetectorChains (DetectorChain* chains, int count, int numSamples) noexce
     for (int group = 0, first = 0; group < numGroups; ++group)
     {
         const int size = count / numGroups + (group < count % numGroups ? 1 : 0);
-        runLanes (chains + first, size, numSamples);
+        runLanes (chains + first, size, numSamples, nullptr);
         first += size;
     }
 }

@@ -41,6 +41,7 @@ void FluxOnsetDetector::clearAnalysis() noexcept
     holdCounter = 0;
     suppressed = triggeredInHop = false;
     prefilter.state1 = prefilter.state2 = 0.0f;
+    ++preFilterChanges;
 }
 
 void FluxOnsetDetector::reset()
@@ -108,6 +109,7 @@ void FluxOnsetDetector::setPreFilterCutoff (float hz) noexcept
     prefilter.b2 = c[2];
     prefilter.a1 = c[3];
     prefilter.a2 = c[4];
+    ++preFilterChanges;
 }
 
 void FluxOnsetDetector::beginBlock (int numSamples) noexcept

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 // Onsets by spectral flux: every 256 samples the last 1024 are windowed and transformed, and
 // the rise of their magnitude spectrum over the previous one is compared with an adaptive
@@ -70,6 +71,9 @@ public:
         }
     }
     PreFilter& preFilter() noexcept { return prefilter; }
+    // Counts the changes of the pre-filter that the detector makes itself: new coefficients, and
+    // its state cleared.
+    std::uint32_t preFilterRevision() const noexcept { return preFilterChanges; }
 
     // What the last block found.
     bool hasTriggeredInBlock() const noexcept { return triggeredInBlock; }
@@ -109,6 +113,7 @@ private:
     // into the pre-filter.
     juce::dsp::IIR::Coefficients<float> preFilterCoefficients;
     PreFilter prefilter;
+    std::uint32_t preFilterChanges = 0;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> preFilterGlide { 100.0f };
     double sampleRate = 44100.0;
 

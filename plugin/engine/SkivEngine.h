@@ -116,6 +116,7 @@ private:
 
     std::array<BandState, numBands> bands;
     std::array<TransientDetector, numBands> detectors;
+    DetectorLanes lanesBeforeSplit, lanesAfterSplit; // the detectors' filters between blocks
     ScopeHistory scope;
     std::array<DetectorFeed, numFeeds> feeds;
 

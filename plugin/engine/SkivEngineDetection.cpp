@@ -57,7 +57,7 @@ void SkivEngine::detectBeforeSplit (const DetectionSnapshot& snapshot, const juc
         blocks[numBlocks++] = { &detectors[(size_t) band], &input, detection.listensToSidechain, audioDetection };
     }
     if (numBlocks > 0)
-        TransientDetector::processBlocks (blocks, numBlocks);
+        TransientDetector::processBlocks (blocks, numBlocks, &lanesBeforeSplit);
 
     for (int i = 0; i < numBlocks; ++i)
         if (blocks[i].active)
@@ -105,7 +105,7 @@ void SkivEngine::detectAfterSplit (const DetectionSnapshot& snapshot, const std:
         bandOf[numBlocks] = band;
         blocks[numBlocks++] = { &detectors[(size_t) band], &input, detection.listensToSidechain, true };
     }
-    TransientDetector::processBlocks (blocks, numBlocks);
+    TransientDetector::processBlocks (blocks, numBlocks, &lanesAfterSplit);
 
     for (int i = 0; i < numBlocks; ++i)
         publishDetection (bandOf[i], blocks[i].triggered);

@@ -81,6 +81,7 @@ void TransientDetector::resetBandPass() noexcept
 {
     for (auto* section : { &highPassState[0], &highPassState[1], &lowPassState[0], &lowPassState[1] })
         section->reset();
+    ++chainRevision;
 }
 
 void TransientDetector::reset()
@@ -106,6 +107,7 @@ void TransientDetector::setBandEdges (float lowEdge, float bandSize) noexcept
     if (edgesMemo.valid && sameBits (edgesMemo.lowEdge, lowEdge) && sameBits (edgesMemo.size, bandSize))
         return;
     edgesMemo = { lowEdge, bandSize, true };
+    ++chainRevision; // new coefficients, or whether the band is passed at all
 
     const auto [low, high] = detectorBandEdges (lowEdge, bandSize, sampleRate);
     // Each new cutoff costs a tan(); most blocks keep the ones they had.
@@ -130,7 +132,7 @@ bool TransientDetector::processBlock (const juce::AudioBuffer<float>& buffer, bo
     return finishBlock();
 }
 
-void TransientDetector::processBlocks (Block* blocks, int count) noexcept
+void TransientDetector::processBlocks (Block* blocks, int count, DetectorLanes* lanes) noexcept
 {
     // The filters of blocks of one length run together, a few detectors at a time.
     constexpr int chainsAtOnce = 4;
@@ -142,7 +144,9 @@ void TransientDetector::processBlocks (Block* blocks, int count) noexcept
     {
         if (numRunning == 0)
             return;
-        runDetectorChains (chains, numRunning, running[0]->buffer->getNumSamples());
+        // The lanes serve the first run; the engine's blocks make only one.
+        runDetectorChains (chains, numRunning, running[0]->buffer->getNumSamples(), lanes);
+        lanes = nullptr;
         for (int r = 0; r < numRunning; ++r)
             running[r]->triggered = running[r]->detector->finishBlock();
         numRunning = 0;
@@ -198,6 +202,11 @@ bool TransientDetector::beginBlock (const juce::AudioBuffer<float>& buffer, bool
         thresholdMemo = { sensitivityValue, sensitivityToThresholdFactor (sensitivityValue), true };
     core.setThresholdFactor (thresholdMemo.factor);
     core.beginBlock (numSamples);
+    if (core.preFilterRevision() != preFilterRevision)
+    {
+        preFilterRevision = core.preFilterRevision();
+        ++chainRevision;
+    }
 
     chain.left = buffer.getReadPointer (0);
     chain.right = numChannels > 1 ? buffer.getReadPointer (1) : nullptr;
@@ -207,6 +216,7 @@ bool TransientDetector::beginBlock (const juce::AudioBuffer<float>& buffer, bool
     chain.highPassState = highPassState;
     chain.lowPassState = lowPassState;
     chain.core = &core;
+    chain.revision = &chainRevision;
     return true;
 }
 

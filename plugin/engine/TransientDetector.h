@@ -8,6 +8,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <atomic>
+#include <cstdint>
 #include <utility>
 
 // What the detector view reads of a band's detector.
@@ -53,7 +54,8 @@ public:
     bool processBlock (const juce::AudioBuffer<float>& buffer, bool listensToSidechain, bool active) noexcept;
 
     // One block for each of several detectors: what processBlock does for each, with the filters
-    // of blocks of one length (the engine's are) run side by side.
+    // of blocks of one length (the engine's are) run side by side. lanes, if not null, keeps the
+    // filters' values in the lanes' layout from one call to the next (see DetectorLanes).
     struct Block
     {
         TransientDetector* detector = nullptr;
@@ -61,7 +63,7 @@ public:
         bool listensToSidechain = false, active = false;
         bool triggered = false; // the result
     };
-    static void processBlocks (Block* blocks, int count) noexcept;
+    static void processBlocks (Block* blocks, int count, DetectorLanes* lanes = nullptr) noexcept;
 
     void setBandEdges (float lowEdge, float size) noexcept;
     void setHoldMs (float ms) { core.setHoldMs (ms); }
@@ -92,6 +94,12 @@ private:
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> lowEdgeSmoother { 20.0f };
     juce::SmoothedValue<float> sizeSmoother { 1.0f };
     bool idle = true;
+
+    // The chain's revision (see DetectorChain): counts the changes of the band-pass and of the
+    // pre-filter, and the runs. The pre-filter counts its own changes; the revision takes them
+    // in when a block begins.
+    std::uint32_t chainRevision = 0;
+    std::uint32_t preFilterRevision = 0;
 
     // What the band edges and the threshold factor were last worked out from; most blocks find
     // the controls as they were.

@@ -122,3 +122,98 @@ TEST (DetectorChains, DetectorsSideBySideGiveWhatEachGivesAlone)
     for (int d = 0; d < numDetectors; ++d)
         EXPECT_GT (alone[(size_t) d]->detector->liveState().triggerCount, countsAfterPoison[d]) << setups[d].name;
 }
+
+TEST (DetectorChains, LanesKeptBetweenBlocksGiveWhatEachGivesAlone)
+{
+    // The detectors move between two sets of kept lanes, share them with others, run alone now
+    // and then, switch between a stereo and a mono input, change their band-pass, rest and
+    // start over: whatever the lanes kept from an earlier block, each gives what it gives alone.
+    const DetectorSetup setups[] = {
+        { "stereo, band-passed", 500.0f, 0.4f, true, 0 },
+        { "mono, band-passed", 3000.0f, 0.3f, false, 0 },
+        { "stereo and mono, band-passed", 1200.0f, 0.5f, true, 0 },
+        { "mono, whole range, later", 20.0f, 1.0f, false, 7 },
+        { "stereo, band-pass on and off", 20.0f, 1.0f, true, 3 },
+    };
+    constexpr int numDetectors = (int) std::size (setups);
+    constexpr int switching = 2, gliding = 4, poisoned = 3;
+
+    auto stereo = noise (2, 500 * blockSize, 7, 0.01f);
+    for (int i = 0; i < stereo.getNumSamples(); i += 7000)
+        for (int ch = 0; ch < 2; ++ch)
+            for (int k = 0; k < 400; ++k)
+                stereo.addSample (ch, i + k, (ch == 0 ? 0.4f : -0.5f) * std::exp (-(float) k / 50.0f));
+    auto mono = noise (1, stereo.getNumSamples(), 8, 0.02f);
+    mono.addFrom (0, 0, stereo, 1, 0, stereo.getNumSamples(), 0.6f);
+    auto poison = mono;
+    for (int i = 0; i < 150; ++i)
+        poison.setSample (0, 150 * blockSize + i, std::numeric_limits<float>::quiet_NaN());
+
+    std::vector<std::unique_ptr<Detector>> alone, kept;
+    for (const auto& setup : setups)
+    {
+        alone.push_back (std::make_unique<Detector> (setup));
+        kept.push_back (std::make_unique<Detector> (setup));
+    }
+
+    DetectorLanes lanes[2];
+    for (int block = 0; block * blockSize < stereo.getNumSamples(); ++block)
+    {
+        if (block == 80 || block == 260)
+            for (auto* set : { &alone, &kept })
+                (*set)[gliding]->parameters.setForBand ("sc_freq", Band::Mid, block == 80 ? 20.6f : 20.0f);
+        if (block == 200)
+            for (auto* set : { &alone, &kept })
+                (*set)[1]->parameters.setForBand ("sc_size", Band::Mid, 0.6f);
+        if (block == 233)
+            for (auto* set : { &alone, &kept })
+                (*set)[0]->detector->reset();
+        const bool active[numDetectors] = { block < 300 || block >= 320, true, true, block >= setups[3].firstActiveBlock,
+                                            block >= setups[4].firstActiveBlock };
+
+        juce::AudioBuffer<float> stereoBlock (stereo.getArrayOfWritePointers(), 2, block * blockSize, blockSize);
+        juce::AudioBuffer<float> monoBlock (mono.getArrayOfWritePointers(), 1, block * blockSize, blockSize);
+        juce::AudioBuffer<float> poisonBlock (poison.getArrayOfWritePointers(), 1, block * blockSize, blockSize);
+        const auto inputFor = [&] (int d) -> const juce::AudioBuffer<float>& {
+            if (d == switching)
+                return ((block + 2) / 30) % 2 == 0 ? stereoBlock : monoBlock;
+            return d == poisoned ? poisonBlock : setups[d].stereo ? stereoBlock : monoBlock;
+        };
+
+        // Which set of lanes each detector runs in this block (-1: alone), in stretches; a set
+        // comes back to the same detectors after they ran elsewhere.
+        const int phase = (block / 5) % 5;
+        const int groupOf[5][numDetectors] = { { 0, 0, 1, 1, 1 }, { 1, -1, 1, 1, 0 }, { 0, 0, 1, 1, 1 }, { 1, 1, 0, 0, 0 },
+                                               { 0, 0, 0, 1, 1 } };
+        for (int set = 0; set < 2; ++set)
+        {
+            TransientDetector::Block blocks[numDetectors];
+            int members[numDetectors], count = 0;
+            for (int d = 0; d < numDetectors; ++d)
+                if (groupOf[phase][d] == set)
+                {
+                    members[count] = d;
+                    blocks[count++] = { kept[(size_t) d]->detector.get(), &inputFor (d), false, active[d] };
+                }
+            TransientDetector::processBlocks (blocks, count, &lanes[set]);
+            for (int i = 0; i < count; ++i)
+            {
+                const int d = members[i];
+                const bool triggered = alone[(size_t) d]->detector->processBlock (inputFor (d), false, active[d]);
+                ASSERT_EQ (bitsOf (*kept[(size_t) d]->detector, blocks[i].triggered), bitsOf (*alone[(size_t) d]->detector, triggered))
+                    << setups[d].name << ", block " << block;
+            }
+        }
+        for (int d = 0; d < numDetectors; ++d)
+            if (groupOf[phase][d] < 0)
+            {
+                const bool keptTriggered = kept[(size_t) d]->detector->processBlock (inputFor (d), false, active[d]);
+                const bool triggered = alone[(size_t) d]->detector->processBlock (inputFor (d), false, active[d]);
+                ASSERT_EQ (bitsOf (*kept[(size_t) d]->detector, keptTriggered), bitsOf (*alone[(size_t) d]->detector, triggered))
+                    << setups[d].name << ", block " << block;
+            }
+    }
+
+    for (int d = 0; d < numDetectors; ++d)
+        EXPECT_GT (alone[(size_t) d]->detector->liveState().triggerCount, 0) << setups[d].name;
+}
