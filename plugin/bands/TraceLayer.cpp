@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -110,9 +111,35 @@ TraceLayer::Columns TraceLayer::columnsOver (float x0, float x1) const noexcept
     columns.end = layerX (x1);
     columns.first = PixelGrid::pixelOf (columns.start);
     columns.count = std::max (PixelGrid::pixelAfter (columns.end) - columns.first, 0);
-    columns.sampleStart = ((float) columns.first - offset.x) / grid.scale.x;
+    columns.deviceStart = (float) columns.first - offset.x;
+    columns.sampleStart = columns.deviceStart / grid.scale.x;
     columns.sampleStep = 0.5f / grid.scale.x;
     return columns;
+}
+
+TraceLayer::Columns TraceLayer::drawnOf (const Columns& columns) const noexcept
+{
+    auto drawn = columns;
+    drawn.first = std::max (columns.first, 0);
+    drawn.count = std::max (std::min (columns.first + columns.count, window.getWidth()) - drawn.first, 0);
+    drawn.deviceStart = columns.deviceStart + (float) (drawn.first - columns.first);
+    drawn.sampleStart = drawn.deviceStart / grid.scale.x;
+    return drawn;
+}
+
+void TraceLayer::scroll (int deviceColumns)
+{
+    if (! image.isValid() || deviceColumns <= 0)
+        return;
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
+    const int kept = data.width - deviceColumns;
+    if (kept <= 0)
+        return;
+    for (int y = 0; y < data.height; ++y)
+    {
+        auto* row = data.getLinePointer (y);
+        std::memmove (row, row + deviceColumns * data.pixelStride, (size_t) (kept * data.pixelStride));
+    }
 }
 
 void TraceLayer::blendSpan (juce::Image::BitmapData& data, int x, float top, float bottom, juce::PixelARGB colour,
@@ -291,8 +318,8 @@ void TraceLayer::line (const float* y, const Columns& columns, float thickness, 
     }
 
     // Round ends: the columns beyond the first and the last, a width high around the end points.
-    if (columns.count <= 0)
-        return;
+    // Columns cut to the pixels being drawn keep the curve's ends: y[0] and y[2 count] are its
+    // end points wherever a cap can fall inside them.
     const float startY = layerY (y[0]), endY = layerY (y[2 * columns.count]);
     for (int x = PixelGrid::pixelOf (from); x < columns.first; ++x)
         blendSpan (data, x, startY - half, startY + half, pixel, columnShare (x, from, to));

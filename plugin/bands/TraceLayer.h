@@ -42,13 +42,24 @@ public:
     // lie in them (layer x). A curve is given by its y at the left edge, the centre and the
     // right edge of each of its columns, 2 count + 1 values: value s is taken at
     // sampleStart + s sampleStep, kept inside x0..x1.
+    // deviceStart is the first column's left edge in device pixels from the grid's origin, for
+    // placing the samples by sums of half pixels that come out the same wherever the layer's
+    // window lies.
     struct Columns
     {
         int first = 0, count = 0;
         float start = 0.0f, end = 0.0f;
         float sampleStart = 0.0f, sampleStep = 0.5f;
+        float deviceStart = 0.0f;
     };
     Columns columnsOver (float x0, float x1) const noexcept;
+    // Those of the columns that lie in the pixels being drawn; the curve's ends stay where
+    // they are, so the steps draw each of them as they would have drawn it among all.
+    Columns drawnOf (const Columns& columns) const noexcept;
+
+    // Every row of the layer moved left by the device columns, the leftmost dropped; the
+    // columns left at the right keep what they held, for the caller to draw again.
+    void scroll (int deviceColumns);
 
     // The area from the curve down to bottom, in a vertical gradient from bottomColour at
     // y = bottom to topColour at y = gradientTop; each column takes the curve at its centre.
@@ -73,6 +84,7 @@ public:
     // Graphics of its own (text) or copies pixels in.
     juce::Image& getImage() noexcept { return image; }
     juce::Rectangle<int> getPixels() const noexcept { return pixels; }
+    const PixelGrid& getGrid() const noexcept { return grid; }
 
 private:
     // The pixels being drawn, as bitmap data of their own: its (0, 0) is the window's top left.
