@@ -190,7 +190,6 @@ void ScopeComponent::resized()
         lane.rawOut.assign (n, 0.0f);
         lane.rawGain.assign (n, 1.0f);
     }
-    scratch.assign (n, 0.0f);
     tracePoints.assign ((n + 1) / 2, {});
     curveSamples.assign (2 * n + 8, 0.0f); // grown where a device pixel is smaller than one of ours
     tracePath.preallocateSpace ((int) n * 3 + 16);
@@ -211,25 +210,35 @@ float ScopeComponent::toDisplayLevel (float value) noexcept
 void ScopeComponent::runningMax (float* values, float* copy, int n, int radius) noexcept
 {
     std::copy (values, values + n, copy);
-    for (int k = 0; k < n; ++k)
-    {
-        const int last = std::min (k + radius, n - 1);
-        float largest = copy[std::max (k - radius, 0)];
-        for (int i = std::max (k - radius, 0) + 1; i <= last; ++i)
-            largest = std::max (largest, copy[i]);
-        values[k] = largest;
-    }
+    runningMaxOf (copy, values, n, radius, 0, n);
 }
 
 void ScopeComponent::runningMean (float* values, float* copy, int n, int radius) noexcept
 {
     std::copy (values, values + n, copy);
-    for (int k = 0; k < n; ++k)
+    runningMeanOf (copy, values, n, radius, 0, n);
+}
+
+void ScopeComponent::runningMaxOf (const float* source, float* values, int n, int radius, int from, int to) noexcept
+{
+    for (int k = std::max (from, 0); k < std::min (to, n); ++k)
+    {
+        const int last = std::min (k + radius, n - 1);
+        float largest = source[std::max (k - radius, 0)];
+        for (int i = std::max (k - radius, 0) + 1; i <= last; ++i)
+            largest = std::max (largest, source[i]);
+        values[k] = largest;
+    }
+}
+
+void ScopeComponent::runningMeanOf (const float* source, float* values, int n, int radius, int from, int to) noexcept
+{
+    for (int k = std::max (from, 0); k < std::min (to, n); ++k)
     {
         const int first = std::max (k - radius, 0), last = std::min (k + radius, n - 1);
         float sum = 0.0f;
         for (int i = first; i <= last; ++i)
-            sum += copy[i];
+            sum += source[i];
         values[k] = sum / (float) (last - first + 1);
     }
 }
@@ -298,15 +307,33 @@ void ScopeComponent::refreshHistory()
             lane.rawOut[(size_t) k] = toDisplayLevel (sample.outputPeak);
             lane.rawGain[(size_t) k] = toDisplayLevel (sample.gain);
         }
-        std::copy (lane.rawIn.begin(), lane.rawIn.begin() + n, lane.in.begin());
-        std::copy (lane.rawOut.begin(), lane.rawOut.begin() + n, lane.out.begin());
-        std::copy (lane.rawGain.begin(), lane.rawGain.begin() + n, lane.gain.begin());
-        if (bandActive[b])
+        if (! bandActive[b])
         {
-            runningMax (lane.in.data(), scratch.data(), n, 2);
-            runningMax (lane.out.data(), scratch.data(), n, 2);
-            runningMean (lane.gain.data(), scratch.data(), n, 1);
+            std::copy (lane.rawIn.begin(), lane.rawIn.begin() + n, lane.in.begin());
+            std::copy (lane.rawOut.begin(), lane.rawOut.begin() + n, lane.out.begin());
+            std::copy (lane.rawGain.begin(), lane.rawGain.begin() + n, lane.gain.begin());
         }
+        else if (from > 0 && filtered[b])
+        {
+            // A filtered value whose window lay inside the entries read then and lies inside
+            // them now is the same: only those near the ends are worked out again.
+            for (auto* values : { &lane.in, &lane.out, &lane.gain })
+                std::copy (values->begin() + scrolledBy, values->begin() + n, values->begin());
+            const int d = scrolledBy;
+            runningMaxOf (lane.rawIn.data(), lane.in.data(), n, 2, 0, 2);
+            runningMaxOf (lane.rawIn.data(), lane.in.data(), n, 2, n - d - 2, n);
+            runningMaxOf (lane.rawOut.data(), lane.out.data(), n, 2, 0, 2);
+            runningMaxOf (lane.rawOut.data(), lane.out.data(), n, 2, n - d - 2, n);
+            runningMeanOf (lane.rawGain.data(), lane.gain.data(), n, 1, 0, 1);
+            runningMeanOf (lane.rawGain.data(), lane.gain.data(), n, 1, n - d - 1, n);
+        }
+        else
+        {
+            runningMaxOf (lane.rawIn.data(), lane.in.data(), n, 2, 0, n);
+            runningMaxOf (lane.rawOut.data(), lane.out.data(), n, 2, 0, n);
+            runningMeanOf (lane.rawGain.data(), lane.gain.data(), n, 1, 0, n);
+        }
+        filtered[b] = bandActive[b];
     }
 
     paintedWriteIndex = writeIndex;

@@ -105,6 +105,9 @@ private:
     enum Legend : size_t { bandName = 0, offName = 3, inText = 6, outText, gainText, numLegendTexts };
 
     static size_t index (int band) noexcept { return band == 0 || band == 2 ? (size_t) band : 1; }
+    // The running filters of values from..to of the n source values, into values.
+    static void runningMaxOf (const float* source, float* values, int n, int radius, int from, int to) noexcept;
+    static void runningMeanOf (const float* source, float* values, int n, int radius, int from, int to) noexcept;
 
     void drawLane (juce::Graphics& g, juce::Rectangle<int> lane, int band, bool first);
     void drawLaneInLayer (juce::Graphics& g, const PixelGrid& grid, juce::Rectangle<int> lane, int band, bool first, bool last);
@@ -151,9 +154,10 @@ private:
     // of each lay in the ring, and how many.
     std::vector<ScopeFrame> history, previous;
     int historyFirst = -1, readCount = 0, firstPoint = 0;
+    // Whether each band's display values went through the running filters.
+    std::array<bool, 3> filtered {};
     int scrolledBy = -1, refreshes = 0, movedLanes = 0;
     std::array<Lane, 3> laneValues;
-    std::vector<float> scratch;
     std::vector<juce::Point<float>> tracePoints;
     int drawCount = 0;
     std::array<bool, 3> bandActive { false, true, false };

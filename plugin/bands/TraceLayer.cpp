@@ -320,10 +320,11 @@ void TraceLayer::line (const float* y, const Columns& columns, float thickness, 
     // Round ends: the columns beyond the first and the last, a width high around the end points.
     // Columns cut to the pixels being drawn keep the curve's ends: y[0] and y[2 count] are its
     // end points wherever a cap can fall inside them.
+    // Only the columns of the window are visited.
     const float startY = layerY (y[0]), endY = layerY (y[2 * columns.count]);
-    for (int x = PixelGrid::pixelOf (from); x < columns.first; ++x)
+    for (int x = std::max (PixelGrid::pixelOf (from), 0), end = std::min (columns.first, data.width); x < end; ++x)
         blendSpan (data, x, startY - half, startY + half, pixel, columnShare (x, from, to));
-    for (int x = columns.first + columns.count; x < PixelGrid::pixelAfter (to); ++x)
+    for (int x = std::max (columns.first + columns.count, 0), end = std::min (PixelGrid::pixelAfter (to), data.width); x < end; ++x)
         blendSpan (data, x, endY - half, endY + half, pixel, columnShare (x, from, to));
 }
 
