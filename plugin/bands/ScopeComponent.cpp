@@ -334,6 +334,8 @@ void ScopeComponent::refreshHistory()
             runningMeanOf (lane.rawGain.data(), lane.gain.data(), n, 1, 0, n);
         }
         filtered[b] = bandActive[b];
+        lane.showsIn = n > 0 && *std::max_element (lane.in.begin(), lane.in.begin() + n) > 0.0f;
+        lane.showsOut = n > 0 && *std::max_element (lane.out.begin(), lane.out.begin() + n) > 0.0f;
     }
 
     paintedWriteIndex = writeIndex;
@@ -354,8 +356,7 @@ void ScopeComponent::refreshHistory()
             continue;
         const auto& lane = laneValues[b];
         paintedLowestGain = std::min (paintedLowestGain, *std::min_element (lane.gain.begin(), lane.gain.begin() + n));
-        paintedLevels = paintedLevels || *std::max_element (lane.in.begin(), lane.in.begin() + n) > 0.0f
-                        || *std::max_element (lane.out.begin(), lane.out.begin() + n) > 0.0f;
+        paintedLevels = paintedLevels || lane.showsIn || lane.showsOut;
         if (bandTransient[b])
             for (int k = 0; k < n && ! paintedMarks; ++k)
                 paintedMarks = history[(size_t) k].bands[b].triggered;
@@ -503,9 +504,6 @@ void ScopeComponent::drawLaneInLayer (juce::Graphics& g, const PixelGrid& grid, 
     auto& kept = keptLanes[(size_t) band];
 
     const auto& values = laneValues[(size_t) band];
-    const auto shows = [this] (const std::vector<float>& v) {
-        return *std::max_element (v.begin(), v.begin() + drawCount) > 0.0f;
-    };
     const LaneLook look { pixels,
                           lane,
                           grid.scale,
@@ -521,14 +519,15 @@ void ScopeComponent::drawLaneInLayer (juce::Graphics& g, const PixelGrid& grid, 
                           first,
                           bandEnabled[(size_t) band],
                           bandTransient[(size_t) band],
-                          shows (values.in),
-                          shows (values.out) };
+                          values.showsIn,
+                          values.showsOut };
 
     // The entries moved on by d since the layer's picture, by whole device pixels, and nothing
     // else changed: the picture moves left with them, and only the columns whose pixels the
     // move can change are drawn again. Otherwise the lane is drawn whole: where a later paint
     // may move it, all of it, else only what the paint's clip leaves.
     const bool movable = onHalfPixels (grid);
+    const auto bar = selected ? onPlot (c, 3.0f).withAlpha (0.9f) : juce::Colour();
     const int d = scrolledBy;
     const float shift = (float) d * grid.scale.x;
     const bool scrolls = movable && kept.whole && kept.refresh == refreshes - 1 && kept.look == look && d >= 0
@@ -537,7 +536,7 @@ void ScopeComponent::drawLaneInLayer (juce::Graphics& g, const PixelGrid& grid, 
     if (! scrolls)
     {
         layer.begin (pixels, grid, movable ? pixels : clipPixels);
-        drawLaneColumns (g, layer, lane, band, first, selected, c);
+        drawLaneColumns (g, layer, lane, band, first, selected, c, bar);
     }
     else
     {
@@ -587,7 +586,7 @@ void ScopeComponent::drawLaneInLayer (juce::Graphics& g, const PixelGrid& grid, 
         if (overflow)
         {
             layer.begin (pixels, grid);
-            drawLaneColumns (g, layer, lane, band, first, selected, c);
+            drawLaneColumns (g, layer, lane, band, first, selected, c, bar);
         }
         else
         {
@@ -599,7 +598,7 @@ void ScopeComponent::drawLaneInLayer (juce::Graphics& g, const PixelGrid& grid, 
                 while (i < ranges && redrawn[i].getStart() <= range.getEnd())
                     range = range.getUnionWith (redrawn[i++]);
                 layer.begin (pixels, grid, { range.getStart(), pixels.getY(), range.getLength(), pixels.getHeight() });
-                drawLaneColumns (g, layer, lane, band, first, selected, c);
+                drawLaneColumns (g, layer, lane, band, first, selected, c, bar);
             }
         }
     }
@@ -613,7 +612,7 @@ void ScopeComponent::drawLaneInLayer (juce::Graphics& g, const PixelGrid& grid, 
 }
 
 void ScopeComponent::drawLaneColumns (juce::Graphics& g, TraceLayer& layer, juce::Rectangle<int> lane, int band, bool first,
-                                      bool selected, juce::Colour c)
+                                      bool selected, juce::Colour c, juce::Colour bar)
 {
     // What drawLane paints, in the same order: the plot with the selected band's tint and bar,
     // the separator before every lane but the first, the second bars, the centre line, then the
@@ -623,7 +622,7 @@ void ScopeComponent::drawLaneColumns (juce::Graphics& g, TraceLayer& layer, juce
         under.blend (colour.getPixelARGB());
         return under;
     };
-    const auto tint = c.withAlpha (0.1f), bar = onPlot (c, 3.0f).withAlpha (0.9f);
+    const auto tint = c.withAlpha (0.1f);
     const auto plotPixel = selected ? over (palette::well.getPixelARGB(), tint) : palette::well.getPixelARGB();
     layer.fillAll (juce::Colour (plotPixel));
     // Lines as the renderer draws them (drawVerticalLine, drawHorizontalLine), bars as its
@@ -733,22 +732,22 @@ void ScopeComponent::drawTraces (juce::Graphics& g, TraceLayer* layer, juce::Rec
 {
     const auto& values = laneValues[(size_t) band];
     const auto muted = palette::inputTrace;
-    drawTrace (g, layer, area, values.in, muted.withAlpha (0.75f), muted.darker (0.5f).withAlpha (0.55f),
+    drawTrace (g, layer, area, values.in, values.showsIn, muted.withAlpha (0.75f), muted.darker (0.5f).withAlpha (0.55f),
                muted.brighter (0.3f).withAlpha (0.6f));
-    drawTrace (g, layer, area, values.out, c.withAlpha (selected ? 0.2f : 0.12f), c.withAlpha (0.0f),
+    drawTrace (g, layer, area, values.out, values.showsOut, c.withAlpha (selected ? 0.2f : 0.12f), c.withAlpha (0.0f),
                c.withAlpha (selected ? 0.7f : 0.4f));
     drawGainLine (g, layer, area, values.gain, selected);
 }
 
 void ScopeComponent::drawTrace (juce::Graphics& g, TraceLayer* layer, juce::Rectangle<int> area,
-                                const std::vector<float>& values, juce::Colour fillBottom, juce::Colour fillTop, juce::Colour line)
+                                const std::vector<float>& values, bool shown, juce::Colour fillBottom, juce::Colour fillTop, juce::Colour line)
 {
     const int m = tracePointCount();
     const float scale = (float) area.getHeight() - 2.0f;
     if (m < 2 || scale <= 0.0f)
         return;
     // A band of silence shows no trace at all, not a line along the bottom.
-    if (*std::max_element (values.begin(), values.begin() + drawCount) <= 0.0f)
+    if (! shown)
         return;
 
     const float bottom = (float) area.getBottom();

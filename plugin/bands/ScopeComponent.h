@@ -100,6 +100,8 @@ private:
         // The display values drawn, and the entries' own before the running filters.
         std::vector<float> in, out, gain;
         std::vector<float> rawIn, rawOut, rawGain;
+        // Whether any entry's level shows: a band of silence shows no level trace at all.
+        bool showsIn = false, showsOut = false;
     };
 
     enum Legend : size_t { bandName = 0, offName = 3, inText = 6, outText, gainText, numLegendTexts };
@@ -112,8 +114,9 @@ private:
     void drawLane (juce::Graphics& g, juce::Rectangle<int> lane, int band, bool first);
     void drawLaneInLayer (juce::Graphics& g, const PixelGrid& grid, juce::Rectangle<int> lane, int band, bool first, bool last);
     // Everything of the lane the layer holds but the legend, in the pixels it is drawing.
+    // bar: the selected band's bar along the bottom.
     void drawLaneColumns (juce::Graphics& g, TraceLayer& layer, juce::Rectangle<int> lane, int band, bool first, bool selected,
-                          juce::Colour c);
+                          juce::Colour c, juce::Colour bar);
     // Trace points fall on the entries written at even places of the ring, so that entries
     // moving on keep theirs: the first entry with one, and how many there are.
     int tracePointCount() const noexcept { return (drawCount - firstPoint + 1) / 2; }
@@ -121,7 +124,7 @@ private:
     TraceLayer::Columns sampleTraceInto (const TraceLayer& layer, int m);
     void drawTraces (juce::Graphics& g, TraceLayer* layer, juce::Rectangle<int> area, int band, juce::Colour c, bool selected);
     // Into the layer when there is one, else as paths.
-    void drawTrace (juce::Graphics& g, TraceLayer* layer, juce::Rectangle<int> area, const std::vector<float>& values,
+    void drawTrace (juce::Graphics& g, TraceLayer* layer, juce::Rectangle<int> area, const std::vector<float>& values, bool shown,
                     juce::Colour fillBottom, juce::Colour fillTop, juce::Colour line);
     void drawGainLine (juce::Graphics& g, TraceLayer* layer, juce::Rectangle<int> area, const std::vector<float>& gain,
                        bool selected);
