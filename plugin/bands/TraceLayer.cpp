@@ -308,24 +308,29 @@ void TraceLayer::line (const float* y, const Columns& columns, float thickness, 
     auto data = windowData (juce::Image::BitmapData::readWrite);
     const auto pixel = colour.getPixelARGB();
     const float height = thickness * grid.scale.y, half = height * 0.5f;
-    // The stroke reaches half its width beyond the curve's ends.
-    const float from = columns.start - thickness * grid.scale.x * 0.5f, to = columns.end + thickness * grid.scale.x * 0.5f;
+    // The stroke reaches half its width beyond the curve's ends. Its ends are placed from the
+    // layer's first column, not the window's: the sums round the same whichever part of the
+    // layer is being drawn, and so does each column's share.
+    const int shift = window.getX() - pixels.getX();
+    const float reach = thickness * grid.scale.x * 0.5f;
+    const float from = (columns.start + (float) shift) - reach, to = (columns.end + (float) shift) + reach;
+    const auto share = [&] (int x) { return columnShare (x + shift, from, to); };
     for (int k = 0; k < columns.count; ++k)
     {
         const int x = columns.first + k;
         const auto span = lineSpan (layerY (y[2 * k]), layerY (y[2 * k + 1]), layerY (y[2 * k + 2]), height);
-        blendSpan (data, x, span.getStart(), span.getEnd(), pixel, columnShare (x, from, to));
+        blendSpan (data, x, span.getStart(), span.getEnd(), pixel, share (x));
     }
 
     // Round ends: the columns beyond the first and the last, a width high around the end points.
     // Columns cut to the pixels being drawn keep the curve's ends: y[0] and y[2 count] are its
-    // end points wherever a cap can fall inside them.
-    // Only the columns of the window are visited.
+    // end points wherever a cap can fall inside them. Only the window's columns are visited.
     const float startY = layerY (y[0]), endY = layerY (y[2 * columns.count]);
-    for (int x = std::max (PixelGrid::pixelOf (from), 0), end = std::min (columns.first, data.width); x < end; ++x)
-        blendSpan (data, x, startY - half, startY + half, pixel, columnShare (x, from, to));
-    for (int x = std::max (columns.first + columns.count, 0), end = std::min (PixelGrid::pixelAfter (to), data.width); x < end; ++x)
-        blendSpan (data, x, endY - half, endY + half, pixel, columnShare (x, from, to));
+    for (int x = std::max (PixelGrid::pixelOf (from) - shift, 0), end = std::min (columns.first, data.width); x < end; ++x)
+        blendSpan (data, x, startY - half, startY + half, pixel, share (x));
+    for (int x = std::max (columns.first + columns.count, 0), end = std::min (PixelGrid::pixelAfter (to) - shift, data.width);
+         x < end; ++x)
+        blendSpan (data, x, endY - half, endY + half, pixel, share (x));
 }
 
 juce::Range<float> TraceLayer::lineSpan (float a, float b, float c, float thickness) noexcept
