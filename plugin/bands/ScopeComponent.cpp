@@ -80,6 +80,9 @@ ScopeComponent::ScopeComponent (const ScopeHistory& source)
     for (size_t i = 0; i < legendTexts.size(); ++i)
         legendWidths[i] = (int) std::ceil (font.getStringWidthFloat (legendTexts[i]));
 
+    for (auto& layer : layers)
+        layer.setRoomToScroll (true);
+
     setInterceptsMouseClicks (true, false);
     setOpaque (true);
 }
@@ -668,7 +671,7 @@ bool ScopeComponent::drawLegendInLayer (TraceLayer& layer, const PixelGrid& grid
                             bandEnabled[(size_t) band],
                             first };
     auto& image = layer.getImage();
-    const auto offset = layer.getPixels().getPosition();
+    const auto offset = layer.getImageOrigin();
     const auto inImage = (look.pixels - offset).getIntersection (image.getBounds());
     if (inImage != look.pixels - offset)
         return false;

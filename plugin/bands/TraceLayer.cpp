@@ -35,9 +35,11 @@ void TraceLayer::begin (juce::Rectangle<int> devicePixels, const PixelGrid& pixe
     // Layer coordinates count from the window's top left.
     offset = grid.origin - window.getPosition().toFloat();
     const int width = pixels.getWidth(), height = pixels.getHeight();
-    if (! image.isValid() || image.getWidth() != width || image.getHeight() != height)
+    const int imageWidth = roomToScroll ? 2 * width : width;
+    if (! image.isValid() || image.getWidth() != imageWidth || image.getHeight() != height)
     {
-        image = juce::Image (juce::Image::RGB, width, height, false, juce::SoftwareImageType());
+        image = juce::Image (juce::Image::RGB, imageWidth, height, false, juce::SoftwareImageType());
+        start = 0;
         rowColours.assign ((size_t) height, {});
         partialRows.assign ((size_t) width, 0);
         partialLevels.assign ((size_t) width, 0);
@@ -47,7 +49,8 @@ void TraceLayer::begin (juce::Rectangle<int> devicePixels, const PixelGrid& pixe
 
 juce::Image::BitmapData TraceLayer::windowData (juce::Image::BitmapData::ReadWriteMode mode)
 {
-    return { image, window.getX() - pixels.getX(), window.getY() - pixels.getY(), window.getWidth(), window.getHeight(), mode };
+    return { image, window.getX() - pixels.getX() + start, window.getY() - pixels.getY(), window.getWidth(), window.getHeight(),
+             mode };
 }
 
 float TraceLayer::columnShare (int x, float from, float to) noexcept
@@ -129,17 +132,22 @@ TraceLayer::Columns TraceLayer::drawnOf (const Columns& columns) const noexcept
 
 void TraceLayer::scroll (int deviceColumns)
 {
-    if (! image.isValid() || deviceColumns <= 0)
+    const int width = pixels.getWidth(), kept = width - deviceColumns;
+    if (! image.isValid() || deviceColumns <= 0 || kept <= 0)
         return;
+    if (start + deviceColumns + width <= image.getWidth())
+    {
+        start += deviceColumns;
+        return;
+    }
+    // The columns kept go to the image's left edge.
     const juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
-    const int kept = data.width - deviceColumns;
-    if (kept <= 0)
-        return;
     for (int y = 0; y < data.height; ++y)
     {
         auto* row = data.getLinePointer (y);
-        std::memmove (row, row + deviceColumns * data.pixelStride, (size_t) (kept * data.pixelStride));
+        std::memmove (row, row + (start + deviceColumns) * data.pixelStride, (size_t) (kept * data.pixelStride));
     }
+    start = 0;
 }
 
 void TraceLayer::blendSpan (juce::Image::BitmapData& data, int x, float top, float bottom, juce::PixelARGB colour,
@@ -352,8 +360,8 @@ void TraceLayer::drawTo (juce::Graphics& g) const
     // caller drew last (a trigger mark of the lane before, say).
     g.setOpacity (1.0f);
     g.addTransform (grid.deviceToLocal());
-    if (window != pixels)
+    if (window != pixels || image.getWidth() != pixels.getWidth())
         g.reduceClipRegion (window);
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-    g.drawImageAt (image, pixels.getX(), pixels.getY());
+    g.drawImageAt (image, pixels.getX() - start, pixels.getY());
 }

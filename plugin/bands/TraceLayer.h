@@ -58,8 +58,11 @@ public:
     Columns drawnOf (const Columns& columns) const noexcept;
 
     // Every row of the layer moved left by the device columns, the leftmost dropped; the
-    // columns left at the right keep what they held, for the caller to draw again.
+    // columns left at the right hold anything, for the caller to draw again.
     void scroll (int deviceColumns);
+    // With room to scroll the image is twice the layer's width: a scroll mostly moves where the
+    // layer starts in it, and moves the pixels only when it reaches the image's end.
+    void setRoomToScroll (bool room) noexcept { roomToScroll = room; }
 
     // The area from the curve down to bottom, in a vertical gradient from bottomColour at
     // y = bottom to topColour at y = gradientTop; each column takes the curve at its centre.
@@ -81,9 +84,11 @@ public:
     void drawTo (juce::Graphics& g) const;
 
     // The layer's pixels and the device pixels they cover, for what draws into it with a
-    // Graphics of its own (text) or copies pixels in.
+    // Graphics of its own (text) or copies pixels in: the image's (0, 0) lies on the device
+    // pixel getImageOrigin.
     juce::Image& getImage() noexcept { return image; }
     juce::Rectangle<int> getPixels() const noexcept { return pixels; }
+    juce::Point<int> getImageOrigin() const noexcept { return { pixels.getX() - start, pixels.getY() }; }
     const PixelGrid& getGrid() const noexcept { return grid; }
 
 private:
@@ -104,8 +109,11 @@ private:
     using Pixel = juce::PixelRGB;
 
     juce::Image image;
-    // The device pixels the image covers, and those of them being drawn.
+    // The device pixels the layer covers, and those of them being drawn; the image column the
+    // layer's first lies in.
     juce::Rectangle<int> pixels, window;
+    int start = 0;
+    bool roomToScroll = false;
     PixelGrid grid;
     juce::Point<float> offset;
     std::vector<juce::PixelARGB> rowColours;

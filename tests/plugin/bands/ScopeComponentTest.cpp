@@ -618,6 +618,17 @@ TEST (Scope, LayersMovedWithTheEntriesPaintWhatAFreshScopePaints)
             const bool wholePixels = std::abs ((float) count * scale - std::round ((float) count * scale)) < 1.0e-3f;
             EXPECT_EQ (scope.getMovedLanes(), halfPixels && wholePixels && 2 * count <= lane ? 3 : 0);
         }
+
+        // Ticks of 8 entries for more than a lane's width: the layers run through the room they
+        // have to scroll in, and move their pixels back.
+        for (int tick = 0; tick < 50; ++tick)
+        {
+            write (8);
+            scrolled = skiv::test::paintWhole (canvas.window, false);
+            EXPECT_EQ (scope.getMovedLanes(), halfPixels ? 3 : 0);
+            if (tick % 5 == 4)
+                EXPECT_EQ (skiv::test::compare (scrolled, fresh (scale), canvas.area, 0).far, 0) << "after tick " << tick;
+        }
     }
 }
 
