@@ -14,6 +14,20 @@ namespace
 {
 constexpr float legendHeight = 13.0f;
 
+// Entries either side of an entry that its columns' pixels can depend on: the running filters
+// (a radius of 2), the trace points on every second entry and the piece of curve around each
+// (up to 3), the samples at a column's edges and the line's round ends (1 more), with room to
+// spare. Columns this far from an end of the entries drawn are drawn again after a scroll.
+constexpr int scrollReach = 8;
+
+// Whether moving a layer by whole device pixels keeps every sum of its pixels' places exact:
+// its scale and origin lie on half pixels (scale 1, 1.5, 2).
+bool onHalfPixels (const PixelGrid& grid) noexcept
+{
+    const auto half = [] (float v) { return std::abs (2.0f * v - std::round (2.0f * v)) < 1.0e-4f; };
+    return half (grid.scale.x) && half (grid.origin.x) && half (grid.scale.y) && half (grid.origin.y);
+}
+
 // Text, marks and lines on the plot reach these contrasts against it.
 juce::Colour onPlot (juce::Colour colour, float ratio)
 {
@@ -65,6 +79,9 @@ ScopeComponent::ScopeComponent (const ScopeHistory& source)
     legendTexts = { "LOW", "MID", "HIGH", "LOW OFF", "MID OFF", "HIGH OFF", "IN", "OUT", "GAIN" };
     for (size_t i = 0; i < legendTexts.size(); ++i)
         legendWidths[i] = (int) std::ceil (font.getStringWidthFloat (legendTexts[i]));
+
+    for (auto& layer : layers)
+        layer.setRoomToScroll (true);
 
     setInterceptsMouseClicks (true, false);
     setOpaque (true);
@@ -164,13 +181,18 @@ void ScopeComponent::resized()
     // One history entry per pixel column of the plot.
     const auto n = (size_t) std::max (plotArea().getWidth(), 0);
     history.assign (n, ScopeFrame {});
+    previous.assign (n, ScopeFrame {});
+    historyFirst = -1;
+    readCount = 0;
     for (auto& lane : laneValues)
     {
         lane.in.assign (n, 0.0f);
         lane.out.assign (n, 0.0f);
         lane.gain.assign (n, 1.0f);
+        lane.rawIn.assign (n, 0.0f);
+        lane.rawOut.assign (n, 0.0f);
+        lane.rawGain.assign (n, 1.0f);
     }
-    scratch.assign (n, 0.0f);
     tracePoints.assign ((n + 1) / 2, {});
     curveSamples.assign (2 * n + 8, 0.0f); // grown where a device pixel is smaller than one of ours
     tracePath.preallocateSpace ((int) n * 3 + 16);
@@ -191,25 +213,35 @@ float ScopeComponent::toDisplayLevel (float value) noexcept
 void ScopeComponent::runningMax (float* values, float* copy, int n, int radius) noexcept
 {
     std::copy (values, values + n, copy);
-    for (int k = 0; k < n; ++k)
-    {
-        const int last = std::min (k + radius, n - 1);
-        float largest = copy[std::max (k - radius, 0)];
-        for (int i = std::max (k - radius, 0) + 1; i <= last; ++i)
-            largest = std::max (largest, copy[i]);
-        values[k] = largest;
-    }
+    runningMaxOf (copy, values, n, radius, 0, n);
 }
 
 void ScopeComponent::runningMean (float* values, float* copy, int n, int radius) noexcept
 {
     std::copy (values, values + n, copy);
-    for (int k = 0; k < n; ++k)
+    runningMeanOf (copy, values, n, radius, 0, n);
+}
+
+void ScopeComponent::runningMaxOf (const float* source, float* values, int n, int radius, int from, int to) noexcept
+{
+    for (int k = std::max (from, 0); k < std::min (to, n); ++k)
+    {
+        const int last = std::min (k + radius, n - 1);
+        float largest = source[std::max (k - radius, 0)];
+        for (int i = std::max (k - radius, 0) + 1; i <= last; ++i)
+            largest = std::max (largest, source[i]);
+        values[k] = largest;
+    }
+}
+
+void ScopeComponent::runningMeanOf (const float* source, float* values, int n, int radius, int from, int to) noexcept
+{
+    for (int k = std::max (from, 0); k < std::min (to, n); ++k)
     {
         const int first = std::max (k - radius, 0), last = std::min (k + radius, n - 1);
         float sum = 0.0f;
         for (int i = first; i <= last; ++i)
-            sum += copy[i];
+            sum += source[i];
         values[k] = sum / (float) (last - first + 1);
     }
 }
@@ -242,25 +274,71 @@ void ScopeComponent::refreshHistory()
     // Taken before the read: entries written meanwhile count as new at the next tick.
     const int writeIndex = tap->getWriteIndex();
     // The history may hold fewer entries than the lanes are wide: only those are drawn.
-    drawCount = std::max (tap->read (history.data(), wanted), 0);
+    std::swap (history, previous);
+    int first = 0;
+    drawCount = std::max (tap->read (history.data(), wanted, first), 0);
     const int n = drawCount;
+    ++refreshes;
 
+    // Entries once written stay, so the entries read last time are these moved on by what was
+    // written since; unless the history was cleared or came round, which the entries show.
+    scrolledBy = -1;
+    if (n > 0 && n == readCount && historyFirst >= 0)
+    {
+        const int d = (first - historyFirst + ScopeHistory::ringSize) % ScopeHistory::ringSize;
+        bool same = d < n;
+        for (int k = 0; k + d < n && same; ++k)
+            same = sameOnScreen (history[(size_t) k], previous[(size_t) (k + d)]);
+        scrolledBy = same ? d : -1;
+    }
+    historyFirst = first;
+    readCount = n;
+    firstPoint = first % 2;
+
+    // Only the new entries' display values are worked out; the others' move with them.
+    const int from = scrolledBy >= 0 ? n - scrolledBy : 0;
     for (size_t b = 0; b < 3; ++b)
     {
         auto& lane = laneValues[b];
-        for (int k = 0; k < n; ++k)
+        if (from > 0)
+            for (auto* raw : { &lane.rawIn, &lane.rawOut, &lane.rawGain })
+                std::copy (raw->begin() + scrolledBy, raw->begin() + n, raw->begin());
+        for (int k = from; k < n; ++k)
         {
             const auto& sample = history[(size_t) k].bands[b];
-            lane.in[(size_t) k] = toDisplayLevel (sample.inputPeak);
-            lane.out[(size_t) k] = toDisplayLevel (sample.outputPeak);
-            lane.gain[(size_t) k] = toDisplayLevel (sample.gain);
+            lane.rawIn[(size_t) k] = toDisplayLevel (sample.inputPeak);
+            lane.rawOut[(size_t) k] = toDisplayLevel (sample.outputPeak);
+            lane.rawGain[(size_t) k] = toDisplayLevel (sample.gain);
         }
-        if (bandActive[b])
+        if (! bandActive[b])
         {
-            runningMax (lane.in.data(), scratch.data(), n, 2);
-            runningMax (lane.out.data(), scratch.data(), n, 2);
-            runningMean (lane.gain.data(), scratch.data(), n, 1);
+            std::copy (lane.rawIn.begin(), lane.rawIn.begin() + n, lane.in.begin());
+            std::copy (lane.rawOut.begin(), lane.rawOut.begin() + n, lane.out.begin());
+            std::copy (lane.rawGain.begin(), lane.rawGain.begin() + n, lane.gain.begin());
         }
+        else if (from > 0 && filtered[b])
+        {
+            // A filtered value whose window lay inside the entries read then and lies inside
+            // them now is the same: only those near the ends are worked out again.
+            for (auto* values : { &lane.in, &lane.out, &lane.gain })
+                std::copy (values->begin() + scrolledBy, values->begin() + n, values->begin());
+            const int d = scrolledBy;
+            runningMaxOf (lane.rawIn.data(), lane.in.data(), n, 2, 0, 2);
+            runningMaxOf (lane.rawIn.data(), lane.in.data(), n, 2, n - d - 2, n);
+            runningMaxOf (lane.rawOut.data(), lane.out.data(), n, 2, 0, 2);
+            runningMaxOf (lane.rawOut.data(), lane.out.data(), n, 2, n - d - 2, n);
+            runningMeanOf (lane.rawGain.data(), lane.gain.data(), n, 1, 0, 1);
+            runningMeanOf (lane.rawGain.data(), lane.gain.data(), n, 1, n - d - 1, n);
+        }
+        else
+        {
+            runningMaxOf (lane.rawIn.data(), lane.in.data(), n, 2, 0, n);
+            runningMaxOf (lane.rawOut.data(), lane.out.data(), n, 2, 0, n);
+            runningMeanOf (lane.rawGain.data(), lane.gain.data(), n, 1, 0, n);
+        }
+        filtered[b] = bandActive[b];
+        lane.showsIn = n > 0 && *std::max_element (lane.in.begin(), lane.in.begin() + n) > 0.0f;
+        lane.showsOut = n > 0 && *std::max_element (lane.out.begin(), lane.out.begin() + n) > 0.0f;
     }
 
     paintedWriteIndex = writeIndex;
@@ -281,8 +359,7 @@ void ScopeComponent::refreshHistory()
             continue;
         const auto& lane = laneValues[b];
         paintedLowestGain = std::min (paintedLowestGain, *std::min_element (lane.gain.begin(), lane.gain.begin() + n));
-        paintedLevels = paintedLevels || *std::max_element (lane.in.begin(), lane.in.begin() + n) > 0.0f
-                        || *std::max_element (lane.out.begin(), lane.out.begin() + n) > 0.0f;
+        paintedLevels = paintedLevels || lane.showsIn || lane.showsOut;
         if (bandTransient[b])
             for (int k = 0; k < n && ! paintedMarks; ++k)
                 paintedMarks = history[(size_t) k].bands[b].triggered;
@@ -312,6 +389,7 @@ void ScopeComponent::paint (juce::Graphics& g)
 
     // Lanes of an earlier, larger paint are no longer on screen.
     lanes = {};
+    movedLanes = 0;
     const int plotWidth = plot.getWidth();
     int active = 0;
     for (bool on : bandActive)
@@ -414,10 +492,6 @@ void ScopeComponent::drawLane (juce::Graphics& g, juce::Rectangle<int> lane, int
 void ScopeComponent::drawLaneInLayer (juce::Graphics& g, const PixelGrid& grid, juce::Rectangle<int> lane, int band, bool first,
                                       bool last)
 {
-    // What drawLane paints, in the same order, into the lane's layer: the plot with the
-    // selected band's tint and bar, the separator before every lane but the first, the second
-    // bars, the centre line, then the traces. Colours laid over a uniform area are laid over
-    // one pixel of it once.
     const bool selected = band == selectedBand;
     auto c = bandColourOf (band);
     if (! bandEnabled[(size_t) band])
@@ -427,17 +501,131 @@ void ScopeComponent::drawLaneInLayer (juce::Graphics& g, const PixelGrid& grid, 
     // column two lanes share belongs to the lane on the right, which starts there.
     const auto laneArea = lane.toFloat();
     const auto devicePixels = grid.pixelsTouched (laneArea);
+    const auto pixels = last ? devicePixels : devicePixels.withRight (PixelGrid::pixelOf (grid.deviceX (laneArea.getRight())));
+    const auto clipPixels = grid.pixelsTouched (g.getClipBounds().toFloat());
     auto& layer = layers[(size_t) band];
-    // Only the pixels the paint's clip may show are drawn: a tick of moving gain lines repaints
-    // the plot's top rows alone.
-    layer.begin (last ? devicePixels : devicePixels.withRight (PixelGrid::pixelOf (grid.deviceX (laneArea.getRight()))), grid,
-                 grid.pixelsTouched (g.getClipBounds().toFloat()));
+    auto& kept = keptLanes[(size_t) band];
 
+    const auto& values = laneValues[(size_t) band];
+    const LaneLook look { pixels,
+                          lane,
+                          grid.scale,
+                          grid.origin,
+                          c,
+                          palette::well,
+                          palette::divider,
+                          palette::wellText,
+                          palette::inputTrace,
+                          drawCount,
+                          secondsPerEntry(),
+                          selected,
+                          first,
+                          bandEnabled[(size_t) band],
+                          bandTransient[(size_t) band],
+                          values.showsIn,
+                          values.showsOut };
+
+    // The entries moved on by d since the layer's picture, by whole device pixels, and nothing
+    // else changed: the picture moves left with them, and only the columns whose pixels the
+    // move can change are drawn again. Otherwise the lane is drawn whole: where a later paint
+    // may move it, all of it, else only what the paint's clip leaves.
+    const bool movable = onHalfPixels (grid);
+    const auto bar = selected ? onPlot (c, 3.0f).withAlpha (0.9f) : juce::Colour();
+    const int d = scrolledBy;
+    const float shift = (float) d * grid.scale.x;
+    const bool scrolls = movable && kept.whole && kept.refresh == refreshes - 1 && kept.look == look && d >= 0
+                         && 2 * d <= drawCount && drawCount - d - scrollReach > scrollReach
+                         && std::abs (shift - std::round (shift)) < 1.0e-3f;
+    if (! scrolls)
+    {
+        layer.begin (pixels, grid, movable ? pixels : clipPixels);
+        drawLaneColumns (g, layer, lane, band, first, selected, c, bar);
+    }
+    else
+    {
+        ++movedLanes;
+    }
+    if (scrolls && d > 0)
+    {
+        const int deviceShift = juce::roundToInt (shift);
+        layer.begin (pixels, grid);
+        layer.scroll (deviceShift);
+
+        // Device columns from..to of the layer, to draw again.
+        size_t ranges = 0;
+        bool overflow = false;
+        const auto add = [&] (int from, int to) {
+            from = std::max (from, pixels.getX());
+            to = std::min (to, pixels.getRight());
+            if (from >= to)
+                return;
+            if (ranges == redrawn.size())
+                overflow = true;
+            else
+                redrawn[ranges++] = { from, to };
+        };
+        // The device columns a column x starts in and the one after those x ends in.
+        const auto columnOf = [&grid] (float x) { return PixelGrid::pixelOf (grid.deviceX (x)); };
+        const auto columnAfter = [&grid] (float x) { return PixelGrid::pixelAfter (grid.deviceX (x)); };
+        const auto area = lane.withHeight (std::max (lane.getHeight() - 4, 0));
+        const float oldest = (float) (area.getRight() - drawCount);
+        // The left edge (the separator, the lane's first pixel, the running filters and the
+        // curve's start losing entries), and the new entries with those the filters and the
+        // curve reach from them.
+        add (pixels.getX(), columnAfter (oldest + (float) scrollReach));
+        add (columnOf (oldest + (float) (drawCount - d - scrollReach)), pixels.getRight());
+        // The second bars stay where they are while the entries move under them: where each
+        // stands, and where its pixels were moved to.
+        forEachSecondBar (area, [&] (int x) {
+            const int a = columnOf ((float) x), b = columnAfter ((float) x + 1.0f);
+            add (a, b);
+            add (a - deviceShift, b - deviceShift);
+        });
+        // The legend's pixels were moved left too: what they covered there, up to where the
+        // legend lies again.
+        if (! kept.legend.isEmpty())
+            add (kept.legend.getX() - deviceShift, std::min (kept.legend.getRight() - deviceShift, kept.legend.getX()));
+
+        if (overflow)
+        {
+            layer.begin (pixels, grid);
+            drawLaneColumns (g, layer, lane, band, first, selected, c, bar);
+        }
+        else
+        {
+            std::sort (redrawn.begin(), redrawn.begin() + (std::ptrdiff_t) ranges,
+                       [] (juce::Range<int> a, juce::Range<int> b) { return a.getStart() < b.getStart(); });
+            for (size_t i = 0; i < ranges;)
+            {
+                auto range = redrawn[i++];
+                while (i < ranges && redrawn[i].getStart() <= range.getEnd())
+                    range = range.getUnionWith (redrawn[i++]);
+                layer.begin (pixels, grid, { range.getStart(), pixels.getY(), range.getLength(), pixels.getHeight() });
+                drawLaneColumns (g, layer, lane, band, first, selected, c, bar);
+            }
+        }
+    }
+
+    const bool legendInLayer = drawLegendInLayer (layer, grid, lane, band, c, first);
+    kept = { look, refreshes, movable, legendInLayer ? legends[(size_t) band].look.pixels : juce::Rectangle<int>() };
+    layer.begin (pixels, grid, clipPixels);
+    layer.drawTo (g);
+    if (! legendInLayer)
+        drawLegend (g, lane, band, c, first);
+}
+
+void ScopeComponent::drawLaneColumns (juce::Graphics& g, TraceLayer& layer, juce::Rectangle<int> lane, int band, bool first,
+                                      bool selected, juce::Colour c, juce::Colour bar)
+{
+    // What drawLane paints, in the same order: the plot with the selected band's tint and bar,
+    // the separator before every lane but the first, the second bars, the centre line, then the
+    // traces. Colours laid over a uniform area are laid over one pixel of it once.
+    const auto laneArea = lane.toFloat();
     const auto over = [] (juce::PixelARGB under, juce::Colour colour) {
         under.blend (colour.getPixelARGB());
         return under;
     };
-    const auto tint = c.withAlpha (0.1f), bar = onPlot (c, 3.0f).withAlpha (0.9f);
+    const auto tint = c.withAlpha (0.1f);
     const auto plotPixel = selected ? over (palette::well.getPixelARGB(), tint) : palette::well.getPixelARGB();
     layer.fillAll (juce::Colour (plotPixel));
     // Lines as the renderer draws them (drawVerticalLine, drawHorizontalLine), bars as its
@@ -455,10 +643,6 @@ void ScopeComponent::drawLaneInLayer (juce::Graphics& g, const PixelGrid& grid, 
                  palette::divider);
 
     drawTraces (g, &layer, area, band, c, selected);
-    const bool legendInLayer = drawLegendInLayer (layer, grid, lane, band, c, first);
-    layer.drawTo (g);
-    if (! legendInLayer)
-        drawLegend (g, lane, band, c, first);
 }
 
 bool ScopeComponent::drawLegendInLayer (TraceLayer& layer, const PixelGrid& grid, juce::Rectangle<int> lane, int band,
@@ -487,7 +671,7 @@ bool ScopeComponent::drawLegendInLayer (TraceLayer& layer, const PixelGrid& grid
                             bandEnabled[(size_t) band],
                             first };
     auto& image = layer.getImage();
-    const auto offset = layer.getPixels().getPosition();
+    const auto offset = layer.getImageOrigin();
     const auto inImage = (look.pixels - offset).getIntersection (image.getBounds());
     if (inImage != look.pixels - offset)
         return false;
@@ -551,29 +735,29 @@ void ScopeComponent::drawTraces (juce::Graphics& g, TraceLayer* layer, juce::Rec
 {
     const auto& values = laneValues[(size_t) band];
     const auto muted = palette::inputTrace;
-    drawTrace (g, layer, area, values.in, muted.withAlpha (0.75f), muted.darker (0.5f).withAlpha (0.55f),
+    drawTrace (g, layer, area, values.in, values.showsIn, muted.withAlpha (0.75f), muted.darker (0.5f).withAlpha (0.55f),
                muted.brighter (0.3f).withAlpha (0.6f));
-    drawTrace (g, layer, area, values.out, c.withAlpha (selected ? 0.2f : 0.12f), c.withAlpha (0.0f),
+    drawTrace (g, layer, area, values.out, values.showsOut, c.withAlpha (selected ? 0.2f : 0.12f), c.withAlpha (0.0f),
                c.withAlpha (selected ? 0.7f : 0.4f));
     drawGainLine (g, layer, area, values.gain, selected);
 }
 
 void ScopeComponent::drawTrace (juce::Graphics& g, TraceLayer* layer, juce::Rectangle<int> area,
-                                const std::vector<float>& values, juce::Colour fillBottom, juce::Colour fillTop, juce::Colour line)
+                                const std::vector<float>& values, bool shown, juce::Colour fillBottom, juce::Colour fillTop, juce::Colour line)
 {
-    const int m = (drawCount + 1) / 2;
+    const int m = tracePointCount();
     const float scale = (float) area.getHeight() - 2.0f;
     if (m < 2 || scale <= 0.0f)
         return;
     // A band of silence shows no trace at all, not a line along the bottom.
-    if (*std::max_element (values.begin(), values.begin() + drawCount) <= 0.0f)
+    if (! shown)
         return;
 
     const float bottom = (float) area.getBottom();
-    const int x0 = area.getRight() - drawCount;
+    const int x0 = area.getRight() - drawCount + firstPoint;
     for (int i = 0; i < m; ++i)
     {
-        const float v = values[(size_t) std::min (2 * i, drawCount - 1)];
+        const float v = values[(size_t) (firstPoint + 2 * i)];
         const float y = v > 0.0f ? bottom - std::max (v * scale, 0.6f) : bottom;
         tracePoints[(size_t) i] = { (float) (x0 + 2 * i), y };
     }
@@ -591,7 +775,7 @@ void ScopeComponent::drawTrace (juce::Graphics& g, TraceLayer* layer, juce::Rect
     buildSmoothTracePath (tracePath, tracePoints.data(), m);
     fillPath.clear();
     buildSmoothTracePath (fillPath, tracePoints.data(), m);
-    fillPath.lineTo ((float) (x0 + 2 * (m - 1)), bottom);
+    fillPath.lineTo (tracePoints[(size_t) m - 1].x, bottom);
     fillPath.lineTo ((float) x0, bottom);
     fillPath.closeSubPath();
 
@@ -627,16 +811,16 @@ void ScopeComponent::strokeTrace (juce::Graphics& g, float thickness)
 void ScopeComponent::drawGainLine (juce::Graphics& g, TraceLayer* layer, juce::Rectangle<int> area,
                                    const std::vector<float>& gain, bool selected)
 {
-    const int m = (drawCount + 1) / 2;
+    const int m = tracePointCount();
     if (m < 2)
         return;
 
     const float bottom = (float) area.getBottom();
     const float top = (float) area.getY() + 1.0f;
     const float span = (float) area.getHeight() - 1.0f;
-    const int x0 = area.getRight() - drawCount;
+    const int x0 = area.getRight() - drawCount + firstPoint;
     for (int i = 0; i < m; ++i)
-        tracePoints[(size_t) i] = { (float) (x0 + 2 * i), bottom - gain[(size_t) std::min (2 * i, drawCount - 1)] * span };
+        tracePoints[(size_t) i] = { (float) (x0 + 2 * i), bottom - gain[(size_t) (firstPoint + 2 * i)] * span };
 
     // The region between the line and the top, then the line.
     const auto fill = palette::wellText.withAlpha (0.09f);
@@ -653,7 +837,7 @@ void ScopeComponent::drawGainLine (juce::Graphics& g, TraceLayer* layer, juce::R
     buildSmoothTracePath (tracePath, tracePoints.data(), m);
     fillPath.clear();
     buildSmoothTracePath (fillPath, tracePoints.data(), m);
-    fillPath.lineTo ((float) (x0 + 2 * (m - 1)), top);
+    fillPath.lineTo (tracePoints[(size_t) m - 1].x, top);
     fillPath.lineTo ((float) x0, top);
     fillPath.closeSubPath();
 
@@ -665,17 +849,26 @@ void ScopeComponent::drawGainLine (juce::Graphics& g, TraceLayer* layer, juce::R
 
 void ScopeComponent::sampleSmoothTrace (const juce::Point<float>* p, int count, float x, float step, int n, float* y) noexcept
 {
+    const float scale = 0.5f / step;
+    sampleSmoothTraceOnGrid (p, count, scale, (x - p[0].x) * scale, n, y);
+}
+
+void ScopeComponent::sampleSmoothTraceOnGrid (const juce::Point<float>* p, int count, float scale, float start, int n,
+                                              float* y) noexcept
+{
     const auto quad = [] (float from, float control, float to, float t) {
         const float u = 1.0f - t;
         return u * u * from + 2.0f * t * u * control + t * t * to;
     };
     const int last = count - 1;
     const float span = 2.0f * (float) last;
-    const float offset = x - p[0].x;
+    // Places in device pixels from the first point: sums of half pixels.
+    const float deviceSpan = span * scale;
+    const auto place = [&] (int s) { return std::clamp (start + 0.5f * (float) s, 0.0f, deviceSpan); };
     if (count == 2)
     {
         for (int s = 0; s < n; ++s)
-            y[s] = p[0].y + (p[1].y - p[0].y) * std::clamp (offset + (float) s * step, 0.0f, span) / 2.0f;
+            y[s] = p[0].y + (p[1].y - p[0].y) * (place (s) / scale) / 2.0f;
         return;
     }
 
@@ -683,39 +876,42 @@ void ScopeComponent::sampleSmoothTrace (const juce::Point<float>* p, int count, 
     // the midpoint of points 1 and 2, three columns along which x moves as 4t - t^2; the others
     // (i) from midpoint to midpoint around point i, two columns each, x moving evenly with t;
     // the last (count - 1) straight from the midpoint of the last two points to the last, one
-    // column.
+    // column. A middle segment's t is taken from the device pixels since its start.
     int segment = 1;
     const auto segmentEnd = [last, span] (int i) { return i == 1 ? 3.0f : i == last ? span : 2.0f * (float) i + 1.0f; };
     for (int s = 0; s < n; ++s)
     {
-        const float dx = std::clamp (offset + (float) s * step, 0.0f, span);
-        while (segment < last && dx > segmentEnd (segment))
+        const float device = place (s);
+        while (segment < last && device > segmentEnd (segment) * scale)
             ++segment;
         if (segment == 1)
         {
-            y[s] = quad (p[0].y, p[1].y, (p[1].y + p[2].y) * 0.5f, 2.0f - std::sqrt (4.0f - dx));
+            y[s] = quad (p[0].y, p[1].y, (p[1].y + p[2].y) * 0.5f, 2.0f - std::sqrt (4.0f - device / scale));
         }
         else if (segment == last)
         {
             const float from = (p[last - 1].y + p[last].y) * 0.5f;
-            y[s] = from + (p[last].y - from) * (dx - (span - 1.0f));
+            y[s] = from + (p[last].y - from) * (device / scale - (span - 1.0f));
         }
         else
         {
             const int i = segment;
-            y[s] = quad ((p[i - 1].y + p[i].y) * 0.5f, p[i].y, (p[i].y + p[i + 1].y) * 0.5f, (dx - (2.0f * (float) i - 1.0f)) * 0.5f);
+            y[s] = quad ((p[i - 1].y + p[i].y) * 0.5f, p[i].y, (p[i].y + p[i + 1].y) * 0.5f,
+                         (device - (2.0f * (float) i - 1.0f) * scale) / (2.0f * scale));
         }
     }
 }
 
 TraceLayer::Columns ScopeComponent::sampleTraceInto (const TraceLayer& layer, int m)
 {
+    // Only the columns being drawn, each sampled as a whole draw samples it.
     const auto* points = tracePoints.data();
-    const auto columns = layer.columnsOver (points[0].x, points[m - 1].x);
+    const auto columns = layer.drawnOf (layer.columnsOver (points[0].x, points[m - 1].x));
     const int n = 2 * columns.count + 1;
     if (curveSamples.size() < (size_t) n)
         curveSamples.resize ((size_t) n); // only when the device's scale grew
-    sampleSmoothTrace (points, m, columns.sampleStart, columns.sampleStep, n, curveSamples.data());
+    const float scale = layer.getGrid().scale.x;
+    sampleSmoothTraceOnGrid (points, m, scale, columns.deviceStart - points[0].x * scale, n, curveSamples.data());
     return columns;
 }
 

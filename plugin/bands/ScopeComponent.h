@@ -16,9 +16,12 @@
 // newest entries of the engine's scope history, one entry per pixel column.
 //
 // Where the device's pixels are known (PixelGrid), at any scale of the window, each lane is
-// drawn into a layer of them; otherwise with the renderer's paths. Everything a paint fills is
-// sized in resized (a lane's layer when the lanes or the scale change), so painting allocates
-// nothing of its own per frame. Message thread.
+// drawn into a layer of them; otherwise with the renderer's paths. A layer keeps its picture:
+// where the entries only moved on by a whole number of device pixels and nothing else changed,
+// the next paint moves its pixels left and draws again only the columns the move can change
+// (the new entries, the left edge, the second bars, the legend's old place). Everything a
+// paint fills is sized in resized (a lane's layer when the lanes or the scale change), so
+// painting allocates nothing of its own per frame. Message thread.
 class ScopeComponent : public juce::Component
 {
 public:
@@ -55,8 +58,14 @@ public:
     // The time-span label of the latest paint, e.g. "1.6 s".
     const juce::String& getTimeSpanText() const noexcept { return timeSpanText; }
 
-    // Reads the newest drawCount entries and turns them into the lanes' display values.
+    // Reads the newest drawCount entries and turns them into the lanes' display values: only
+    // the new ones where the entries read before are still there, moved on.
     void refreshHistory();
+    // Entries the latest refreshHistory found the history moved on by since the one before, the
+    // entries both read being the same; -1 when anything else changed.
+    int getScrolledBy() const noexcept { return scrolledBy; }
+    // Lanes the latest paint moved in their layers rather than drew whole.
+    int getMovedLanes() const noexcept { return movedLanes; }
 
     //==============================================================================
     // A level or gain (linear) as a display value: -60 dB and below (and nothing) 0, unity 1.
@@ -71,6 +80,12 @@ public:
     // The same curve's y at n places from x, step apart, for points 2 px apart (each place
     // kept between the first point and the last).
     static void sampleSmoothTrace (const juce::Point<float>* points, int count, float x, float step, int n, float* y) noexcept;
+    // The same at n places half a device pixel apart, the first start device pixels right of
+    // the first point, scale device pixels to one of x. Each place is worked out from the
+    // device pixels between it and the piece of curve it lies on: on a grid of half pixels
+    // (scale 1, 1.5, 2) a place on the same piece gives the same y wherever the first point is.
+    static void sampleSmoothTraceOnGrid (const juce::Point<float>* points, int count, float scale, float start, int n,
+                                         float* y) noexcept;
     // Seconds as the label shows them: one decimal and " s".
     static juce::String formatTimeSpan (double seconds);
 
@@ -82,20 +97,34 @@ public:
 private:
     struct Lane
     {
+        // The display values drawn, and the entries' own before the running filters.
         std::vector<float> in, out, gain;
+        std::vector<float> rawIn, rawOut, rawGain;
+        // Whether any entry's level shows: a band of silence shows no level trace at all.
+        bool showsIn = false, showsOut = false;
     };
 
     enum Legend : size_t { bandName = 0, offName = 3, inText = 6, outText, gainText, numLegendTexts };
 
     static size_t index (int band) noexcept { return band == 0 || band == 2 ? (size_t) band : 1; }
+    // The running filters of values from..to of the n source values, into values.
+    static void runningMaxOf (const float* source, float* values, int n, int radius, int from, int to) noexcept;
+    static void runningMeanOf (const float* source, float* values, int n, int radius, int from, int to) noexcept;
 
     void drawLane (juce::Graphics& g, juce::Rectangle<int> lane, int band, bool first);
     void drawLaneInLayer (juce::Graphics& g, const PixelGrid& grid, juce::Rectangle<int> lane, int band, bool first, bool last);
+    // Everything of the lane the layer holds but the legend, in the pixels it is drawing.
+    // bar: the selected band's bar along the bottom.
+    void drawLaneColumns (juce::Graphics& g, TraceLayer& layer, juce::Rectangle<int> lane, int band, bool first, bool selected,
+                          juce::Colour c, juce::Colour bar);
+    // Trace points fall on the entries written at even places of the ring, so that entries
+    // moving on keep theirs: the first entry with one, and how many there are.
+    int tracePointCount() const noexcept { return (drawCount - firstPoint + 1) / 2; }
     // The first m trace points' curve into curveSamples, at the layer's columns.
     TraceLayer::Columns sampleTraceInto (const TraceLayer& layer, int m);
     void drawTraces (juce::Graphics& g, TraceLayer* layer, juce::Rectangle<int> area, int band, juce::Colour c, bool selected);
     // Into the layer when there is one, else as paths.
-    void drawTrace (juce::Graphics& g, TraceLayer* layer, juce::Rectangle<int> area, const std::vector<float>& values,
+    void drawTrace (juce::Graphics& g, TraceLayer* layer, juce::Rectangle<int> area, const std::vector<float>& values, bool shown,
                     juce::Colour fillBottom, juce::Colour fillTop, juce::Colour line);
     void drawGainLine (juce::Graphics& g, TraceLayer* layer, juce::Rectangle<int> area, const std::vector<float>& gain,
                        bool selected);
@@ -124,9 +153,14 @@ private:
     juce::Rectangle<int> changedArea() const;
 
     const ScopeHistory* tap;
-    std::vector<ScopeFrame> history;
+    // The entries the latest refreshHistory read and the ones it read before, where the first
+    // of each lay in the ring, and how many.
+    std::vector<ScopeFrame> history, previous;
+    int historyFirst = -1, readCount = 0, firstPoint = 0;
+    // Whether each band's display values went through the running filters.
+    std::array<bool, 3> filtered {};
+    int scrolledBy = -1, refreshes = 0, movedLanes = 0;
     std::array<Lane, 3> laneValues;
-    std::vector<float> scratch;
     std::vector<juce::Point<float>> tracePoints;
     int drawCount = 0;
     std::array<bool, 3> bandActive { false, true, false };
@@ -160,6 +194,29 @@ private:
         LegendLook look;
     };
     std::array<KeptLegend, 3> legends;
+    // What each lane's layer holds: the picture of the entries of which refresh, drawn as what.
+    struct LaneLook
+    {
+        juce::Rectangle<int> pixels, lane;
+        juce::Point<float> scale, origin;
+        juce::Colour band, well, divider, wellText, inputTrace;
+        int drawCount = 0;
+        double secondsPerEntry = 0.0;
+        bool selected = false, first = false, enabled = false, transient = false, showsIn = false, showsOut = false;
+        bool operator== (const LaneLook&) const = default;
+    };
+    struct KeptLane
+    {
+        LaneLook look;
+        int refresh = -1;
+        // Whether the layer holds the whole lane, not only what a clip left; the device pixels
+        // the legend took in it (empty when it was drawn over the layer).
+        bool whole = false;
+        juce::Rectangle<int> legend;
+    };
+    std::array<KeptLane, 3> keptLanes;
+    // The device columns a paint draws again: at most two per second bar and three more.
+    std::array<juce::Range<int>, 40> redrawn;
     juce::Path tracePath, fillPath, strokePath;
     juce::ColourGradient gradient;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -34,9 +35,11 @@ void TraceLayer::begin (juce::Rectangle<int> devicePixels, const PixelGrid& pixe
     // Layer coordinates count from the window's top left.
     offset = grid.origin - window.getPosition().toFloat();
     const int width = pixels.getWidth(), height = pixels.getHeight();
-    if (! image.isValid() || image.getWidth() != width || image.getHeight() != height)
+    const int imageWidth = roomToScroll ? 2 * width : width;
+    if (! image.isValid() || image.getWidth() != imageWidth || image.getHeight() != height)
     {
-        image = juce::Image (juce::Image::RGB, width, height, false, juce::SoftwareImageType());
+        image = juce::Image (juce::Image::RGB, imageWidth, height, false, juce::SoftwareImageType());
+        start = 0;
         rowColours.assign ((size_t) height, {});
         partialRows.assign ((size_t) width, 0);
         partialLevels.assign ((size_t) width, 0);
@@ -46,7 +49,8 @@ void TraceLayer::begin (juce::Rectangle<int> devicePixels, const PixelGrid& pixe
 
 juce::Image::BitmapData TraceLayer::windowData (juce::Image::BitmapData::ReadWriteMode mode)
 {
-    return { image, window.getX() - pixels.getX(), window.getY() - pixels.getY(), window.getWidth(), window.getHeight(), mode };
+    return { image, window.getX() - pixels.getX() + start, window.getY() - pixels.getY(), window.getWidth(), window.getHeight(),
+             mode };
 }
 
 float TraceLayer::columnShare (int x, float from, float to) noexcept
@@ -110,9 +114,40 @@ TraceLayer::Columns TraceLayer::columnsOver (float x0, float x1) const noexcept
     columns.end = layerX (x1);
     columns.first = PixelGrid::pixelOf (columns.start);
     columns.count = std::max (PixelGrid::pixelAfter (columns.end) - columns.first, 0);
-    columns.sampleStart = ((float) columns.first - offset.x) / grid.scale.x;
+    columns.deviceStart = (float) columns.first - offset.x;
+    columns.sampleStart = columns.deviceStart / grid.scale.x;
     columns.sampleStep = 0.5f / grid.scale.x;
     return columns;
+}
+
+TraceLayer::Columns TraceLayer::drawnOf (const Columns& columns) const noexcept
+{
+    auto drawn = columns;
+    drawn.first = std::max (columns.first, 0);
+    drawn.count = std::max (std::min (columns.first + columns.count, window.getWidth()) - drawn.first, 0);
+    drawn.deviceStart = columns.deviceStart + (float) (drawn.first - columns.first);
+    drawn.sampleStart = drawn.deviceStart / grid.scale.x;
+    return drawn;
+}
+
+void TraceLayer::scroll (int deviceColumns)
+{
+    const int width = pixels.getWidth(), kept = width - deviceColumns;
+    if (! image.isValid() || deviceColumns <= 0 || kept <= 0)
+        return;
+    if (start + deviceColumns + width <= image.getWidth())
+    {
+        start += deviceColumns;
+        return;
+    }
+    // The columns kept go to the image's left edge.
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
+    for (int y = 0; y < data.height; ++y)
+    {
+        auto* row = data.getLinePointer (y);
+        std::memmove (row, row + (start + deviceColumns) * data.pixelStride, (size_t) (kept * data.pixelStride));
+    }
+    start = 0;
 }
 
 void TraceLayer::blendSpan (juce::Image::BitmapData& data, int x, float top, float bottom, juce::PixelARGB colour,
@@ -281,23 +316,29 @@ void TraceLayer::line (const float* y, const Columns& columns, float thickness, 
     auto data = windowData (juce::Image::BitmapData::readWrite);
     const auto pixel = colour.getPixelARGB();
     const float height = thickness * grid.scale.y, half = height * 0.5f;
-    // The stroke reaches half its width beyond the curve's ends.
-    const float from = columns.start - thickness * grid.scale.x * 0.5f, to = columns.end + thickness * grid.scale.x * 0.5f;
+    // The stroke reaches half its width beyond the curve's ends. Its ends are placed from the
+    // layer's first column, not the window's: the sums round the same whichever part of the
+    // layer is being drawn, and so does each column's share.
+    const int shift = window.getX() - pixels.getX();
+    const float reach = thickness * grid.scale.x * 0.5f;
+    const float from = (columns.start + (float) shift) - reach, to = (columns.end + (float) shift) + reach;
+    const auto share = [&] (int x) { return columnShare (x + shift, from, to); };
     for (int k = 0; k < columns.count; ++k)
     {
         const int x = columns.first + k;
         const auto span = lineSpan (layerY (y[2 * k]), layerY (y[2 * k + 1]), layerY (y[2 * k + 2]), height);
-        blendSpan (data, x, span.getStart(), span.getEnd(), pixel, columnShare (x, from, to));
+        blendSpan (data, x, span.getStart(), span.getEnd(), pixel, share (x));
     }
 
     // Round ends: the columns beyond the first and the last, a width high around the end points.
-    if (columns.count <= 0)
-        return;
+    // Columns cut to the pixels being drawn keep the curve's ends: y[0] and y[2 count] are its
+    // end points wherever a cap can fall inside them. Only the window's columns are visited.
     const float startY = layerY (y[0]), endY = layerY (y[2 * columns.count]);
-    for (int x = PixelGrid::pixelOf (from); x < columns.first; ++x)
-        blendSpan (data, x, startY - half, startY + half, pixel, columnShare (x, from, to));
-    for (int x = columns.first + columns.count; x < PixelGrid::pixelAfter (to); ++x)
-        blendSpan (data, x, endY - half, endY + half, pixel, columnShare (x, from, to));
+    for (int x = std::max (PixelGrid::pixelOf (from) - shift, 0), end = std::min (columns.first, data.width); x < end; ++x)
+        blendSpan (data, x, startY - half, startY + half, pixel, share (x));
+    for (int x = std::max (columns.first + columns.count, 0), end = std::min (PixelGrid::pixelAfter (to) - shift, data.width);
+         x < end; ++x)
+        blendSpan (data, x, endY - half, endY + half, pixel, share (x));
 }
 
 juce::Range<float> TraceLayer::lineSpan (float a, float b, float c, float thickness) noexcept
@@ -319,8 +360,8 @@ void TraceLayer::drawTo (juce::Graphics& g) const
     // caller drew last (a trigger mark of the lane before, say).
     g.setOpacity (1.0f);
     g.addTransform (grid.deviceToLocal());
-    if (window != pixels)
+    if (window != pixels || image.getWidth() != pixels.getWidth())
         g.reduceClipRegion (window);
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-    g.drawImageAt (image, pixels.getX(), pixels.getY());
+    g.drawImageAt (image, pixels.getX() - start, pixels.getY());
 }

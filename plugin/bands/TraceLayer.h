@@ -42,13 +42,27 @@ public:
     // lie in them (layer x). A curve is given by its y at the left edge, the centre and the
     // right edge of each of its columns, 2 count + 1 values: value s is taken at
     // sampleStart + s sampleStep, kept inside x0..x1.
+    // deviceStart is the first column's left edge in device pixels from the grid's origin, for
+    // placing the samples by sums of half pixels that come out the same wherever the layer's
+    // window lies.
     struct Columns
     {
         int first = 0, count = 0;
         float start = 0.0f, end = 0.0f;
         float sampleStart = 0.0f, sampleStep = 0.5f;
+        float deviceStart = 0.0f;
     };
     Columns columnsOver (float x0, float x1) const noexcept;
+    // Those of the columns that lie in the pixels being drawn; the curve's ends stay where
+    // they are, so the steps draw each of them as they would have drawn it among all.
+    Columns drawnOf (const Columns& columns) const noexcept;
+
+    // Every row of the layer moved left by the device columns, the leftmost dropped; the
+    // columns left at the right hold anything, for the caller to draw again.
+    void scroll (int deviceColumns);
+    // With room to scroll the image is twice the layer's width: a scroll mostly moves where the
+    // layer starts in it, and moves the pixels only when it reaches the image's end.
+    void setRoomToScroll (bool room) noexcept { roomToScroll = room; }
 
     // The area from the curve down to bottom, in a vertical gradient from bottomColour at
     // y = bottom to topColour at y = gradientTop; each column takes the curve at its centre.
@@ -70,9 +84,12 @@ public:
     void drawTo (juce::Graphics& g) const;
 
     // The layer's pixels and the device pixels they cover, for what draws into it with a
-    // Graphics of its own (text) or copies pixels in.
+    // Graphics of its own (text) or copies pixels in: the image's (0, 0) lies on the device
+    // pixel getImageOrigin.
     juce::Image& getImage() noexcept { return image; }
     juce::Rectangle<int> getPixels() const noexcept { return pixels; }
+    juce::Point<int> getImageOrigin() const noexcept { return { pixels.getX() - start, pixels.getY() }; }
+    const PixelGrid& getGrid() const noexcept { return grid; }
 
 private:
     // The pixels being drawn, as bitmap data of their own: its (0, 0) is the window's top left.
@@ -92,8 +109,11 @@ private:
     using Pixel = juce::PixelRGB;
 
     juce::Image image;
-    // The device pixels the image covers, and those of them being drawn.
+    // The device pixels the layer covers, and those of them being drawn; the image column the
+    // layer's first lies in.
     juce::Rectangle<int> pixels, window;
+    int start = 0;
+    bool roomToScroll = false;
     PixelGrid grid;
     juce::Point<float> offset;
     std::vector<juce::PixelARGB> rowColours;

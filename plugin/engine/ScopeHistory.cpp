@@ -284,11 +284,18 @@ void ScopeHistory::writeFrame (const ScopeFrame& frame) noexcept
 
 int ScopeHistory::read (ScopeFrame* destination, int count) const noexcept
 {
+    int firstIndex = 0;
+    return read (destination, count, firstIndex);
+}
+
+int ScopeHistory::read (ScopeFrame* destination, int count, int& firstIndex) const noexcept
+{
     const int k = std::clamp (count, 0, ringSize);
     if (destination == nullptr || k == 0)
         return 0;
 
     const int start = writeIndex.load (std::memory_order_acquire) - k;
+    firstIndex = (start % ringSize + ringSize) % ringSize;
     for (int j = 0; j < k; ++j)
     {
         const auto index = (size_t) (((start + j) % ringSize + ringSize) % ringSize);

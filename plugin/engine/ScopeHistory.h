@@ -47,7 +47,11 @@ public:
     void endBlock (const juce::AudioBuffer<float>* sidechain) noexcept;
 
     // The last count frames (at most the ring), oldest first; returns how many were written.
+    // With firstIndex, also the ring index the first of them was written at: entries once
+    // written stay as they are until the ring comes round (or a clear), so a reader can tell
+    // which of them it read before.
     int read (ScopeFrame* destination, int count) const noexcept;
+    int read (ScopeFrame* destination, int count, int& firstIndex) const noexcept;
 
     // The time base: samples of audio per frame, and the sample rate they were counted at.
     int getDecimation() const noexcept { return decimation; }

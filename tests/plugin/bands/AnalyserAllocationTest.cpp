@@ -142,6 +142,19 @@ TEST (AnalyserAllocation, ScopeFrames)
     }
     EXPECT_EQ (ownWork, 0u) << "reading the history, display values and running filters";
 
+    // Frames painted one after the other, as the editor's ticks paint them: the lanes' layers
+    // move with the entries and draw only some columns again, with nothing new either.
+    canvas.setTransform ({});
+    paintIntoNothing (scope);
+    for (int frame = 0; frame < 30; ++frame)
+    {
+        rig.player.playNoise (1.0 / 30.0);
+        scope.setBandStates (active, transient, enabled);
+        const auto cost = paintIntoNothing (scope);
+        EXPECT_EQ (cost.allocations, 0u) << "frame " << frame;
+        EXPECT_EQ (scope.getMovedLanes(), 3) << "frame " << frame;
+    }
+
     // A new size sizes everything again, once.
     scope.setSize (500, 100);
     paintIntoNothing (scope);

@@ -545,6 +545,93 @@ TEST (Scope, LayersDrawOnlyWhatTheClipLeavesAsAWholePaintDraws)
     }
 }
 
+TEST (Scope, LayersMovedWithTheEntriesPaintWhatAFreshScopePaints)
+{
+    // A scope painted again after the history moved on by a count of entries shows what a new
+    // scope shows for the same entries, pixel for pixel, at every scale of the window: levels,
+    // gains, trigger marks on the mid band (selected), the high band off, the legend. Where the
+    // count makes whole device pixels the scope moved its layers' pixels rather than drawing
+    // them again.
+    auto history = skiv::test::makeScopeHistory (48000.0);
+    skiv::theme::setBandColours ({});
+    const bool active[3] = { true, true, true }, transient[3] = { false, true, false }, enabled[3] = { true, true, false };
+    // Entries that differ from one to the next (and so trace points that move with them),
+    // with a trigger mark now and then.
+    int written = 0;
+    const auto write = [&] (int count) {
+        for (int i = 0; i < count; ++i, ++written)
+        {
+            const auto wave = [&] (float period, float phase) {
+                return 0.5f + 0.5f * std::sin ((float) written * juce::MathConstants<float>::twoPi / period + phase);
+            };
+            const float noise = (float) ((written * 7919) % 97) / 97.0f;
+            const std::array<EntryLevels, 3> levels {
+                EntryLevels { 0.05f + 0.5f * wave (53.0f, 0.0f), 0.3f * noise, 0.4f + 0.6f * wave (29.0f, 1.0f) },
+                EntryLevels { 0.6f * noise, 0.02f + 0.4f * wave (17.0f, 2.0f), 0.2f + 0.8f * wave (41.0f, 0.5f) },
+                EntryLevels { 0.3f * wave (11.0f, 0.3f), 0.5f * wave (71.0f, 1.5f), 0.5f + 0.5f * noise }
+            };
+            writeEntries (*history, 1, levels, written % 37 == 5 ? 1 : -1);
+        }
+    };
+    write (600);
+
+    const juce::Rectangle<int> place { 12, 550, 996, 100 };
+    ScopeComponent scope (*history);
+    scope.setBandStates (active, transient, enabled);
+    const auto fresh = [&] (float scale) {
+        ScopeComponent other (*history);
+        other.setBandStates (active, transient, enabled);
+        skiv::test::ScaledCanvas canvas (other, place, scale);
+        return skiv::test::paintWhole (canvas.window, false);
+    };
+
+    for (const float scale : skiv::test::windowScales)
+    {
+        SCOPED_TRACE (scale);
+        skiv::test::ScaledCanvas canvas (scope, place, scale);
+        auto scrolled = skiv::test::paintWhole (canvas.window, false);
+        const int lane = scope.getDrawCount();
+        ASSERT_EQ (lane, 328);
+        const bool halfPixels = scale == 1.0f || scale == 1.5f || scale == 2.0f;
+        // Some paints only of the plot's top rows, as a tick of moving gain lines repaints it:
+        // the rows show the same, and the next whole paint the rest too.
+        const auto rows = canvas.toWindow ({ 12.0f, 550.0f, 996.0f, 30.0f });
+        int step = 0;
+        for (const int count : { 1, 2, 7, 8, 9, 33, 0, 2, lane, lane + 71, 1, 8, 8, 3, 4 })
+        {
+            SCOPED_TRACE (count);
+            write (count);
+            const bool topRows = ++step % 3 == 0;
+            if (topRows)
+            {
+                juce::Graphics g (scrolled);
+                g.reduceClipRegion (rows);
+                canvas.window.paintEntireComponent (g, true);
+            }
+            else
+            {
+                scrolled = skiv::test::paintWhole (canvas.window, false);
+            }
+            EXPECT_EQ (scope.getScrolledBy(), count < lane ? count : -1);
+            const auto d = skiv::test::compare (scrolled, fresh (scale), topRows ? rows : canvas.area, 0);
+            EXPECT_EQ (d.far, 0) << "pixels unlike a fresh scope's" << (topRows ? " in the top rows" : "");
+            const bool wholePixels = std::abs ((float) count * scale - std::round ((float) count * scale)) < 1.0e-3f;
+            EXPECT_EQ (scope.getMovedLanes(), halfPixels && wholePixels && 2 * count <= lane ? 3 : 0);
+        }
+
+        // Ticks of 8 entries for more than a lane's width: the layers run through the room they
+        // have to scroll in, and move their pixels back.
+        for (int tick = 0; tick < 50; ++tick)
+        {
+            write (8);
+            scrolled = skiv::test::paintWhole (canvas.window, false);
+            EXPECT_EQ (scope.getMovedLanes(), halfPixels ? 3 : 0);
+            if (tick % 5 == 4)
+                EXPECT_EQ (skiv::test::compare (scrolled, fresh (scale), canvas.area, 0).far, 0) << "after tick " << tick;
+        }
+    }
+}
+
 // The scope's looks side by side for a person to look at (build/screenshots/scope-states.png),
 // each checked for what its caption says it shows.
 TEST (Scope, StatesSheet)
