@@ -75,8 +75,9 @@ public:
     {
         if (! skipMisc() || ! readStartTag())
             return false;
+        size_t textLength = 0;
         while (depth > 0)
-            if (! skipCharacters ('<') || ! readMarkup())
+            if (! skipCharacters ('<', textLength) || ! readMarkup())
                 return false;
         return skipMisc() && rest.empty();
     }
@@ -151,7 +152,8 @@ private:
     }
 
     // Text or an attribute value up to the stop character, which stays; false when it never comes.
-    bool skipCharacters (char stop)
+    // Its characters as the parser decodes them, a reference as one, are added to length.
+    bool skipCharacters (char stop, size_t& length)
     {
         const char stops[] = { stop, '&', 0 };
         for (;;)
@@ -159,11 +161,15 @@ private:
             const auto found = rest.find_first_of (stops);
             if (found == std::string_view::npos)
                 return false;
+            // Every byte but a continuation byte begins a character (the text is UTF-8).
+            for (const char c : rest.substr (0, found))
+                length += (static_cast<unsigned char> (c) & 0xc0) != 0x80 ? 1 : 0;
             rest.remove_prefix (found);
             if (rest[0] == stop)
                 return true;
             if (! readReference())
                 return false;
+            ++length;
         }
     }
 
@@ -214,7 +220,9 @@ private:
         if (quote != '"' && quote != '\'')
             return false;
         rest.remove_prefix (1);
-        return skipCharacters (quote) && consume (std::string_view (&quote, 1));
+        size_t length = 0;
+        return skipCharacters (quote, length) && length <= StateTextLimits::valueLength
+            && consume (std::string_view (&quote, 1));
     }
 
     // The parser puts every element and attribute name into JUCE's one shared pool of strings,
@@ -340,7 +348,11 @@ bool isWithinStateTextLimits (const juce::XmlElement& root)
         names.insert (element->getTagName());
         const int count = element->getNumAttributes();
         for (int i = 0; i < count; ++i)
+        {
             names.insert (element->getAttributeName (i));
+            if ((size_t) element->getAttributeValue (i).length() > Limits::valueLength)
+                return false;
+        }
         attributes += (size_t) count;
         if (elements > Limits::elements || attributes > Limits::attributes || names.size() > Limits::names)
             return false;

@@ -17,16 +17,18 @@
 namespace skiv
 {
 // The most a state text may hold. The plug-in's own state, a root with one child per
-// parameter, is 333 elements, 666 attributes and 6 names, and the states of older versions hold
-// fewer: these leave a wide margin, and keep what the parser and the processor spend on a text
-// to a few milliseconds however large it is (the processor looks each parameter up among all
-// the children).
+// parameter, is 333 elements, 666 attributes and 6 names, its values ids and numbers of a few
+// dozen characters at most, and the states of older versions hold fewer: these leave a wide margin, and keep
+// what the parser and the processor spend on a text to a few milliseconds however large it is
+// (the processor looks each parameter up among all the children, and the parser copies an
+// attribute value whole for each character reference in it).
 struct StateTextLimits
 {
     static constexpr size_t nesting = 32;           // levels, the root among them
     static constexpr size_t elements = 4096;
     static constexpr size_t attributes = 8192;      // in all elements together
     static constexpr size_t names = 256;            // distinct, element and attribute names together
+    static constexpr size_t valueLength = 256;      // characters of an attribute value
 };
 
 // The XML of a binary XML block (magic 0x21324356, little-endian length, text). Null for a block

@@ -67,10 +67,11 @@ inline juce::String numberedParts (int count, std::string_view before, std::stri
 }
 
 // "PemoSkivState" texts that JUCE's parser cannot survive: nested far deeper than any state
-// (it recurses per level), with text after a processing instruction (it loops for ever), or
-// with far more names, elements or attributes than any state (it keeps every name in one
-// shared sorted pool, so distinct names cost quadratic time, and what it and the processor
-// spend grows with all of them).
+// (it recurses per level), with text after a processing instruction (it loops for ever), with
+// far more names, elements or attributes than any state (it keeps every name in one shared
+// sorted pool, so distinct names cost quadratic time, and what it and the processor spend grows
+// with all of them), or with an attribute value of many character references (it appends each to
+// a string it copies whole every time).
 struct HostileStateText
 {
     const char* name;
@@ -90,6 +91,8 @@ inline std::vector<HostileStateText> hostileStateTexts()
         { "3.9 MB, 300,000 attributes of distinct names in one element", state ("<a" + numberedParts (300000, " n", "=\"1\"") + "/>") },
         { "4 MB, 1,000,000 elements of one name", state (juce::String::repeatedString ("<a/>", 1000000)) },
         { "3.6 MB, 4,000 elements of 100 attributes each", state (juce::String::repeatedString ("<a" + hundredAttributes + "/>", 4000)) },
+        { "1 MB, 250,000 character references in one attribute value",
+          state (R"(<PARAM id="skiv_depth_low" value=")" + juce::String::repeatedString ("&lt;", 250000) + R"("/>)") },
     };
 }
 

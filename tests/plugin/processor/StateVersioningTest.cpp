@@ -333,9 +333,10 @@ TEST (StateXml, NestingIsCountedAsTheParserReadsTheText)
     }
 }
 
-// Elements, attributes and names are counted on exactly what the parser makes, up to the
-// limits and not one past: markup in comments, processing instructions and attribute values
-// counts for nothing, and a name is one name whether elements or attributes bear it.
+// Elements, attributes, names and a value's characters are counted on exactly what the parser
+// makes, up to the limits and not one past: markup in comments, processing instructions and
+// attribute values counts for nothing, a name is one name whether elements or attributes bear
+// it, and a character is one however many bytes or whichever reference spells it.
 TEST (StateXml, ElementsAttributesAndNamesAreCountedAsTheParserReadsThem)
 {
     using pemo::test::numberedParts;
@@ -346,6 +347,8 @@ TEST (StateXml, ElementsAttributesAndNamesAreCountedAsTheParserReadsThem)
     const auto elements = [] (int count) { return juce::String::repeatedString ("<a/>", count); };
     const auto names = numberedParts (255, "<n", "/>");                       // with the root's, 256
     const auto attributes = juce::String::repeatedString ("<a" + numberedParts (128, " a", "=\"1\"") + "/>", 64);
+    const auto value = [] (const juce::String& characters) { return "<PARAM id=\"a\" value=\"" + characters + "\"/>"; };
+    const auto umlauts = [] (int count) { return juce::String::repeatedString (juce::String::fromUTF8 ("\xc3\xa4"), count); };
 
     const juce::String accepted[] = {
         state (elements (4095)),                                                  // 4,096 with the root
@@ -353,7 +356,10 @@ TEST (StateXml, ElementsAttributesAndNamesAreCountedAsTheParserReadsThem)
         state (names, numberedParts (255, " n", "=\"1\"")),                      // the same 256 names
         state (attributes),                                                       // 8,192
         "<?x " + elements (5000) + " ?>"
-            + state ("<!-- " + elements (5000) + " -->" + elements (4094) + "<b note='" + elements (5000) + "'/>"),
+            + state ("<!-- " + elements (5000) + " -->" + elements (4094) + "<b note='" + elements (60) + "'/>"),
+        state (value (juce::String::repeatedString ("a", 255) + "&amp;")),                  // 256 characters
+        state (value (umlauts (256))),                                                      // 512 bytes
+        state (value (juce::String::repeatedString ("&#x1F3B5;", 256))),
     };
     for (const auto& text : accepted)
     {
@@ -369,6 +375,9 @@ TEST (StateXml, ElementsAttributesAndNamesAreCountedAsTheParserReadsThem)
         state (names + "<m/>"),
         state (names, R"( x="1")"),
         state (attributes, R"( x="1")"),
+        state (value (juce::String::repeatedString ("a", 256) + "&amp;")),
+        state (value (umlauts (257))),
+        state (value (juce::String::repeatedString ("&lt;", 257))),
     };
     for (const auto& text : refused)
     {
