@@ -77,7 +77,6 @@ PemoSkivEditor::PemoSkivEditor (PemoSkivProcessor& p)
       shapeStrip (curveEditor, p.getUndoManager(), [this] { flushParameterTree(); }),
       bandRow (p),
       scope (p.getEngine().scopeHistory()),
-      tooltipWindow (this, 700),
       updatePrompt (updateClient, p.getIgnoredVersionStore())
 {
     openEditors().push_back (this);

@@ -102,10 +102,14 @@ public:
     // keys where the click put them, whatever focus events the host's window sends meanwhile.
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
+    // And every entry and exit: the tooltips live while the pointer is over the window.
+    void mouseEnter (const juce::MouseEvent& e) override;
+    void mouseExit (const juce::MouseEvent& e) override;
 
 private:
     static constexpr int ticksPerSecond = 30;
 
+    void followPointerForTooltips();
     void layoutContent();
     void rearmUpdateNotice();
     void paintContent (juce::Graphics& g);
@@ -141,7 +145,10 @@ private:
     ShapeStrip shapeStrip;
     BandControlRow bandRow;
     ScopeComponent scope;
-    juce::TooltipWindow tooltipWindow;
+    // JUCE's tooltip window asks the window system where the pointer is eight times a second,
+    // and ten more through the global mouse listener it adds, whether or not the pointer is
+    // near: it is made when the pointer comes over the editor and goes when it leaves.
+    std::unique_ptr<juce::TooltipWindow> tooltipWindow;
     std::unique_ptr<SkivThemePanel> themePanel;
     std::unique_ptr<pemo::ui::presets::PresetBrowser> presetBrowser;
     // The browser's current preset as last adopted; the update notice also waits while the

@@ -181,3 +181,23 @@ void PemoSkivEditor::mouseUp (const juce::MouseEvent&)
     // A click may have moved the keys as it ended (a button opening the save card).
     skiv::rememberFocusInWindow (*this);
 }
+
+void PemoSkivEditor::mouseEnter (const juce::MouseEvent&)
+{
+    followPointerForTooltips();
+}
+
+void PemoSkivEditor::mouseExit (const juce::MouseEvent&)
+{
+    followPointerForTooltips();
+}
+
+void PemoSkivEditor::followPointerForTooltips()
+{
+    // Moving from one part of the editor to another sends an exit and then an entry, both while
+    // the pointer is over the editor.
+    if (! isMouseOver (true))
+        tooltipWindow.reset();
+    else if (tooltipWindow == nullptr)
+        tooltipWindow = std::make_unique<juce::TooltipWindow> (this, 700);
+}

@@ -346,7 +346,7 @@ TEST (EditorWindow, TimerFollowsTheProcessor)
 
 TEST (EditorWindow, TheTickDrainsTheAnalyserThatHasNoTimerOfItsOwn)
 {
-    // One timer wakes the message thread for both: the analyser keeps the editor's 30 Hz.
+    // One tick wakes the message thread for both: the analyser keeps the editor's 30 Hz.
     const pemo::test::ScopedConfigHome home;
     EditorRig rig;
     auto& editor = *rig.editor;
@@ -361,6 +361,37 @@ TEST (EditorWindow, TheTickDrainsTheAnalyserThatHasNoTimerOfItsOwn)
     EXPECT_EQ (analyser.getFramesAnalysed(), analysed + 1) << "1536 samples: one window of 1024";
     EXPECT_EQ (analyser.getFrameFill(), 512);
     rig.processor.releaseResources();
+}
+
+// The tooltip window asks where the pointer is many times a second: it lives only while the
+// pointer is over the editor, and shows the tips there as ever.
+TEST (EditorWindow, TooltipsLiveWhileThePointerIsOverTheEditor)
+{
+    const pemo::test::ScopedConfigHome home;
+    ShownEditorRig rig;
+    auto& editor = *rig.editor;
+    const auto tooltipWindow = [&]() -> juce::TooltipWindow* {
+        for (auto* child : editor.getChildren())
+            if (auto* window = dynamic_cast<juce::TooltipWindow*> (child))
+                return window;
+        return nullptr;
+    };
+    EXPECT_EQ (tooltipWindow(), nullptr) << "the pointer has not come over the editor";
+
+    auto& chips = editor.getShapeStrip().getChips();
+    ASSERT_GE (chips.size(), 2);
+    const auto centreOf = [] (juce::Component& c) { return c.getLocalBounds().getCentre().toFloat(); };
+    rig.input.moveTo (*chips[0], centreOf (*chips[0]));
+    auto* window = tooltipWindow();
+    ASSERT_NE (window, nullptr);
+    EXPECT_TRUE (pemo::test::runMessageLoopUntil ([&] { return window->isVisible(); })) << "the chip's tip shows";
+
+    rig.input.moveTo (*chips[1], centreOf (*chips[1]));
+    EXPECT_EQ (tooltipWindow(), window) << "from one part of the editor to another it stays";
+    rig.input.moveTo (editor, { -40.0f, -40.0f });
+    EXPECT_EQ (tooltipWindow(), nullptr);
+    rig.input.moveTo (editor.getShapeStrip(), { 2.0f, 2.0f });
+    EXPECT_NE (tooltipWindow(), nullptr) << "back over the editor";
 }
 
 TEST (EditorWindow, TheTickRepaintsOnlyWhatChanged)
