@@ -563,6 +563,10 @@ void CurveEditor::paint (juce::Graphics& g)
     {
         const auto point = getPoint (slot);
         const auto circle = juce::Rectangle<float> (10.0f, 10.0f).withCentre (toScreen (point.x, point.y));
+        // The renderer skips a shape only outside the clip's bounds, which a playhead step's
+        // strips span from the old line to the new.
+        if (! g.clipRegionIntersects (circle.expanded (1.5f).getSmallestIntegerContainer()))
+            continue;
         g.setColour (handle);
         g.fillEllipse (circle);
         g.setColour (slot == draggedPoint ? palette::wellText : stroke);

@@ -342,31 +342,36 @@ TEST (CurveEditor, PlayheadStripsFromTheKeptGraphPaintWhatAWholePaintPaints)
     skiv::theme::setBandColours ({});
     CurveEditor editor (processor);
     const auto& model = processor.getEngine().curveModel (Band::Mid);
+    // A step in the open, and one whose line lands on the rim of a point's handle (its dot beside
+    // it), which the strips must draw again.
+    const float handle = editor.getPoints().at (2).x;
+    const std::pair<float, float> steps[] = { { 0.3f, 0.31f }, { handle + 0.02f, handle + 0.0055f } };
     for (const float scale : skiv::test::windowScales)
-    {
-        SCOPED_TRACE (scale);
-        skiv::test::ScaledCanvas canvas (editor, { 16, 115, 984, 227 }, scale);
-        editor.setPlayhead (0.3f, model.evaluate (0.3f));
-        auto kept = skiv::test::paintWhole (canvas.window, false);
-
-        auto stepped = editor.playheadArea();
-        editor.setPlayhead (0.31f, model.evaluate (0.31f));
-        stepped.add (editor.playheadArea());
-        juce::RectangleList<int> strips;
-        for (const auto& area : stepped)
-            strips.add (canvas.toWindow ((area + editor.getPosition()).toFloat()));
+        for (const auto& [from, to] : steps)
         {
-            juce::Graphics g (kept);
-            g.reduceClipRegion (strips);
-            canvas.window.paintEntireComponent (g, true);
-        }
-        const auto whole = skiv::test::paintWhole (canvas.window, false);
-        const auto after = skiv::test::compare (kept, whole, canvas.area, 0);
-        EXPECT_EQ (after.far, 0) << "pixels the strips left different from a whole paint";
+            SCOPED_TRACE (juce::String (scale) + ", from " + juce::String (from));
+            skiv::test::ScaledCanvas canvas (editor, { 16, 115, 984, 227 }, scale);
+            editor.setPlayhead (from, model.evaluate (from));
+            auto kept = skiv::test::paintWhole (canvas.window, false);
 
-        const auto rendered = skiv::test::paintWhole (canvas.window, true);
-        const auto drawn = skiv::test::compare (whole, rendered, canvas.area, 2);
-        EXPECT_LT (drawn.mean, 0.05) << "mean difference of a channel";
-        EXPECT_LT (drawn.far, drawn.pixels / 2000) << "pixels more than 2 levels apart";
-    }
+            auto stepped = editor.playheadArea();
+            editor.setPlayhead (to, model.evaluate (to));
+            stepped.add (editor.playheadArea());
+            juce::RectangleList<int> strips;
+            for (const auto& area : stepped)
+                strips.add (canvas.toWindow ((area + editor.getPosition()).toFloat()));
+            {
+                juce::Graphics g (kept);
+                g.reduceClipRegion (strips);
+                canvas.window.paintEntireComponent (g, true);
+            }
+            const auto whole = skiv::test::paintWhole (canvas.window, false);
+            const auto after = skiv::test::compare (kept, whole, canvas.area, 0);
+            EXPECT_EQ (after.far, 0) << "pixels the strips left different from a whole paint";
+
+            const auto rendered = skiv::test::paintWhole (canvas.window, true);
+            const auto drawn = skiv::test::compare (whole, rendered, canvas.area, 2);
+            EXPECT_LT (drawn.mean, 0.05) << "mean difference of a channel";
+            EXPECT_LT (drawn.far, drawn.pixels / 2000) << "pixels more than 2 levels apart";
+        }
 }
