@@ -49,6 +49,38 @@ std::vector<std::uint32_t> bitsOf (const TransientDetector& detector, bool trigg
              (std::uint32_t) live.triggerCount, (std::uint32_t) live.suppressedCount, (std::uint32_t) live.active,
              (std::uint32_t) triggered };
 }
+
+// The inputs the detectors hear: stereo noise with decaying bursts, a mono mix of one of its
+// channels with noise of its own, and that mono with 150 samples of NaN in one block.
+struct Bursts
+{
+    int blocks, seed, every;
+    float left, right, decaySamples;
+    int mixedChannel;
+    float mixGain;
+    int poisonedBlock;
+};
+
+struct Inputs
+{
+    juce::AudioBuffer<float> stereo, mono, poison;
+};
+
+Inputs inputsWith (const Bursts& b)
+{
+    Inputs in;
+    in.stereo = noise (2, b.blocks * blockSize, b.seed, 0.01f);
+    for (int i = 0; i < in.stereo.getNumSamples(); i += b.every)
+        for (int ch = 0; ch < 2; ++ch)
+            for (int k = 0; k < 400; ++k)
+                in.stereo.addSample (ch, i + k, (ch == 0 ? b.left : b.right) * std::exp (-(float) k / b.decaySamples));
+    in.mono = noise (1, in.stereo.getNumSamples(), b.seed + 1, 0.02f);
+    in.mono.addFrom (0, 0, in.stereo, b.mixedChannel, 0, in.stereo.getNumSamples(), b.mixGain);
+    in.poison = in.mono;
+    for (int i = 0; i < 150; ++i)
+        in.poison.setSample (0, b.poisonedBlock * blockSize + i, std::numeric_limits<float>::quiet_NaN());
+    return in;
+}
 } // namespace
 
 TEST (DetectorChains, DetectorsSideBySideGiveWhatEachGivesAlone)
@@ -67,16 +99,7 @@ TEST (DetectorChains, DetectorsSideBySideGiveWhatEachGivesAlone)
     constexpr int numDetectors = (int) std::size (setups);
     constexpr int gliding = 4, poisoned = 3;
 
-    auto stereo = noise (2, 600 * blockSize, 5, 0.01f);
-    for (int i = 0; i < stereo.getNumSamples(); i += 9000)
-        for (int ch = 0; ch < 2; ++ch)
-            for (int k = 0; k < 400; ++k)
-                stereo.addSample (ch, i + k, (ch == 0 ? 0.5f : -0.3f) * std::exp (-(float) k / 60.0f));
-    auto mono = noise (1, stereo.getNumSamples(), 6, 0.02f);
-    mono.addFrom (0, 0, stereo, 0, 0, stereo.getNumSamples(), 0.7f);
-    auto poison = mono;
-    for (int i = 0; i < 150; ++i)
-        poison.setSample (0, 200 * blockSize + i, std::numeric_limits<float>::quiet_NaN());
+    auto [stereo, mono, poison] = inputsWith ({ 600, 5, 9000, 0.5f, -0.3f, 60.0f, 0, 0.7f, 200 });
 
     std::vector<std::unique_ptr<Detector>> alone, together;
     for (const auto& setup : setups)
@@ -138,16 +161,7 @@ TEST (DetectorChains, LanesKeptBetweenBlocksGiveWhatEachGivesAlone)
     constexpr int numDetectors = (int) std::size (setups);
     constexpr int switching = 2, gliding = 4, poisoned = 3;
 
-    auto stereo = noise (2, 500 * blockSize, 7, 0.01f);
-    for (int i = 0; i < stereo.getNumSamples(); i += 7000)
-        for (int ch = 0; ch < 2; ++ch)
-            for (int k = 0; k < 400; ++k)
-                stereo.addSample (ch, i + k, (ch == 0 ? 0.4f : -0.5f) * std::exp (-(float) k / 50.0f));
-    auto mono = noise (1, stereo.getNumSamples(), 8, 0.02f);
-    mono.addFrom (0, 0, stereo, 1, 0, stereo.getNumSamples(), 0.6f);
-    auto poison = mono;
-    for (int i = 0; i < 150; ++i)
-        poison.setSample (0, 150 * blockSize + i, std::numeric_limits<float>::quiet_NaN());
+    auto [stereo, mono, poison] = inputsWith ({ 500, 7, 7000, 0.4f, -0.5f, 50.0f, 1, 0.6f, 150 });
 
     std::vector<std::unique_ptr<Detector>> alone, kept;
     for (const auto& setup : setups)
