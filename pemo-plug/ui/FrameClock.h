@@ -63,5 +63,7 @@ private:
     double dueMs;
     std::function<void()> onFrame;
     std::unique_ptr<FrameClock::Attachment> attachment;
+
+    JUCE_DECLARE_NON_COPYABLE (PacedFrames)
 };
 } // namespace pemo::ui

@@ -1,5 +1,5 @@
 // The editor window on a real processor: its size from the settings, the canvas layout at two
-// scales, its look in the default state, the keys, the timer and what the tick repaints.
+// scales, its look in the default state, the keys, the tick and what it repaints.
 #include "EditorTestRig.h"
 #include "SkivPalette.h"
 #include "SkivSettings.h"
