@@ -210,18 +210,6 @@ float ScopeComponent::toDisplayLevel (float value) noexcept
     return std::clamp ((db + 60.0f) / 60.0f, 0.0f, 1.0f);
 }
 
-void ScopeComponent::runningMax (float* values, float* copy, int n, int radius) noexcept
-{
-    std::copy (values, values + n, copy);
-    runningMaxOf (copy, values, n, radius, 0, n);
-}
-
-void ScopeComponent::runningMean (float* values, float* copy, int n, int radius) noexcept
-{
-    std::copy (values, values + n, copy);
-    runningMeanOf (copy, values, n, radius, 0, n);
-}
-
 void ScopeComponent::runningMaxOf (const float* source, float* values, int n, int radius, int from, int to) noexcept
 {
     for (int k = std::max (from, 0); k < std::min (to, n); ++k)
@@ -845,12 +833,6 @@ void ScopeComponent::drawGainLine (juce::Graphics& g, TraceLayer* layer, juce::R
     g.fillPath (fillPath);
     g.setColour (line);
     strokeTrace (g, 1.3f);
-}
-
-void ScopeComponent::sampleSmoothTrace (const juce::Point<float>* p, int count, float x, float step, int n, float* y) noexcept
-{
-    const float scale = 0.5f / step;
-    sampleSmoothTraceOnGrid (p, count, scale, (x - p[0].x) * scale, n, y);
 }
 
 void ScopeComponent::sampleSmoothTraceOnGrid (const juce::Point<float>* p, int count, float scale, float start, int n,

@@ -70,18 +70,16 @@ public:
     //==============================================================================
     // A level or gain (linear) as a display value: -60 dB and below (and nothing) 0, unity 1.
     static float toDisplayLevel (float value) noexcept;
-    // In place over the first n values: the largest, or the mean, of the entries within
-    // radius of each, read from a copy of the values taken into scratch (n floats) first.
-    static void runningMax (float* values, float* scratch, int n, int radius) noexcept;
-    static void runningMean (float* values, float* scratch, int n, int radius) noexcept;
+    // Into values from..to (kept within the first n): the largest, or the mean, of the n source
+    // values within radius of each.
+    static void runningMaxOf (const float* source, float* values, int n, int radius, int from, int to) noexcept;
+    static void runningMeanOf (const float* source, float* values, int n, int radius, int from, int to) noexcept;
     // A new sub-path through the points: quadratic segments between the midpoints of
     // neighbours, a straight line to the last. Count must be 2 or more.
     static void buildSmoothTracePath (juce::Path& path, const juce::Point<float>* points, int count);
-    // The same curve's y at n places from x, step apart, for points 2 px apart (each place
-    // kept between the first point and the last).
-    static void sampleSmoothTrace (const juce::Point<float>* points, int count, float x, float step, int n, float* y) noexcept;
-    // The same at n places half a device pixel apart, the first start device pixels right of
-    // the first point, scale device pixels to one of x. Each place is worked out from the
+    // The same curve's y, for points 2 px apart, at n places half a device pixel apart (each
+    // kept between the first point and the last), the first start device pixels right of the
+    // first point, scale device pixels to one of x. Each place is worked out from the
     // device pixels between it and the piece of curve it lies on: on a grid of half pixels
     // (scale 1, 1.5, 2) a place on the same piece gives the same y wherever the first point is.
     static void sampleSmoothTraceOnGrid (const juce::Point<float>* points, int count, float scale, float start, int n,
@@ -107,9 +105,6 @@ private:
     enum Legend : size_t { bandName = 0, offName = 3, inText = 6, outText, gainText, numLegendTexts };
 
     static size_t index (int band) noexcept { return band == 0 || band == 2 ? (size_t) band : 1; }
-    // The running filters of values from..to of the n source values, into values.
-    static void runningMaxOf (const float* source, float* values, int n, int radius, int from, int to) noexcept;
-    static void runningMeanOf (const float* source, float* values, int n, int radius, int from, int to) noexcept;
 
     void drawLane (juce::Graphics& g, juce::Rectangle<int> lane, int band, bool first);
     void drawLaneInLayer (juce::Graphics& g, const PixelGrid& grid, juce::Rectangle<int> lane, int band, bool first, bool last);

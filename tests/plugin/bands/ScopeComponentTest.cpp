@@ -124,24 +124,27 @@ TEST (Scope, RunningFilters)
         bool maximum;
         int radius, n;
         std::vector<float> values, expected;
+        int from = 0, to = -1; // -1: n
     };
     const Row rows[] = {
         { "max, radius 2", true, 2, 8, { 0, 1, 0, 0, 0, 0, 3, 0 }, { 1, 1, 1, 1, 3, 3, 3, 3 } },
-        { "max reads the copy, not its own output", true, 2, 6, { 5, 0, 0, 0, 0, 0 }, { 5, 5, 5, 0, 0, 0 } },
+        { "max reads the source, not its own output", true, 2, 6, { 5, 0, 0, 0, 0, 0 }, { 5, 5, 5, 0, 0, 0 } },
         { "max over the first n only", true, 2, 3, { 0, 0, 1, 9, 9 }, { 1, 1, 1, 9, 9 } },
         { "mean, radius 1, edges divide by their own count", false, 1, 4, { 0, 3, 0, 6 }, { 1.5f, 1, 3, 3 } },
         { "mean of one", false, 1, 1, { 4, 8 }, { 4, 8 } },
         { "nothing", false, 1, 0, { 2 }, { 2 } },
+        { "max of values 1..3 only", true, 1, 5, { 0, 4, 0, 0, 7 }, { 0, 4, 4, 7, 7 }, 1, 4 },
+        { "mean of the last value only", false, 1, 4, { 0, 3, 0, 6 }, { 0, 3, 0, 3 }, 3, 4 },
     };
     for (const auto& row : rows)
     {
         SCOPED_TRACE (row.what);
         auto values = row.values;
-        std::vector<float> scratch (values.size(), -1.0f);
+        const int to = row.to < 0 ? row.n : row.to;
         if (row.maximum)
-            ScopeComponent::runningMax (values.data(), scratch.data(), row.n, row.radius);
+            ScopeComponent::runningMaxOf (row.values.data(), values.data(), row.n, row.radius, row.from, to);
         else
-            ScopeComponent::runningMean (values.data(), scratch.data(), row.n, row.radius);
+            ScopeComponent::runningMeanOf (row.values.data(), values.data(), row.n, row.radius, row.from, to);
         for (size_t i = 0; i < values.size(); ++i)
             EXPECT_FLOAT_EQ (values[i], row.expected[i]) << i;
     }
@@ -729,16 +732,18 @@ TEST (Scope, ColumnsFollowTheSmoothCurve)
         // outside the points take the ends.
         struct Places
         {
-            float from, step;
+            float from, scale; // half a device pixel apart
         };
-        for (const auto places : { Places { 7.0f, 0.5f }, Places { 6.3f, 1.0f / 3.0f }, Places { 7.1f, 0.625f } })
+        for (const auto places : { Places { 7.0f, 1.0f }, Places { 6.3f, 1.5f }, Places { 7.1f, 0.8f } })
         {
-            const int n = (int) ((points.back().x + 1.0f - places.from) / places.step);
+            const float step = 0.5f / places.scale;
+            const int n = (int) ((points.back().x + 1.0f - places.from) / step);
             std::vector<float> samples ((size_t) n);
-            ScopeComponent::sampleSmoothTrace (points.data(), m, places.from, places.step, n, samples.data());
+            ScopeComponent::sampleSmoothTraceOnGrid (points.data(), m, places.scale, (places.from - points.front().x) * places.scale,
+                                                     n, samples.data());
             for (int s = 0; s < n; ++s)
             {
-                const float x = std::clamp (places.from + (float) s * places.step, points.front().x, points.back().x);
+                const float x = std::clamp (places.from + (float) s * step, points.front().x, points.back().x);
                 const auto piece = std::find_if (pieces.begin(), pieces.end(), [x] (const juce::Line<float>& l) {
                     return l.getStartX() <= x && x <= l.getEndX() && l.getEndX() > l.getStartX();
                 });
