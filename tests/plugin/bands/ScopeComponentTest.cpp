@@ -630,7 +630,9 @@ TEST (Scope, LayersMovedWithTheEntriesPaintWhatAFreshScopePaints)
             scrolled = skiv::test::paintWhole (canvas.window, false);
             EXPECT_EQ (scope.getMovedLanes(), halfPixels ? 3 : 0);
             if (tick % 5 == 4)
+            {
                 EXPECT_EQ (skiv::test::compare (scrolled, fresh (scale), canvas.area, 0).far, 0) << "after tick " << tick;
+            }
         }
     }
 }
