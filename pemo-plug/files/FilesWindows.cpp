@@ -333,6 +333,10 @@ bool replacementUnderWay (const std::string& path)
 // missing, and for up to half a second while a writer's temporary for it lies beside it: on a
 // busy machine the writer can lose its CPU for longer than a few milliseconds in the middle of a
 // replacement.
+//
+// A look that finds no temporary comes after the look that found the name missing, and the
+// replacement may have finished in between: the name counts as missing only when it is missing
+// again after that, and still no temporary lies beside it.
 ReadResult readRegularFile (const std::string& path, std::size_t maxBytes)
 {
     const auto start = std::chrono::steady_clock::now();
@@ -344,8 +348,14 @@ ReadResult readRegularFile (const std::string& path, std::size_t maxBytes)
         if (result.outcome != ReadOutcome::missing || ! folderExists (path))
             return result;
         const auto now = std::chrono::steady_clock::now();
-        if (now >= giveUpDuringReplacementAt || (now >= giveUpAt && ! replacementUnderWay (path)))
-            return result;
+        if (now >= giveUpDuringReplacementAt)
+            return readOnce (path, maxBytes);
+        if (now >= giveUpAt && ! replacementUnderWay (path))
+        {
+            result = readOnce (path, maxBytes);
+            if (result.outcome != ReadOutcome::missing || ! replacementUnderWay (path))
+                return result;
+        }
         Sleep (1);
     }
 }

@@ -73,57 +73,114 @@ TEST (FilesOnWindows, ReplacesAFileThatAReaderHoldsOpen)
     EXPECT_EQ (entriesIn (folder), 1);
 }
 
-TEST (FilesOnWindows, AFileBeingReplacedIsNeverReadAsMissing)
+// A reader that reads the file over and over on a thread of its own while the test replaces it,
+// and the replacements' times: the file may count as missing only while a replacement stalled
+// longer than a reader looks for it (half a second) between moving the old file out and the new
+// one in. On a very busy machine the replacing thread may wait that long for a CPU; any other
+// missing read is a fault.
+class ReadWhileReplaced : public ::testing::Test
 {
+protected:
     using Clock = std::chrono::steady_clock;
-    const auto folder = test::makeTemporaryFolder ("replaced");
-    const auto path = folder + "\\settings.json";
-    ASSERT_TRUE (write (path, "{ \"round\": 0 }"));
 
-    std::atomic<bool> done { false };
-    std::atomic<int> torn { 0 }, reads { 0 };
-    std::vector<Clock::time_point> missingAt; // the reader's alone until it is joined
-    std::thread reader ([&]
-    {
-        while (! done)
-        {
-            const auto result = readRegularFile (path, 1 << 20);
-            ++reads;
-            if (result.outcome == ReadOutcome::missing)
-                missingAt.push_back (Clock::now());
-            else if (result.wasRead() && (result.bytes.empty() || result.bytes.back() != '}'))
-                ++torn;
-        }
-    });
-    // Saves a few milliseconds apart, far closer than any user's (back to back, the name would
-    // be missing for much of the time and no wait could tell that from a missing file).
-    struct Save
+    struct Replacement
     {
         Clock::time_point start, end;
     };
-    std::vector<Save> saves;
+
+    void SetUp() override
+    {
+        folder = test::makeTemporaryFolder ("replaced");
+        path = folder + "\\settings.json";
+        ASSERT_TRUE (write (path, contentsOfRound (0)));
+        reader = std::thread ([this]
+        {
+            while (! done)
+            {
+                const auto result = readRegularFile (path, 1 << 20);
+                ++reads;
+                if (result.outcome == ReadOutcome::missing)
+                    missingAt.push_back (Clock::now());
+                else if (result.wasRead() && (result.bytes.empty() || result.bytes.back() != '}'))
+                    ++torn;
+            }
+        });
+    }
+
+    void TearDown() override
+    {
+        stopReading();
+    }
+
+    static std::string contentsOfRound (int round)
+    {
+        return "{ \"round\": " + std::to_string (round) + " }";
+    }
+
+    void stopReading()
+    {
+        done = true;
+        if (reader.joinable())
+            reader.join();
+    }
+
+    void expectNeverReadAsMissing (int lastRound)
+    {
+        stopReading();
+        EXPECT_GT (reads.load(), 0);
+        const auto window = std::chrono::milliseconds (500);
+        for (const auto at : missingAt)
+            EXPECT_TRUE (std::any_of (replacements.begin(), replacements.end(), [&] (const Replacement& r)
+                                      { return r.end - r.start > window && at >= r.start + window && at <= r.end + std::chrono::milliseconds (100); }))
+                << "the file was read as missing while no replacement was stalled (of " << reads.load() << " reads)";
+        EXPECT_EQ (torn.load(), 0);
+        EXPECT_EQ (readText (path), contentsOfRound (lastRound));
+    }
+
+    std::string folder, path;
+    std::vector<Replacement> replacements;
+
+private:
+    std::thread reader;
+    std::atomic<bool> done { false };
+    std::atomic<int> torn { 0 }, reads { 0 };
+    std::vector<Clock::time_point> missingAt; // the reader's alone until it is joined
+};
+
+TEST_F (ReadWhileReplaced, SavesAFewMillisecondsApart)
+{
+    // Far closer than any user's (back to back, the name would be missing for much of the time
+    // and no wait could tell that from a missing file).
     for (int round = 1; round <= 300; ++round)
     {
         const auto start = Clock::now();
-        ASSERT_TRUE (write (path, "{ \"round\": " + std::to_string (round) + " }"));
-        saves.push_back ({ start, Clock::now() });
+        ASSERT_TRUE (write (path, contentsOfRound (round)));
+        replacements.push_back ({ start, Clock::now() });
         std::this_thread::sleep_for (std::chrono::milliseconds (3));
     }
-    done = true;
-    reader.join();
+    expectNeverReadAsMissing (300);
+}
 
-    EXPECT_GT (reads.load(), 0);
-    // A reader looks again for up to half a second while the save's temporary lies beside the
-    // name, so it can only report the file missing while a save stalled longer than that between
-    // moving the old file out and the new one in (on a very busy machine the saving thread may
-    // wait that long for a CPU). Any other missing read is a fault.
-    const auto window = std::chrono::milliseconds (500);
-    for (const auto at : missingAt)
-        EXPECT_TRUE (std::any_of (saves.begin(), saves.end(), [&] (const Save& save)
-                                  { return save.end - save.start > window && at >= save.start + window && at <= save.end + std::chrono::milliseconds (100); }))
-            << "the file was read as missing while no save was stalled (of " << reads.load() << " reads)";
-    EXPECT_EQ (torn.load(), 0);
-    EXPECT_EQ (readText (path), "{ \"round\": 300 }");
+TEST_F (ReadWhileReplaced, ASaveThatStallsHalfway)
+{
+    // A save made by hand, as the writer makes it, that loses its CPU for longer than a reader
+    // waits without a temporary in sight but far less than half a second: between moving the old
+    // file aside and the new one in. A reader that looked for the temporary only after the new
+    // file had gone in would report the file missing.
+    for (int round = 1; round <= 40; ++round)
+    {
+        const auto temporary = folder + "\\.settings.json.tmp-stall" + (char) ('A' + round % 26);
+        const auto aside = folder + "\\aside";
+        ASSERT_EQ (createFileExclusively (temporary, contentsOfRound (round).data(), contentsOfRound (round).size()), Creation::created);
+        const auto start = Clock::now();
+        ASSERT_TRUE (MoveFileExW (wide (path).c_str(), wide (aside).c_str(), 0));
+        std::this_thread::sleep_for (std::chrono::milliseconds (30));
+        ASSERT_TRUE (MoveFileExW (wide (temporary).c_str(), wide (path).c_str(), 0));
+        replacements.push_back ({ start, Clock::now() });
+        ASSERT_TRUE (DeleteFileW (wide (aside).c_str()));
+        std::this_thread::sleep_for (std::chrono::milliseconds (2));
+    }
+    expectNeverReadAsMissing (40);
 }
 
 TEST (FilesOnWindows, NamesOutsideTheCodePage)
