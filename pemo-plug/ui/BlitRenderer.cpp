@@ -1,6 +1,8 @@
 #include "BlitRenderer.h"
 
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 
 namespace pemo::ui
 {
@@ -9,19 +11,85 @@ namespace
 // Each pixel as JUCE's image fill copies a row at full opacity (ImageFill::copyRow): a blend of
 // the source over the destination, which for an opaque source is the source.
 template <typename Dest, typename Source>
+void blendRow (Dest* dest, int destStride, const Source* src, int srcStride, int width)
+{
+    for (int i = 0; i < width; ++i)
+    {
+        dest->blend (*src);
+        dest = juce::addBytesToPointer (dest, destStride);
+        src = juce::addBytesToPointer (src, srcStride);
+    }
+}
+
+// Where both keep their pixels as this machine's native ARGB words (and an RGB pixel as the
+// three low bytes of one, blue first), the same results come from whole words.
+#if JUCE_LITTLE_ENDIAN && ! JUCE_MAC && ! JUCE_ANDROID
+constexpr bool nativeWords = true;
+#else
+constexpr bool nativeWords = false;
+#endif
+
+// ARGB over ARGB: an opaque pixel's blend leaves nothing of the one under it (the under
+// pixel's share, times 1/256, rounds to nothing), so a row that is opaque throughout is
+// copied as it is.
+bool copyOpaqueRow (juce::PixelARGB* dest, const juce::PixelARGB* src, int width)
+{
+    juce::uint32 all = 0xffffffffu;
+    for (int i = 0; i < width; ++i)
+        all &= src[i].getNativeARGB();
+    if ((all >> 24) != 0xffu)
+        return false;
+    std::memcpy (static_cast<void*> (dest), static_cast<const void*> (src), (size_t) width * sizeof (juce::PixelARGB));
+    return true;
+}
+
+// RGB over ARGB: the blend sets the pixel, opaque. Four pixels from three words at a time.
+void copyRgbRow (juce::PixelARGB* dest, const juce::uint8* src, int width)
+{
+    constexpr juce::uint32 opaque = 0xff000000u;
+    juce::uint32 out[4];
+    int i = 0;
+    for (; i + 4 <= width; i += 4, src += 12)
+    {
+        juce::uint32 w[3];
+        std::memcpy (w, src, sizeof (w));
+        out[0] = opaque | (w[0] & 0xffffffu);
+        out[1] = opaque | (w[0] >> 24) | ((w[1] & 0xffffu) << 8);
+        out[2] = opaque | (w[1] >> 16) | ((w[2] & 0xffu) << 16);
+        out[3] = opaque | (w[2] >> 8);
+        std::memcpy (static_cast<void*> (dest + i), out, sizeof (out));
+    }
+    for (; i < width; ++i, src += 3)
+    {
+        const juce::uint32 pixel = opaque | src[0] | ((juce::uint32) src[1] << 8) | ((juce::uint32) src[2] << 16);
+        std::memcpy (static_cast<void*> (dest + i), &pixel, sizeof (pixel));
+    }
+}
+
+template <typename Dest, typename Source>
 void copyRows (const juce::Image::BitmapData& to, const juce::Image::BitmapData& from, juce::Rectangle<int> area,
                juce::Point<int> offset)
 {
+    constexpr bool argbOver = nativeWords && std::is_same_v<Dest, juce::PixelARGB> && sizeof (juce::PixelARGB) == 4;
+    const bool words = argbOver && to.pixelStride == 4 && from.pixelStride == (int) sizeof (Source);
     for (int y = area.getY(); y < area.getBottom(); ++y)
     {
         auto* dest = reinterpret_cast<Dest*> (to.getPixelPointer (area.getX(), y));
         const auto* src = reinterpret_cast<const Source*> (from.getPixelPointer (area.getX() - offset.x, y - offset.y));
-        for (int i = 0; i < area.getWidth(); ++i)
+        if constexpr (argbOver && std::is_same_v<Source, juce::PixelARGB>)
         {
-            dest->blend (*src);
-            dest = juce::addBytesToPointer (dest, to.pixelStride);
-            src = juce::addBytesToPointer (src, from.pixelStride);
+            if (words && copyOpaqueRow (dest, src, area.getWidth()))
+                continue;
         }
+        else if constexpr (argbOver && std::is_same_v<Source, juce::PixelRGB> && sizeof (juce::PixelRGB) == 3)
+        {
+            if (words)
+            {
+                copyRgbRow (dest, reinterpret_cast<const juce::uint8*> (src), area.getWidth());
+                continue;
+            }
+        }
+        blendRow (dest, to.pixelStride, src, from.pixelStride, area.getWidth());
     }
 }
 

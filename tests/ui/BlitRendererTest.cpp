@@ -9,7 +9,8 @@
 
 namespace
 {
-juce::Image patterned (juce::Image::PixelFormat format, int width, int height, int seed)
+// Opaque, translucent and clear pixels, premultiplied as an image holds them; or opaque only.
+juce::Image patterned (juce::Image::PixelFormat format, int width, int height, int seed, bool opaque = false)
 {
     juce::Image image (format, width, height, false, juce::SoftwareImageType());
     juce::Random random (seed);
@@ -17,8 +18,10 @@ juce::Image patterned (juce::Image::PixelFormat format, int width, int height, i
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
         {
-            // Opaque, translucent and clear pixels, premultiplied as an image holds them.
-            const auto alpha = (juce::uint8) (random.nextInt (3) == 0 ? random.nextInt (256) : (random.nextBool() ? 255 : 0));
+            auto alpha = (juce::uint8) (random.nextInt (3) == 0 ? random.nextInt (256) : (random.nextBool() ? 255 : 0));
+            // An opaque image with one row of a single translucent pixel.
+            if (opaque)
+                alpha = y == 20 && x == 33 ? 200 : 255;
             data.setPixelColour (x, y, juce::Colour ((juce::uint8) random.nextInt (256), (juce::uint8) random.nextInt (256),
                                                      (juce::uint8) random.nextInt (256), alpha));
         }
@@ -28,10 +31,10 @@ juce::Image patterned (juce::Image::PixelFormat format, int width, int height, i
 using Scene = std::function<void (juce::Graphics&, const juce::Image& source)>;
 
 juce::Image paint (bool windowRenderer, juce::Image::PixelFormat targetFormat, juce::Image::PixelFormat sourceFormat,
-                   const juce::RectangleList<int>& clip, const Scene& scene)
+                   bool opaqueSource, const juce::RectangleList<int>& clip, const Scene& scene)
 {
     auto target = patterned (targetFormat, 160, 120, 1);
-    const auto source = patterned (sourceFormat, 70, 50, 2);
+    const auto source = patterned (sourceFormat, 70, 50, 2, opaqueSource);
     const juce::Point<int> origin (7, -3);
     auto context = windowRenderer ? pemo::ui::makeWindowRenderer (target, origin, clip)
                                   : std::make_unique<juce::LowLevelGraphicsSoftwareRenderer> (target, origin, clip);
@@ -111,15 +114,19 @@ TEST (BlitRenderer, PaintsWhatTheSoftwareRendererPaints)
     clips[1].add ({ 60, 40, 8, 8 });
     clips[1].add ({ 90, 0, 70, 30 });
     clips[2].add ({ 15, 12, 1, 1 });
+    const std::pair<juce::Image::PixelFormat, bool> sources[] = {
+        { juce::Image::ARGB, false }, { juce::Image::ARGB, true }, { juce::Image::RGB, false }, { juce::Image::SingleChannel, false }
+    };
     for (const auto& c : cases)
         for (const auto targetFormat : { juce::Image::ARGB, juce::Image::RGB })
-            for (const auto sourceFormat : { juce::Image::ARGB, juce::Image::RGB, juce::Image::SingleChannel })
+            for (const auto& [sourceFormat, opaque] : sources)
                 for (size_t clip = 0; clip < std::size (clips); ++clip)
                 {
                     SCOPED_TRACE (juce::String (c.name) + ", target " + juce::String ((int) targetFormat) + ", source "
-                                  + juce::String ((int) sourceFormat) + ", clip " + juce::String ((int) clip));
-                    const auto expected = paint (false, targetFormat, sourceFormat, clips[clip], c.scene);
-                    const auto painted = paint (true, targetFormat, sourceFormat, clips[clip], c.scene);
+                                  + juce::String ((int) sourceFormat) + (opaque ? " opaque" : "") + ", clip "
+                                  + juce::String ((int) clip));
+                    const auto expected = paint (false, targetFormat, sourceFormat, opaque, clips[clip], c.scene);
+                    const auto painted = paint (true, targetFormat, sourceFormat, opaque, clips[clip], c.scene);
                     EXPECT_TRUE (sameBytes (expected, painted));
                 }
 }
