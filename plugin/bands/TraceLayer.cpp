@@ -61,10 +61,15 @@ float TraceLayer::columnShare (int x, float from, float to) noexcept
 void TraceLayer::fillAll (juce::Colour colour)
 {
     const auto data = windowData (juce::Image::BitmapData::writeOnly);
+    if (data.height <= 0)
+        return;
     Pixel pixel;
     pixel.set (colour.getPixelARGB());
-    for (int y = 0; y < data.height; ++y)
-        std::fill_n (reinterpret_cast<Pixel*> (data.getLinePointer (y)), (size_t) data.width, pixel);
+    // One row pixel by pixel (three bytes each), the others copied from it.
+    auto* first = data.getLinePointer (0);
+    std::fill_n (reinterpret_cast<Pixel*> (first), (size_t) data.width, pixel);
+    for (int y = 1; y < data.height; ++y)
+        std::memcpy (data.getLinePointer (y), first, (size_t) (data.width * data.pixelStride));
 }
 
 void TraceLayer::blend (juce::Rectangle<int> area, juce::Colour colour)
