@@ -105,67 +105,171 @@ void ScopeComponent::setBandStates (const bool active[3], const bool transient[3
         bandTransient[b] = transient[b];
         bandEnabled[b] = enabled[b];
     }
+    repainted.clear();
     if (changed)
-        repaint();
+    {
+        plannedWriteIndex = -1;
+        repainted.add (getLocalBounds());
+    }
     else if (historyMovedSincePaint())
-        repaint (changedArea());
+    {
+        findChangedAreas();
+    }
+    for (const auto& area : repainted)
+        repaint (area);
 }
 
-juce::Rectangle<int> ScopeComponent::changedArea() const
+void ScopeComponent::findChangedAreas()
 {
-    if (paintedLevels || paintedMarks || secondsPerEntry() != paintedSecondsPerEntry || probed <= 0)
-        return getLocalBounds();
-
-    // The entries read are all that is new: what the next paint draws is what the last one did,
-    // scrolled, with them at its end. A gain line stays between its lowest and highest values
-    // (the running mean and the curve through every second entry only average them).
-    float lowest = paintedLowestGain;
+    const auto whole = getLocalBounds();
+    const int d = probedNew;
+    if (paintedLevels || paintedMarks || secondsPerEntry() != paintedSecondsPerEntry || d <= 0 || d > probed
+        || drawCount < 2 || 2 * d > drawCount)
+    {
+        repainted.add (whole);
+        return;
+    }
     for (int i = 0; i < probed; ++i)
     {
         for (size_t b = 0; b < 3; ++b)
         {
-            if (! bandActive[b])
-                continue;
             const auto& point = probe[(size_t) i].bands[b];
-            if (toDisplayLevel (point.inputPeak) > 0.0f || toDisplayLevel (point.outputPeak) > 0.0f
-                || (bandTransient[b] && point.triggered))
-                return getLocalBounds();
-            lowest = std::min (lowest, toDisplayLevel (point.gain));
+            if (bandActive[b]
+                && (toDisplayLevel (point.inputPeak) > 0.0f || toDisplayLevel (point.outputPeak) > 0.0f
+                    || (bandTransient[b] && point.triggered)))
+            {
+                repainted.add (whole);
+                return;
+            }
         }
     }
 
-    // As drawGainLine places it, with room for the line's width and its smoothing.
+    // The next paint draws what the last one did moved on by the d entries probed, with them
+    // at its end. In a column a gain line lies between the lowest and the highest values of
+    // the entries a few either side (the running mean and the curve through every second
+    // entry only average them), the fill above it is the same above both lines, and what lies
+    // below both is the same too: so each strip of columns changes only between its lines' rows,
+    // old and new. In the columns at a lane's ends, where the first and the last trace points
+    // fall on every second entry, the fill itself comes and goes: there everything from the top.
+    constexpr int stripWidth = 16, reach = 4, pad = 3, endColumns = 3;
     const auto plot = plotArea();
-    const auto area = plot.withHeight (std::max (plot.getHeight() - 4, 0));
-    const float lowestY = (float) area.getBottom() - lowest * ((float) area.getHeight() - 1.0f);
-    const int bottom = std::min ((int) std::ceil (lowestY) + 3, plot.getBottom());
-    return plot.withBottom (std::max (bottom, plot.getY()));
+    const int n = drawCount;
+
+    // Every area repainted costs about as much of its own (clearing, blitting, the window's
+    // notice that it was blitted) as this many device pixels: areas one after the other go as
+    // one where that covers fewer pixels than it saves.
+    constexpr float areaCostInDevicePixels = 2500.0f;
+    const int areaCost = (int) (areaCostInDevicePixels / std::max (paintedScale * paintedScale, 0.25f));
+    juce::Rectangle<int> pending;
+    int pendingPixels = 0;
+    const auto offer = [&] (juce::Rectangle<int> r) {
+        if (r.isEmpty())
+            return;
+        const int pixels = r.getWidth() * r.getHeight();
+        const auto joined = pending.getUnion (r);
+        if (! pending.isEmpty() && joined.getWidth() * joined.getHeight() > pendingPixels + pixels + areaCost)
+        {
+            repainted.addWithoutMerging (pending);
+            pending = {};
+            pendingPixels = 0;
+        }
+        pending = pending.isEmpty() ? r : pending.getUnion (r);
+        pendingPixels += pixels;
+    };
+
+    for (size_t b = 0; b < 3; ++b)
+    {
+        if (! bandActive[b])
+            continue;
+        const auto lane = lanes[b];
+        if (lane.isEmpty())
+        {
+            repainted.clear();
+            repainted.add (whole);
+            return;
+        }
+        const auto area = lane.withHeight (std::max (lane.getHeight() - 4, 0));
+        const float bottom = (float) area.getBottom(), span = (float) area.getHeight() - 1.0f;
+        const int oldest = area.getRight() - n;
+        const auto& values = laneValues[b];
+        for (int x = lane.getX(); x < lane.getRight(); x += stripWidth)
+        {
+            const int end = std::min (x + stripWidth, lane.getRight());
+            const int from = std::max (x - oldest - reach, 0), to = std::min (end - oldest + reach, n);
+            if (from >= to)
+                continue;
+            float low = 1.0f, high = 0.0f;
+            const auto take = [&] (float v) {
+                low = std::min (low, v);
+                high = std::max (high, v);
+            };
+            for (int k = from; k < to; ++k)
+            {
+                take (values.gain[(size_t) k]);
+                take (values.rawGain[(size_t) k]);
+                if (const int moved = k + d; moved < n)
+                {
+                    take (values.gain[(size_t) moved]);
+                    take (values.rawGain[(size_t) moved]);
+                }
+                else
+                {
+                    take (toDisplayLevel (probe[(size_t) (probed - d + moved - n)].bands[b].gain));
+                }
+            }
+            const int top = std::max ((int) std::floor (bottom - high * span) - pad, plot.getY());
+            const int lowest = (int) std::ceil (bottom - low * span) + pad;
+            const auto fromTop = [&] (int left, int right) {
+                offer (juce::Rectangle<int>::leftTopRightBottom (left, plot.getY(), right, top).getIntersection (lane));
+            };
+            if (x - oldest < endColumns)
+                fromTop (oldest - 1, oldest + endColumns);
+            offer (juce::Rectangle<int>::leftTopRightBottom (x, top, end, lowest).getIntersection (plot));
+            if (end > area.getRight() - endColumns)
+                fromTop (area.getRight() - endColumns, area.getRight());
+        }
+    }
+    if (! pending.isEmpty())
+        repainted.addWithoutMerging (pending);
 }
 
 bool ScopeComponent::historyMovedSincePaint()
 {
     // A paint that drew no traces shows no history.
+    probed = probedNew = 0;
     if (drawCount < 2 || paintedWriteIndex < 0)
         return false;
 
-    probed = 0;
-    const int written = (tap->getWriteIndex() - paintedWriteIndex + ScopeHistory::ringSize) % ScopeHistory::ringSize;
+    const int writeIndex = tap->getWriteIndex();
+    const int written = (writeIndex - paintedWriteIndex + ScopeHistory::ringSize) % ScopeHistory::ringSize;
+    plannedWriteIndex = -1;
     if (written > (int) probe.size())
         return true;
 
     // The newest entries: those written since, or at least the newest one, which a cleared
     // history changes without writing.
     const int k = std::max (written, 1);
-    const int got = tap->read (probe.data(), k);
+    int first = 0;
+    const int got = tap->readEndingAt (probe.data(), k, writeIndex, first);
     probed = got;
+    probedNew = written;
+    bool moved = false;
     if (! paintedUniform)
-        return written > 0 || got < 1 || ! sameOnScreen (probe[(size_t) got - 1], paintedNewest);
-
-    // Every entry drawn looked the same: new ones that look the same too scroll nothing.
-    for (int i = 0; i < got; ++i)
-        if (! sameOnScreen (probe[(size_t) i], paintedNewest))
-            return true;
-    return false;
+    {
+        moved = written > 0 || got < 1 || ! sameOnScreen (probe[(size_t) got - 1], paintedNewest);
+    }
+    else
+    {
+        // Every entry drawn looked the same: new ones that look the same too scroll nothing,
+        // and count as shown.
+        for (int i = 0; i < got && ! moved; ++i)
+            moved = ! sameOnScreen (probe[(size_t) i], paintedNewest);
+        if (! moved)
+            paintedWriteIndex = writeIndex;
+    }
+    if (moved)
+        plannedWriteIndex = writeIndex;
+    return moved;
 }
 
 juce::Rectangle<int> ScopeComponent::plotArea() const
@@ -259,12 +363,14 @@ double ScopeComponent::secondsPerEntry() const noexcept
 void ScopeComponent::refreshHistory()
 {
     const int wanted = std::min (drawCount, (int) history.size());
-    // Taken before the read: entries written meanwhile count as new at the next tick.
-    const int writeIndex = tap->getWriteIndex();
+    // Up to the entries the latest tick saw, which worked out what this paint changes; entries
+    // written since count as new at the next tick.
+    const int writeIndex = plannedWriteIndex >= 0 ? plannedWriteIndex : tap->getWriteIndex();
+    plannedWriteIndex = -1;
     // The history may hold fewer entries than the lanes are wide: only those are drawn.
     std::swap (history, previous);
     int first = 0;
-    drawCount = std::max (tap->read (history.data(), wanted, first), 0);
+    drawCount = std::max (tap->readEndingAt (history.data(), wanted, writeIndex, first), 0);
     const int n = drawCount;
     ++refreshes;
 
@@ -338,7 +444,6 @@ void ScopeComponent::refreshHistory()
             paintedUniform = sameOnScreen (history[(size_t) k], paintedNewest);
     }
 
-    paintedLowestGain = 1.0f;
     paintedLevels = paintedMarks = false;
     paintedSecondsPerEntry = secondsPerEntry();
     for (size_t b = 0; b < 3; ++b)
@@ -346,7 +451,6 @@ void ScopeComponent::refreshHistory()
         if (! bandActive[b] || n <= 0)
             continue;
         const auto& lane = laneValues[b];
-        paintedLowestGain = std::min (paintedLowestGain, *std::min_element (lane.gain.begin(), lane.gain.begin() + n));
         paintedLevels = paintedLevels || lane.showsIn || lane.showsOut;
         if (bandTransient[b])
             for (int k = 0; k < n && ! paintedMarks; ++k)
@@ -391,6 +495,7 @@ void ScopeComponent::paint (juce::Graphics& g)
     // plot, bars, lines and traces) and blitted once; otherwise with the renderer's rectangles
     // and paths.
     const auto grid = drawCount >= 2 && active > 0 ? PixelGrid::of (*this, g) : std::nullopt;
+    paintedScale = g.getInternalContext().getPhysicalPixelScaleFactor();
     if (! grid)
     {
         g.setColour (palette::well);

@@ -39,9 +39,11 @@ public:
     // triggered by transients), enabled (its shaping is on). Called on every editor tick; it
     // repaints when the flags changed or the history holds something the last paint did not
     // show, so a scope of silence costs nothing. Where only gain lines move (no level trace
-    // and no trigger mark on screen or coming) it repaints only the rows the lines and the fill
-    // above them reach, old and new (changedArea).
+    // and no trigger mark on screen or coming) it repaints, in strips a few columns wide, only
+    // the rows between each strip's lines old and new, and the lanes' ends from the top.
     void setBandStates (const bool active[3], const bool transient[3], const bool enabled[3]);
+    // The areas the latest setBandStates repainted: none, some strips, or the whole scope.
+    const juce::RectangleList<int>& getRepaintedAreas() const noexcept { return repainted; }
     bool isBandActive (int band) const noexcept { return bandActive[index (band)]; }
     bool isBandTransient (int band) const noexcept { return bandTransient[index (band)]; }
     bool isBandEnabled (int band) const noexcept { return bandEnabled[index (band)]; }
@@ -141,11 +143,12 @@ private:
     void drawTimeSpanLabel (juce::Graphics& g, juce::Rectangle<int> plot);
     // Seconds of one entry, from the history's time base.
     double secondsPerEntry() const noexcept;
-    // True when the history's newest entries differ from what the latest paint drew.
+    // True when the history's newest entries differ from what the latest paint drew. The
+    // entries written since are read into probe, and the next paint reads the history only up
+    // to them.
     bool historyMovedSincePaint();
-    // What a paint of the entries the last historyMovedSincePaint read would change: the whole
-    // scope, or only the plot's top rows down to the lowest gain line, old or new.
-    juce::Rectangle<int> changedArea() const;
+    // What a paint of the entries historyMovedSincePaint read changes, into repainted.
+    void findChangedAreas();
 
     const ScopeHistory* tap;
     // The entries the latest refreshHistory read and the ones it read before, where the first
@@ -215,17 +218,21 @@ private:
     juce::Path tracePath, fillPath, strokePath;
     juce::ColourGradient gradient;
 
-    // What the latest paint showed, for telling whether the next tick needs a paint.
-    int paintedWriteIndex = -1;
+    // What the latest paint showed, for telling whether the next tick needs a paint, and the
+    // write index a tick told the next paint to read up to (-1: the newest).
+    int paintedWriteIndex = -1, plannedWriteIndex = -1;
     bool paintedUniform = false;
     ScopeFrame paintedNewest;
     std::array<ScopeFrame, 64> probe;
-    int probed = 0;
-    // Of the active lanes the latest paint drew: the lowest gain display value, whether a level
-    // trace or a trigger mark showed, and the time base of the grid and the label.
-    float paintedLowestGain = 0.0f;
+    // Entries probe holds, and how many of them are new since the latest paint.
+    int probed = 0, probedNew = 0;
+    juce::RectangleList<int> repainted;
+    // Of the active lanes the latest paint drew: whether a level trace or a trigger mark
+    // showed, and the time base of the grid and the label.
     bool paintedLevels = true, paintedMarks = true;
     double paintedSecondsPerEntry = -1.0;
+    // Device pixels to one of ours in the latest paint.
+    float paintedScale = 1.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ScopeComponent)
 };

@@ -290,11 +290,19 @@ int ScopeHistory::read (ScopeFrame* destination, int count) const noexcept
 
 int ScopeHistory::read (ScopeFrame* destination, int count, int& firstIndex) const noexcept
 {
+    return readEndingAt (destination, count, writeIndex.load (std::memory_order_acquire), firstIndex);
+}
+
+int ScopeHistory::readEndingAt (ScopeFrame* destination, int count, int endIndex, int& firstIndex) const noexcept
+{
     const int k = std::clamp (count, 0, ringSize);
     if (destination == nullptr || k == 0)
         return 0;
 
-    const int start = writeIndex.load (std::memory_order_acquire) - k;
+    // The index may have been read without ordering: this load makes the frames before it
+    // visible.
+    (void) writeIndex.load (std::memory_order_acquire);
+    const int start = endIndex - k;
     firstIndex = (start % ringSize + ringSize) % ringSize;
     for (int j = 0; j < k; ++j)
     {

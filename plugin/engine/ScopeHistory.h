@@ -52,6 +52,9 @@ public:
     // which of them it read before.
     int read (ScopeFrame* destination, int count) const noexcept;
     int read (ScopeFrame* destination, int count, int& firstIndex) const noexcept;
+    // The same of the count frames written before endIndex, a write index read earlier (and
+    // not come round since): what a reader saw then, without what came after.
+    int readEndingAt (ScopeFrame* destination, int count, int endIndex, int& firstIndex) const noexcept;
 
     // The time base: samples of audio per frame, and the sample rate they were counted at.
     int getDecimation() const noexcept { return decimation; }

@@ -464,57 +464,79 @@ TEST (Scope, RepaintsOnlyWhenThePictureWouldChange)
     EXPECT_EQ (std::exchange (scope.paints, 0), 1) << "a band picked";
 }
 
-TEST (Scope, GainLinesAloneRepaintTheRowsTheyReach)
+TEST (Scope, GainLinesAloneRepaintTheStripsTheyCross)
 {
-    // While only gain lines move, a tick repaints the plot's top rows down to the lowest line,
-    // and the picture it leaves is the one a whole paint gives; a level coming repaints it all.
-    struct ClipScope : ScopeComponent
-    {
-        using ScopeComponent::ScopeComponent;
-        void paint (juce::Graphics& g) override
-        {
-            clip = clip.getUnion (g.getClipBounds());
-            ScopeComponent::paint (g);
-        }
-        juce::Rectangle<int> clip;
-    };
-
+    // While only gain lines move, a tick repaints strips of columns between each strip's lines
+    // old and new, and the lanes' ends from the top; the picture those strips leave over the
+    // one before is the one a whole paint gives, at every scale of the window, also where more
+    // entries come between the tick and its paint (they wait for the next tick). A level
+    // coming repaints it all.
     auto history = skiv::test::makeScopeHistory (48000.0);
-    ClipScope scope (*history);
     skiv::theme::setBandColours ({});
-    scope.setSize (1008, scopeHeight);
-    pemo::test::ShownOnDesktop shown (scope);
-    bool active[3] = { true, true, true }, transient[3] = {}, enabled[3] = { true, true, true };
-    const auto tick = [&] {
-        scope.clip = {};
-        scope.setBandStates (active, transient, enabled);
-        pemo::test::paintPendingRepaints (scope);
-        return scope.clip;
+    ScopeComponent scope (*history);
+    bool active[3] = { true, true, true }, transient[3] = {}, enabled[3] = { true, true, false };
+    int written = 0;
+    // Gains only: a swell, a square wave with steep edges, a ramp.
+    const auto write = [&] (int count) {
+        for (int i = 0; i < count; ++i, ++written)
+        {
+            const float t = (float) written;
+            const std::array<EntryLevels, 3> levels {
+                EntryLevels { 0.0f, 0.0f, 0.75f + 0.2f * std::sin (t * juce::MathConstants<float>::twoPi / 90.0f) },
+                EntryLevels { 0.0f, 0.0f, (written / 40) % 2 == 0 ? 1.0f : 0.5f },
+                EntryLevels { 0.0f, 0.0f, 0.4f + 0.5f * (float) (written % 150) / 150.0f }
+            };
+            writeEntries (*history, 1, levels);
+        }
     };
-    const auto gains = [] (float low, float mid, float high) {
-        return std::array<EntryLevels, 3> { EntryLevels { 0.0f, 0.0f, low }, EntryLevels { 0.0f, 0.0f, mid },
-                                            EntryLevels { 0.0f, 0.0f, high } };
-    };
-    writeEntries (*history, 200, gains (0.8f, 0.6f, 0.9f));
-    writeEntries (*history, 200, gains (0.7f, 0.9f, 0.6f));
-    tick();
-    auto kept = skiv::test::paintWhole (scope, false);
+    write (700);
 
-    writeEntries (*history, 8, gains (0.65f, 0.7f, 0.8f));
-    const auto area = tick();
-    const auto plot = scope.plotArea();
-    EXPECT_EQ (area.getY(), plot.getY()) << area.toString();
-    EXPECT_LT (area.getBottom(), plot.getY() + plot.getHeight() / 3) << area.toString();
+    const juce::Rectangle<int> place { 12, 550, 996, scopeHeight };
+    for (const float scale : skiv::test::windowScales)
     {
-        juce::Graphics g (kept);
-        g.reduceClipRegion (area);
-        scope.paintEntireComponent (g, true);
+        SCOPED_TRACE (scale);
+        skiv::test::ScaledCanvas canvas (scope, place, scale);
+        scope.setBandStates (active, transient, enabled);
+        auto shown = skiv::test::paintWhole (canvas.window, false);
+        const auto plot = scope.plotArea();
+        for (const auto& [count, extra] : std::vector<std::pair<int, int>> { { 1, 0 }, { 8, 0 }, { 7, 12 }, { 2, 0 }, { 9, 0 },
+                                                                           { 33, 25 }, { 1, 0 }, { 8, 0 }, { 4, 0 } })
+        {
+            SCOPED_TRACE (juce::String (count) + " and " + juce::String (extra));
+            write (count);
+            scope.setBandStates (active, transient, enabled);
+            const auto& areas = scope.getRepaintedAreas();
+            ASSERT_FALSE (areas.isEmpty());
+            EXPECT_TRUE (plot.contains (areas.getBounds())) << areas.getBounds().toString();
+            EXPECT_EQ (areas.getBounds().getY(), plot.getY()) << "the lanes' ends from the top";
+            int repainted = 0;
+            for (const auto& area : areas)
+                repainted += area.getWidth() * area.getHeight();
+            EXPECT_LT (repainted, plot.getWidth() * plot.getHeight() / 2) << "strips, not the plot";
+
+            // What the entries the tick saw look like, before more come.
+            const auto expected = [&] {
+                ScopeComponent fresh (*history);
+                fresh.setBandStates (active, transient, enabled);
+                skiv::test::ScaledCanvas other (fresh, place, scale);
+                return skiv::test::paintWhole (other.window, false);
+            }();
+            write (extra);
+            juce::RectangleList<int> inWindow;
+            for (const auto& area : areas)
+                inWindow.add (canvas.toWindow ((area + place.getPosition()).toFloat()));
+            {
+                juce::Graphics g (shown);
+                g.reduceClipRegion (inWindow);
+                canvas.window.paintEntireComponent (g, true);
+            }
+            EXPECT_EQ (skiv::test::compare (shown, expected, canvas.area, 0).far, 0) << "pixels the strips left different";
+        }
     }
-    const auto whole = skiv::test::paintWhole (scope, false);
-    EXPECT_EQ (skiv::test::compare (kept, whole, scope.getLocalBounds(), 0).far, 0) << "pixels the rows left different";
 
     writeEntries (*history, 8, { EntryLevels {}, EntryLevels { 0.3f, 0.2f, 0.9f }, EntryLevels {} });
-    EXPECT_EQ (tick(), scope.getLocalBounds()) << "a level arrived";
+    scope.setBandStates (active, transient, enabled);
+    EXPECT_EQ (scope.getRepaintedAreas().getBounds(), scope.getLocalBounds()) << "a level arrived";
 }
 
 TEST (Scope, LayersDrawOnlyWhatTheClipLeavesAsAWholePaintDraws)

@@ -193,3 +193,30 @@ TEST (ScopeHistory, PeakMatchesTheFrameworkMinimumAndMaximum)
         }
     }
 }
+
+TEST (ScopeHistory, ReadsWhatAnEarlierWriteIndexEnded)
+{
+    // A reader that saw the write index before more frames came reads the frames up to it,
+    // also across the ring's end; the newest reads come after them.
+    auto scope = std::make_unique<ScopeHistory>();
+    scope->prepare (44100.0);
+    for (int i = 0; i < ScopeHistory::ringSize - 3; ++i)
+        record (*scope, constant (176, 0.1f));
+    record (*scope, constant (176 * 5, 0.4f));
+    const int seen = scope->getWriteIndex();
+    ASSERT_EQ (seen, 2) << "the five frames run over the ring's end";
+    record (*scope, constant (176 * 2, 0.9f));
+
+    std::vector<ScopeFrame> frames (6);
+    int first = -1;
+    ASSERT_EQ (scope->readEndingAt (frames.data(), 6, seen, first), 6);
+    EXPECT_EQ (first, ScopeHistory::ringSize - 4);
+    EXPECT_EQ (frames[0].bands[0].inputPeak, 0.1f);
+    for (size_t i = 1; i < 6; ++i)
+        EXPECT_EQ (frames[i].bands[0].inputPeak, 0.4f) << i;
+
+    ASSERT_EQ (scope->read (frames.data(), 3, first), 3);
+    EXPECT_EQ (first, 1);
+    EXPECT_EQ (frames[0].bands[0].inputPeak, 0.4f);
+    EXPECT_EQ (frames[2].bands[0].inputPeak, 0.9f);
+}
