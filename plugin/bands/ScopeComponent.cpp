@@ -144,93 +144,23 @@ void ScopeComponent::findChangedAreas()
         }
     }
 
-    // The next paint draws what the last one did moved on by the d entries probed, with them
-    // at its end. In a column a gain line lies between the lowest and the highest values of
-    // the entries a few either side (the running mean and the curve through every second
-    // entry only average them), the fill above it is the same above both lines, and what lies
-    // below both is the same too: so each strip of columns changes only between its lines' rows,
-    // old and new. In the columns at a lane's ends, where the first and the last trace points
-    // fall on every second entry, the fill itself comes and goes: there everything from the top.
-    constexpr int stripWidth = 16, reach = 4, pad = 3, endColumns = 3;
+    // The entries read are all that is new: what the next paint draws is what the last one did,
+    // scrolled, with them at its end. A gain line stays between its lowest and highest values
+    // (the running mean and the curve through every second entry only average them), and the
+    // fill above it reaches the top: one area down to the lowest line, old or new. (Strips of
+    // the rows each line crosses, an area each, cost the window more than the pixels they save.)
+    float lowest = paintedLowestGain;
+    for (int i = 0; i < probed; ++i)
+        for (size_t b = 0; b < 3; ++b)
+            if (bandActive[b])
+                lowest = std::min (lowest, toDisplayLevel (probe[(size_t) i].bands[b].gain));
+
+    // As drawGainLine places it, with room for the line's width and its smoothing.
     const auto plot = plotArea();
-    const int n = drawCount;
-
-    // Every area repainted costs about as much of its own (clearing, blitting, the window's
-    // notice that it was blitted) as this many device pixels: areas one after the other go as
-    // one where that covers fewer pixels than it saves.
-    constexpr float areaCostInDevicePixels = 2500.0f;
-    const int areaCost = (int) (areaCostInDevicePixels / std::max (paintedScale * paintedScale, 0.25f));
-    juce::Rectangle<int> pending;
-    int pendingPixels = 0;
-    const auto offer = [&] (juce::Rectangle<int> r) {
-        if (r.isEmpty())
-            return;
-        const int pixels = r.getWidth() * r.getHeight();
-        const auto joined = pending.getUnion (r);
-        if (! pending.isEmpty() && joined.getWidth() * joined.getHeight() > pendingPixels + pixels + areaCost)
-        {
-            repainted.addWithoutMerging (pending);
-            pending = {};
-            pendingPixels = 0;
-        }
-        pending = pending.isEmpty() ? r : pending.getUnion (r);
-        pendingPixels += pixels;
-    };
-
-    for (size_t b = 0; b < 3; ++b)
-    {
-        if (! bandActive[b])
-            continue;
-        const auto lane = lanes[b];
-        if (lane.isEmpty())
-        {
-            repainted.clear();
-            repainted.add (whole);
-            return;
-        }
-        const auto area = lane.withHeight (std::max (lane.getHeight() - 4, 0));
-        const float bottom = (float) area.getBottom(), span = (float) area.getHeight() - 1.0f;
-        const int oldest = area.getRight() - n;
-        const auto& values = laneValues[b];
-        for (int x = lane.getX(); x < lane.getRight(); x += stripWidth)
-        {
-            const int end = std::min (x + stripWidth, lane.getRight());
-            const int from = std::max (x - oldest - reach, 0), to = std::min (end - oldest + reach, n);
-            if (from >= to)
-                continue;
-            float low = 1.0f, high = 0.0f;
-            const auto take = [&] (float v) {
-                low = std::min (low, v);
-                high = std::max (high, v);
-            };
-            for (int k = from; k < to; ++k)
-            {
-                take (values.gain[(size_t) k]);
-                take (values.rawGain[(size_t) k]);
-                if (const int moved = k + d; moved < n)
-                {
-                    take (values.gain[(size_t) moved]);
-                    take (values.rawGain[(size_t) moved]);
-                }
-                else
-                {
-                    take (toDisplayLevel (probe[(size_t) (probed - d + moved - n)].bands[b].gain));
-                }
-            }
-            const int top = std::max ((int) std::floor (bottom - high * span) - pad, plot.getY());
-            const int lowest = (int) std::ceil (bottom - low * span) + pad;
-            const auto fromTop = [&] (int left, int right) {
-                offer (juce::Rectangle<int>::leftTopRightBottom (left, plot.getY(), right, top).getIntersection (lane));
-            };
-            if (x - oldest < endColumns)
-                fromTop (oldest - 1, oldest + endColumns);
-            offer (juce::Rectangle<int>::leftTopRightBottom (x, top, end, lowest).getIntersection (plot));
-            if (end > area.getRight() - endColumns)
-                fromTop (area.getRight() - endColumns, area.getRight());
-        }
-    }
-    if (! pending.isEmpty())
-        repainted.addWithoutMerging (pending);
+    const auto area = plot.withHeight (std::max (plot.getHeight() - 4, 0));
+    const float lowestY = (float) area.getBottom() - lowest * ((float) area.getHeight() - 1.0f);
+    const int bottom = std::min ((int) std::ceil (lowestY) + 3, plot.getBottom());
+    repainted.add (plot.withBottom (std::max (bottom, plot.getY())));
 }
 
 bool ScopeComponent::historyMovedSincePaint()
@@ -444,6 +374,7 @@ void ScopeComponent::refreshHistory()
             paintedUniform = sameOnScreen (history[(size_t) k], paintedNewest);
     }
 
+    paintedLowestGain = 1.0f;
     paintedLevels = paintedMarks = false;
     paintedSecondsPerEntry = secondsPerEntry();
     for (size_t b = 0; b < 3; ++b)
@@ -451,6 +382,7 @@ void ScopeComponent::refreshHistory()
         if (! bandActive[b] || n <= 0)
             continue;
         const auto& lane = laneValues[b];
+        paintedLowestGain = std::min (paintedLowestGain, *std::min_element (lane.gain.begin(), lane.gain.begin() + n));
         paintedLevels = paintedLevels || lane.showsIn || lane.showsOut;
         if (bandTransient[b])
             for (int k = 0; k < n && ! paintedMarks; ++k)
@@ -495,7 +427,6 @@ void ScopeComponent::paint (juce::Graphics& g)
     // plot, bars, lines and traces) and blitted once; otherwise with the renderer's rectangles
     // and paths.
     const auto grid = drawCount >= 2 && active > 0 ? PixelGrid::of (*this, g) : std::nullopt;
-    paintedScale = g.getInternalContext().getPhysicalPixelScaleFactor();
     if (! grid)
     {
         g.setColour (palette::well);

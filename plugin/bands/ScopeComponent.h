@@ -39,10 +39,11 @@ public:
     // triggered by transients), enabled (its shaping is on). Called on every editor tick; it
     // repaints when the flags changed or the history holds something the last paint did not
     // show, so a scope of silence costs nothing. Where only gain lines move (no level trace
-    // and no trigger mark on screen or coming) it repaints, in strips a few columns wide, only
-    // the rows between each strip's lines old and new, and the lanes' ends from the top.
+    // and no trigger mark on screen or coming) it repaints only the rows the lines and the fill
+    // above them reach, old and new; the next paint reads the history only up to the entries
+    // this saw.
     void setBandStates (const bool active[3], const bool transient[3], const bool enabled[3]);
-    // The areas the latest setBandStates repainted: none, some strips, or the whole scope.
+    // The areas the latest setBandStates repainted: none, the plot's top rows, or the whole scope.
     const juce::RectangleList<int>& getRepaintedAreas() const noexcept { return repainted; }
     bool isBandActive (int band) const noexcept { return bandActive[index (band)]; }
     bool isBandTransient (int band) const noexcept { return bandTransient[index (band)]; }
@@ -227,12 +228,11 @@ private:
     // Entries probe holds, and how many of them are new since the latest paint.
     int probed = 0, probedNew = 0;
     juce::RectangleList<int> repainted;
-    // Of the active lanes the latest paint drew: whether a level trace or a trigger mark
-    // showed, and the time base of the grid and the label.
+    // Of the active lanes the latest paint drew: the lowest gain display value, whether a level
+    // trace or a trigger mark showed, and the time base of the grid and the label.
+    float paintedLowestGain = 0.0f;
     bool paintedLevels = true, paintedMarks = true;
     double paintedSecondsPerEntry = -1.0;
-    // Device pixels to one of ours in the latest paint.
-    float paintedScale = 1.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ScopeComponent)
 };

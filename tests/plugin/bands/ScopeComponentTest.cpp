@@ -464,13 +464,12 @@ TEST (Scope, RepaintsOnlyWhenThePictureWouldChange)
     EXPECT_EQ (std::exchange (scope.paints, 0), 1) << "a band picked";
 }
 
-TEST (Scope, GainLinesAloneRepaintTheStripsTheyCross)
+TEST (Scope, GainLinesAloneRepaintTheRowsTheyReach)
 {
-    // While only gain lines move, a tick repaints strips of columns between each strip's lines
-    // old and new, and the lanes' ends from the top; the picture those strips leave over the
-    // one before is the one a whole paint gives, at every scale of the window, also where more
-    // entries come between the tick and its paint (they wait for the next tick). A level
-    // coming repaints it all.
+    // While only gain lines move, a tick repaints the plot's top rows down to the lowest line;
+    // the picture they leave over the one before is the one a whole paint gives, at every scale
+    // of the window, also where more entries come between the tick and its paint (they wait
+    // for the next tick). A level coming repaints it all.
     auto history = skiv::test::makeScopeHistory (48000.0);
     skiv::theme::setBandColours ({});
     ScopeComponent scope (*history);
@@ -506,13 +505,9 @@ TEST (Scope, GainLinesAloneRepaintTheStripsTheyCross)
             write (count);
             scope.setBandStates (active, transient, enabled);
             const auto& areas = scope.getRepaintedAreas();
-            ASSERT_FALSE (areas.isEmpty());
-            EXPECT_TRUE (plot.contains (areas.getBounds())) << areas.getBounds().toString();
-            EXPECT_EQ (areas.getBounds().getY(), plot.getY()) << "the lanes' ends from the top";
-            int repainted = 0;
-            for (const auto& area : areas)
-                repainted += area.getWidth() * area.getHeight();
-            EXPECT_LT (repainted, plot.getWidth() * plot.getHeight() / 2) << "strips, not the plot";
+            ASSERT_EQ (areas.getNumRectangles(), 1);
+            EXPECT_EQ (areas.getBounds().withBottom (plot.getBottom()), plot) << areas.getBounds().toString();
+            EXPECT_LT (areas.getBounds().getHeight(), plot.getHeight() / 3) << "the top rows, not the plot";
 
             // What the entries the tick saw look like, before more come.
             const auto expected = [&] {
@@ -530,7 +525,7 @@ TEST (Scope, GainLinesAloneRepaintTheStripsTheyCross)
                 g.reduceClipRegion (inWindow);
                 canvas.window.paintEntireComponent (g, true);
             }
-            EXPECT_EQ (skiv::test::compare (shown, expected, canvas.area, 0).far, 0) << "pixels the strips left different";
+            EXPECT_EQ (skiv::test::compare (shown, expected, canvas.area, 0).far, 0) << "pixels the rows left different";
         }
     }
 
