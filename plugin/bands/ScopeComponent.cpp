@@ -477,15 +477,26 @@ void ScopeComponent::drawTimeSpanLabel (juce::Graphics& g, juce::Rectangle<int> 
         timeSpanSeconds = seconds;
         timeSpanText = formatTimeSpan (seconds);
         timeSpanWidth = font.getStringWidthFloat (timeSpanText);
+        timeSpanGlyphs.clear();
     }
     const float textWidth = timeSpanWidth;
     const juce::Rectangle<float> box ((float) plot.getRight() - textWidth - 12.0f, (float) plot.getY() + 3.0f,
                                       textWidth + 8.0f, legendHeight);
+    if (! g.clipRegionIntersects (box.getSmallestIntegerContainer()))
+        return;
     g.setColour (palette::well);
     g.fillRect (box);
-    g.setFont (font);
+    // As Graphics::drawText lays the text out, once for each text and place.
+    if (box != timeSpanBox || timeSpanGlyphs.getNumGlyphs() == 0)
+    {
+        timeSpanBox = box;
+        timeSpanGlyphs.clear();
+        timeSpanGlyphs.addCurtailedLineOfText (font, timeSpanText, 0.0f, 0.0f, box.getWidth(), false);
+        timeSpanGlyphs.justifyGlyphs (0, timeSpanGlyphs.getNumGlyphs(), box.getX(), box.getY(), box.getWidth(), box.getHeight(),
+                                      juce::Justification::centred);
+    }
     g.setColour (onPlot (palette::textDim, 4.5f));
-    g.drawText (timeSpanText, box, juce::Justification::centred, false);
+    timeSpanGlyphs.draw (g);
 }
 
 void ScopeComponent::drawLane (juce::Graphics& g, juce::Rectangle<int> lane, int band, bool first)

@@ -175,6 +175,8 @@ private:
     juce::String timeSpanText;
     double timeSpanSeconds = -1.0;
     float timeSpanWidth = 0.0f;
+    juce::GlyphArrangement timeSpanGlyphs;
+    juce::Rectangle<float> timeSpanBox;
     std::vector<float> curveSamples;
     std::array<TraceLayer, 3> layers;
     // Each lane's legend as its layer last held it, and what it showed.
