@@ -11,7 +11,9 @@
 // Needs an X display large enough for the widest window; run by hand after a release build:
 //   xvfb-run -a -s "-screen 0 2200x1400x24" build/bench/skiv_editor_cost [--seconds=5]
 //       [--widths=816,1020,1530,2040] [--hosted-only | --in-process-only] [--bundle=other.vst3]
+//       [--depth=0.4] (every band's depth: at 1 the gain lines span the scope's lanes)
 #include "PemoSkivProcessor.h"
+#include "SkivParameterIds.h"
 #include "SkivSettings.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -256,6 +258,7 @@ struct Options
     double seconds = 5.0;
     std::vector<int> widths { 816, 1020, 1530, 2040 };
     bool hosted = true, inProcess = true;
+    double depth = -1.0; // the parameter's default
 };
 
 struct Figures
@@ -383,6 +386,9 @@ bool measureMode (const char* mode, juce::AudioProcessor& processor, const Scree
     // All three bands, so the scope and the spectrum have three lanes to show.
     setParameter (processor, "band_low_active", 1.0f);
     setParameter (processor, "band_high_active", 1.0f);
+    if (options.depth >= 0.0)
+        for (int band = 0; band < 3; ++band)
+            setParameter (processor, bandParameterId ("skiv_depth", band), (float) options.depth);
 
     std::vector<Figures> rows;
     double idle = 0.0;
@@ -413,6 +419,8 @@ Options parse (int argc, char** argv)
             for (const auto& w : juce::StringArray::fromTokens (arg.fromFirstOccurrenceOf ("=", false, false), ",", ""))
                 options.widths.push_back (w.getIntValue());
         }
+        else if (arg.startsWith ("--depth="))
+            options.depth = juce::jlimit (0.0, 1.0, arg.fromFirstOccurrenceOf ("=", false, false).getDoubleValue());
         else if (arg.startsWith ("--bundle="))
             options.bundle = arg.fromFirstOccurrenceOf ("=", false, false);
         else if (arg == "--hosted-only")
@@ -440,6 +448,8 @@ int run (const Options& options)
     }
 
     std::printf ("audio at %.0f Hz in blocks of %d, three bands, %.1f s per figure\n", sampleRate, blockSize, options.seconds);
+    if (options.depth >= 0.0)
+        std::printf ("every band's depth %.2f\n", options.depth);
     // A window's pending repaints are painted on its peer's vertical-blank timer: the display's
     // refresh rate, or 100 Hz where the display reports none.
     const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
