@@ -357,14 +357,7 @@ TEST (CurveEditor, PlayheadStripsFromTheKeptGraphPaintWhatAWholePaintPaints)
             auto stepped = editor.playheadArea();
             editor.setPlayhead (to, model.evaluate (to));
             stepped.add (editor.playheadArea());
-            juce::RectangleList<int> strips;
-            for (const auto& area : stepped)
-                strips.add (canvas.toWindow ((area + editor.getPosition()).toFloat()));
-            {
-                juce::Graphics g (kept);
-                g.reduceClipRegion (strips);
-                canvas.window.paintEntireComponent (g, true);
-            }
+            canvas.paintOver (kept, stepped);
             const auto whole = skiv::test::paintWhole (canvas.window, false);
             const auto after = skiv::test::compare (kept, whole, canvas.area, 0);
             EXPECT_EQ (after.far, 0) << "pixels the strips left different from a whole paint";

@@ -517,14 +517,7 @@ TEST (Scope, GainLinesAloneRepaintTheRowsTheyReach)
                 return skiv::test::paintWhole (other.window, false);
             }();
             write (extra);
-            juce::RectangleList<int> inWindow;
-            for (const auto& area : areas)
-                inWindow.add (canvas.toWindow ((area + place.getPosition()).toFloat()));
-            {
-                juce::Graphics g (shown);
-                g.reduceClipRegion (inWindow);
-                canvas.window.paintEntireComponent (g, true);
-            }
+            canvas.paintOver (shown, areas);
             EXPECT_EQ (skiv::test::compare (shown, expected, canvas.area, 0).far, 0) << "pixels the rows left different";
         }
     }

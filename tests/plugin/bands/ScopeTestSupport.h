@@ -156,6 +156,7 @@ struct ScaledCanvas
         content.setBounds (place);
         window.setSize (juce::roundToInt (1020.0f * scale), juce::roundToInt (662.0f * scale));
         area = toWindow (place.toFloat());
+        contentPosition = place.getPosition();
     }
 
     ~ScaledCanvas() { canvas.removeAllChildren(); }
@@ -166,9 +167,22 @@ struct ScaledCanvas
         return inCanvas.transformedBy (canvas.getTransform()).getSmallestIntegerContainer();
     }
 
+    // Paints the window over an earlier picture of it only where the content's areas (in its
+    // own coordinates) lie, as the window repaints them.
+    void paintOver (juce::Image& picture, const juce::RectangleList<int>& areas)
+    {
+        juce::RectangleList<int> inWindow;
+        for (const auto& a : areas)
+            inWindow.add (toWindow ((a + contentPosition).toFloat()));
+        juce::Graphics g (picture);
+        g.reduceClipRegion (inWindow);
+        window.paintEntireComponent (g, true);
+    }
+
     Window window;
     juce::Component canvas;
     juce::Rectangle<int> area; // the component's pixels in the window
+    juce::Point<int> contentPosition;
 };
 
 // JUCE's software renderer into an image, telling whoever paints through it a device scale a
