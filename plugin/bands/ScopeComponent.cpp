@@ -105,30 +105,26 @@ void ScopeComponent::setBandStates (const bool active[3], const bool transient[3
         bandTransient[b] = transient[b];
         bandEnabled[b] = enabled[b];
     }
-    repainted.clear();
     if (changed)
     {
         plannedWriteIndex = -1;
-        repainted.add (getLocalBounds());
+        repaintedArea = getLocalBounds();
     }
-    else if (historyMovedSincePaint())
+    else
     {
-        findChangedAreas();
+        repaintedArea = historyMovedSincePaint() ? changedArea() : juce::Rectangle<int>();
     }
-    for (const auto& area : repainted)
-        repaint (area);
+    if (! repaintedArea.isEmpty())
+        repaint (repaintedArea);
 }
 
-void ScopeComponent::findChangedAreas()
+juce::Rectangle<int> ScopeComponent::changedArea() const
 {
-    const auto whole = getLocalBounds();
+    // A cleared history (nothing written, the newest entry changed), or more new entries than
+    // the lanes keep in place, changes everything.
     const int d = probedNew;
-    if (paintedLevels || paintedMarks || secondsPerEntry() != paintedSecondsPerEntry || d <= 0 || d > probed
-        || drawCount < 2 || 2 * d > drawCount)
-    {
-        repainted.add (whole);
-        return;
-    }
+    if (paintedLevels || paintedMarks || secondsPerEntry() != paintedSecondsPerEntry || d <= 0 || 2 * d > drawCount)
+        return getLocalBounds();
     for (int i = 0; i < probed; ++i)
     {
         for (size_t b = 0; b < 3; ++b)
@@ -137,10 +133,7 @@ void ScopeComponent::findChangedAreas()
             if (bandActive[b]
                 && (toDisplayLevel (point.inputPeak) > 0.0f || toDisplayLevel (point.outputPeak) > 0.0f
                     || (bandTransient[b] && point.triggered)))
-            {
-                repainted.add (whole);
-                return;
-            }
+                return getLocalBounds();
         }
     }
 
@@ -160,7 +153,7 @@ void ScopeComponent::findChangedAreas()
     const auto area = plot.withHeight (std::max (plot.getHeight() - 4, 0));
     const float lowestY = (float) area.getBottom() - lowest * ((float) area.getHeight() - 1.0f);
     const int bottom = std::min ((int) std::ceil (lowestY) + 3, plot.getBottom());
-    repainted.add (plot.withBottom (std::max (bottom, plot.getY())));
+    return plot.withBottom (std::max (bottom, plot.getY()));
 }
 
 bool ScopeComponent::historyMovedSincePaint()

@@ -43,8 +43,8 @@ public:
     // above them reach, old and new; the next paint reads the history only up to the entries
     // this saw.
     void setBandStates (const bool active[3], const bool transient[3], const bool enabled[3]);
-    // The areas the latest setBandStates repainted: none, the plot's top rows, or the whole scope.
-    const juce::RectangleList<int>& getRepaintedAreas() const noexcept { return repainted; }
+    // What the latest setBandStates repainted: nothing, the plot's top rows, or the whole scope.
+    juce::Rectangle<int> getRepaintedArea() const noexcept { return repaintedArea; }
     bool isBandActive (int band) const noexcept { return bandActive[index (band)]; }
     bool isBandTransient (int band) const noexcept { return bandTransient[index (band)]; }
     bool isBandEnabled (int band) const noexcept { return bandEnabled[index (band)]; }
@@ -148,8 +148,9 @@ private:
     // entries written since are read into probe, and the next paint reads the history only up
     // to them.
     bool historyMovedSincePaint();
-    // What a paint of the entries historyMovedSincePaint read changes, into repainted.
-    void findChangedAreas();
+    // What a paint of the entries historyMovedSincePaint read would change: the whole scope, or
+    // only the plot's top rows down to the lowest gain line, old or new.
+    juce::Rectangle<int> changedArea() const;
 
     const ScopeHistory* tap;
     // The entries the latest refreshHistory read and the ones it read before, where the first
@@ -229,7 +230,7 @@ private:
     std::array<ScopeFrame, 64> probe;
     // Entries probe holds, and how many of them are new since the latest paint.
     int probed = 0, probedNew = 0;
-    juce::RectangleList<int> repainted;
+    juce::Rectangle<int> repaintedArea;
     // Of the active lanes the latest paint drew: the lowest gain display value, whether a level
     // trace or a trigger mark showed, and the time base of the grid and the label.
     float paintedLowestGain = 0.0f;

@@ -504,10 +504,9 @@ TEST (Scope, GainLinesAloneRepaintTheRowsTheyReach)
             SCOPED_TRACE (juce::String (count) + " and " + juce::String (extra));
             write (count);
             scope.setBandStates (active, transient, enabled);
-            const auto& areas = scope.getRepaintedAreas();
-            ASSERT_EQ (areas.getNumRectangles(), 1);
-            EXPECT_EQ (areas.getBounds().withBottom (plot.getBottom()), plot) << areas.getBounds().toString();
-            EXPECT_LT (areas.getBounds().getHeight(), plot.getHeight() / 3) << "the top rows, not the plot";
+            const auto area = scope.getRepaintedArea();
+            EXPECT_EQ (area.withBottom (plot.getBottom()), plot) << area.toString();
+            EXPECT_LT (area.getHeight(), plot.getHeight() / 3) << "the top rows, not the plot";
 
             // What the entries the tick saw look like, before more come.
             const auto expected = [&] {
@@ -517,14 +516,14 @@ TEST (Scope, GainLinesAloneRepaintTheRowsTheyReach)
                 return skiv::test::paintWhole (other.window, false);
             }();
             write (extra);
-            canvas.paintOver (shown, areas);
+            canvas.paintOver (shown, juce::RectangleList<int> (area));
             EXPECT_EQ (skiv::test::compare (shown, expected, canvas.area, 0).far, 0) << "pixels the rows left different";
         }
     }
 
     writeEntries (*history, 8, { EntryLevels {}, EntryLevels { 0.3f, 0.2f, 0.9f }, EntryLevels {} });
     scope.setBandStates (active, transient, enabled);
-    EXPECT_EQ (scope.getRepaintedAreas().getBounds(), scope.getLocalBounds()) << "a level arrived";
+    EXPECT_EQ (scope.getRepaintedArea(), scope.getLocalBounds()) << "a level arrived";
 }
 
 TEST (Scope, LayersDrawOnlyWhatTheClipLeavesAsAWholePaintDraws)
