@@ -67,13 +67,10 @@ void CurveEditor::refreshPlayhead (float phase, float level)
     if (phase == playheadPhase && level == playheadLevel)
         return;
 
-    const auto repaintPlayhead = [this] {
-        for (const auto& area : playheadArea())
-            repaint (area);
-    };
-    repaintPlayhead();
+    const auto from = playheadArea();
     setPlayhead (phase, level);
-    repaintPlayhead();
+    for (const auto& area : playheadStep (from, playheadArea()))
+        repaint (area);
 }
 
 CurveEditor::PointValues CurveEditor::pointValues() const
@@ -89,15 +86,27 @@ CurveEditor::PointValues CurveEditor::pointValues() const
     return values;
 }
 
-juce::RectangleList<int> CurveEditor::playheadArea() const
+juce::Rectangle<int> CurveEditor::playheadArea() const
 {
     // The 1 px line over the plot's height and the 6 px dot, each with a pixel of anti-aliasing.
     const auto plot = plotArea();
     const float x = plot.getX() + plot.getWidth() * playheadPhase;
     const auto dot = juce::Rectangle<float> (6.0f, 6.0f).withCentre (toScreen (playheadPhase, playheadLevel));
+    return juce::Rectangle<float> (x, plot.getY(), 1.0f, plot.getHeight()).getUnion (dot).expanded (1.0f).getSmallestIntegerContainer();
+}
+
+juce::RectangleList<int> CurveEditor::playheadStep (juce::Rectangle<int> from, juce::Rectangle<int> to)
+{
+    // A slow cycle steps a few pixels a frame; a fast one, a wrap or a jump lands far away.
+    constexpr int nearGap = 32;
     juce::RectangleList<int> area;
-    area.addWithoutMerging (juce::Rectangle<float> (x, plot.getY(), 1.0f, plot.getHeight()).expanded (1.0f).getSmallestIntegerContainer());
-    area.addWithoutMerging (dot.expanded (1.0f).getSmallestIntegerContainer());
+    if (from.getHorizontalRange().expanded (nearGap).intersects (to.getHorizontalRange()))
+        area.addWithoutMerging (from.getUnion (to));
+    else
+    {
+        area.addWithoutMerging (from);
+        area.addWithoutMerging (to);
+    }
     return area;
 }
 

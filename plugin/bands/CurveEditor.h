@@ -30,13 +30,17 @@ public:
 
     // The live playhead; the caller repaints.
     void setPlayhead (float phase, float level);
-    // One editor tick: moves the playhead and repaints only what changed, the strips the
-    // playhead left and entered, or the whole graph when the band's points changed (host
-    // automation, undo, a loaded state).
+    // One editor tick: moves the playhead and repaints only what changed, the playhead's old
+    // and new areas, or the whole graph when the band's points changed (host automation, undo,
+    // a loaded state).
     void refreshPlayhead (float phase, float level);
-    // The areas the playhead's line and its dot cover, apart: a step repaints two thin strips
-    // and two small squares rather than the band the dot and the line span together.
-    juce::RectangleList<int> playheadArea() const;
+    // The area the playhead's line and its dot cover.
+    juce::Rectangle<int> playheadArea() const;
+    // What a step of the playhead from one area to another repaints: one rectangle over both
+    // where they lie near each other, else the two. Every area a window repaints costs a clear,
+    // a copy to the screen and its completion of its own, which is more than the few columns
+    // between two near steps cost.
+    static juce::RectangleList<int> playheadStep (juce::Rectangle<int> from, juce::Rectangle<int> to);
 
     // The points before the end marker, in slot order.
     std::vector<CurvePoint> getPoints() const;

@@ -332,20 +332,20 @@ TEST (CurveEditor, AnEmptyPlotIgnoresTheMouse)
     }
 }
 
-TEST (CurveEditor, PlayheadStripsFromTheKeptGraphPaintWhatAWholePaintPaints)
+TEST (CurveEditor, PlayheadStepsFromTheKeptGraphPaintWhatAWholePaintPaints)
 {
     // Where the device's pixels are known the graph under the playhead is drawn once and kept;
-    // a playhead step repaints its line's two strips and its dot's two squares from it. At
-    // every scale of the editor's window those repainted over the last picture give the
-    // picture a whole paint gives, and that is what the renderer alone draws.
+    // a playhead step repaints from it the one area over the old and new playhead, or the two
+    // where they lie apart. At every scale of the editor's window those repainted over the last
+    // picture give the picture a whole paint gives, and that is what the renderer alone draws.
     PemoSkivProcessor processor;
     skiv::theme::setBandColours ({});
     CurveEditor editor (processor);
     const auto& model = processor.getEngine().curveModel (Band::Mid);
-    // A step in the open, and one whose line lands on the rim of a point's handle (its dot beside
-    // it), which the strips must draw again.
+    // A step in the open, one whose line lands on the rim of a point's handle (its dot beside
+    // it), which the step must draw again, and the wrap from the cycle's end to its start.
     const float handle = editor.getPoints().at (2).x;
-    const std::pair<float, float> steps[] = { { 0.3f, 0.31f }, { handle + 0.02f, handle + 0.0055f } };
+    const std::pair<float, float> steps[] = { { 0.3f, 0.31f }, { handle + 0.02f, handle + 0.0055f }, { 0.97f, 0.02f } };
     for (const float scale : skiv::test::windowScales)
         for (const auto& [from, to] : steps)
         {
@@ -354,10 +354,9 @@ TEST (CurveEditor, PlayheadStripsFromTheKeptGraphPaintWhatAWholePaintPaints)
             editor.setPlayhead (from, model.evaluate (from));
             auto kept = skiv::test::paintWhole (canvas.window, false);
 
-            auto stepped = editor.playheadArea();
+            const auto fromArea = editor.playheadArea();
             editor.setPlayhead (to, model.evaluate (to));
-            stepped.add (editor.playheadArea());
-            canvas.paintOver (kept, stepped);
+            canvas.paintOver (kept, CurveEditor::playheadStep (fromArea, editor.playheadArea()));
             const auto whole = skiv::test::paintWhole (canvas.window, false);
             const auto after = skiv::test::compare (kept, whole, canvas.area, 0);
             EXPECT_EQ (after.far, 0) << "pixels the strips left different from a whole paint";
