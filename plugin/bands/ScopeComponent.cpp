@@ -115,7 +115,12 @@ void ScopeComponent::setBandStates (const bool active[3], const bool transient[3
         repaintedArea = historyMovedSincePaint() ? changedArea() : juce::Rectangle<int>();
     }
     if (! repaintedArea.isEmpty())
+    {
+        plannedBottom = repaintedArea == getLocalBounds() || plannedBottom == wholeScope
+                            ? wholeScope
+                            : std::max (plannedBottom, repaintedArea.getBottom());
         repaint (repaintedArea);
+    }
 }
 
 juce::Rectangle<int> ScopeComponent::changedArea() const
@@ -289,7 +294,9 @@ void ScopeComponent::refreshHistory()
     // Up to the entries the latest tick saw, which worked out what this paint changes; entries
     // written since count as new at the next tick.
     const int writeIndex = plannedWriteIndex >= 0 ? plannedWriteIndex : tap->getWriteIndex();
+    unchangedBelow = plannedWriteIndex >= 0 && plannedBottom >= 0 && plannedBottom != wholeScope ? plannedBottom : -1;
     plannedWriteIndex = -1;
+    plannedBottom = -1;
     // The history may hold fewer entries than the lanes are wide: only those are drawn.
     std::swap (history, previous);
     int first = 0;
@@ -576,8 +583,14 @@ void ScopeComponent::drawLaneInLayer (juce::Graphics& g, const PixelGrid& grid, 
     if (scrolls && d > 0)
     {
         const int deviceShift = juce::roundToInt (shift);
+        // Where the ticks found only gain lines moving, the rows under the lowest line hold what
+        // stays where it is (the plot, the bars, the centre line, the legend): only the rows
+        // above move, and only they are drawn again.
+        auto rows = juce::Range<int> (pixels.getY(), pixels.getBottom());
+        if (unchangedBelow >= 0)
+            rows.setEnd (std::clamp (PixelGrid::pixelAfter (grid.deviceY ((float) unchangedBelow)), rows.getStart(), rows.getEnd()));
         layer.begin (pixels, grid);
-        layer.scroll (deviceShift);
+        layer.scroll (deviceShift, rows);
 
         // Device columns from..to of the layer, to draw again.
         size_t ranges = 0;
@@ -628,7 +641,7 @@ void ScopeComponent::drawLaneInLayer (juce::Graphics& g, const PixelGrid& grid, 
                 auto range = redrawn[i++];
                 while (i < ranges && redrawn[i].getStart() <= range.getEnd())
                     range = range.getUnionWith (redrawn[i++]);
-                layer.begin (pixels, grid, { range.getStart(), pixels.getY(), range.getLength(), pixels.getHeight() });
+                layer.begin (pixels, grid, { range.getStart(), rows.getStart(), range.getLength(), rows.getLength() });
                 drawLaneColumns (g, layer, lane, band, first, selected, c, bar);
             }
         }

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <functional>
+#include <limits>
 #include <vector>
 
 // The scrolling history of the three bands under the band row: one lane per active band, each
@@ -225,6 +226,11 @@ private:
     // What the latest paint showed, for telling whether the next tick needs a paint, and the
     // write index a tick told the next paint to read up to (-1: the newest).
     int paintedWriteIndex = -1, plannedWriteIndex = -1;
+    // The bottom of what the ticks since the latest paint told it to repaint (-1: nothing,
+    // wholeScope: everything), and for the paint reading what they saw, where the rows that
+    // show the same whatever it reads begin (-1: none do).
+    static constexpr int wholeScope = std::numeric_limits<int>::max();
+    int plannedBottom = -1, unchangedBelow = -1;
     bool paintedUniform = false;
     ScopeFrame paintedNewest;
     std::array<ScopeFrame, 64> probe;

@@ -155,6 +155,27 @@ void TraceLayer::scroll (int deviceColumns)
     start = 0;
 }
 
+void TraceLayer::scroll (int deviceColumns, juce::Range<int> deviceRows)
+{
+    const auto rows = deviceRows.getIntersectionWith ({ pixels.getY(), pixels.getBottom() });
+    if (rows.getStart() <= pixels.getY() && rows.getEnd() >= pixels.getBottom())
+    {
+        scroll (deviceColumns);
+        return;
+    }
+    const int width = pixels.getWidth(), kept = width - deviceColumns;
+    if (! image.isValid() || deviceColumns <= 0 || kept <= 0 || rows.isEmpty())
+        return;
+    // In place: where the layer starts in the image stays, as the other rows need it.
+    const juce::Image::BitmapData data (image, start, rows.getStart() - pixels.getY(), width, rows.getLength(),
+                                        juce::Image::BitmapData::readWrite);
+    for (int y = 0; y < data.height; ++y)
+    {
+        auto* row = data.getLinePointer (y);
+        std::memmove (row, row + deviceColumns * data.pixelStride, (size_t) (kept * data.pixelStride));
+    }
+}
+
 void TraceLayer::blendSpan (juce::Image::BitmapData& data, int x, float top, float bottom, juce::PixelARGB colour,
                             float coverage, const juce::PixelARGB* colours)
 {

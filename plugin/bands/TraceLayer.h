@@ -60,6 +60,9 @@ public:
     // Every row of the layer moved left by the device columns, the leftmost dropped; the
     // columns left at the right hold anything, for the caller to draw again.
     void scroll (int deviceColumns);
+    // Only these device rows moved so; the others keep their pixels where they are, for a
+    // caller whose picture there looks the same wherever the layer's content lies.
+    void scroll (int deviceColumns, juce::Range<int> deviceRows);
     // With room to scroll the image is twice the layer's width: a scroll mostly moves where the
     // layer starts in it, and moves the pixels only when it reaches the image's end.
     void setRoomToScroll (bool room) noexcept { roomToScroll = room; }

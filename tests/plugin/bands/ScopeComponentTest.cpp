@@ -469,7 +469,8 @@ TEST (Scope, GainLinesAloneRepaintTheRowsTheyReach)
     // While only gain lines move, a tick repaints the plot's top rows down to the lowest line;
     // the picture they leave over the one before is the one a whole paint gives, at every scale
     // of the window, also where more entries come between the tick and its paint (they wait
-    // for the next tick). A level coming repaints it all.
+    // for the next tick). The lanes move and draw again only those rows, and what they keep
+    // stays the picture of the entries. A level coming repaints it all.
     auto history = skiv::test::makeScopeHistory (48000.0);
     skiv::theme::setBandColours ({});
     ScopeComponent scope (*history);
@@ -519,6 +520,16 @@ TEST (Scope, GainLinesAloneRepaintTheRowsTheyReach)
             canvas.paintOver (shown, juce::RectangleList<int> (area));
             EXPECT_EQ (skiv::test::compare (shown, expected, canvas.area, 0).far, 0) << "pixels the rows left different";
         }
+
+        // The rows under the lines were left where they were: the whole scope, painted from what
+        // the lanes keep, is still the picture of its entries.
+        write (5);
+        const auto whole = skiv::test::paintWhole (canvas.window, false);
+        ScopeComponent fresh (*history);
+        fresh.setBandStates (active, transient, enabled);
+        skiv::test::ScaledCanvas other (fresh, place, scale);
+        EXPECT_EQ (skiv::test::compare (whole, skiv::test::paintWhole (other.window, false), canvas.area, 0).far, 0)
+            << "pixels a whole paint left different";
     }
 
     writeEntries (*history, 8, { EntryLevels {}, EntryLevels { 0.3f, 0.2f, 0.9f }, EntryLevels {} });
