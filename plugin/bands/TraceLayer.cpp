@@ -38,7 +38,7 @@ void TraceLayer::begin (juce::Rectangle<int> devicePixels, const PixelGrid& pixe
     const int imageWidth = roomToScroll ? 2 * width : width;
     if (! image.isValid() || image.getWidth() != imageWidth || image.getHeight() != height)
     {
-        image = juce::Image (juce::Image::RGB, imageWidth, height, false, juce::SoftwareImageType());
+        image = juce::Image (juce::Image::ARGB, imageWidth, height, false, juce::SoftwareImageType());
         start = 0;
         rowColours.assign ((size_t) height, {});
         partialRows.assign ((size_t) width, 0);
@@ -65,7 +65,7 @@ void TraceLayer::fillAll (juce::Colour colour)
         return;
     Pixel pixel;
     pixel.set (colour.getPixelARGB());
-    // One row pixel by pixel (three bytes each), the others copied from it.
+    // One row pixel by pixel, the others copied from it.
     auto* first = data.getLinePointer (0);
     std::fill_n (reinterpret_cast<Pixel*> (first), (size_t) data.width, pixel);
     for (int y = 1; y < data.height; ++y)

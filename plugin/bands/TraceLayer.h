@@ -107,9 +107,9 @@ private:
     void blendSpan (juce::Image::BitmapData& data, int x, float top, float bottom, juce::PixelARGB colour, float coverage,
                     const juce::PixelARGB* rowColours = nullptr);
 
-    // The layer is opaque: its pixels have no alpha, and the renderer copies rather than blends
-    // them onto the device.
-    using Pixel = juce::PixelRGB;
+    // The layer is opaque, in the window's own pixel format: the window's renderer copies its
+    // rows onto the device as they are, which costs less than widening three-byte pixels.
+    using Pixel = juce::PixelARGB;
 
     juce::Image image;
     // The device pixels the layer covers, and those of them being drawn; the image column the
