@@ -21,7 +21,7 @@ bool isEndMarker (CurvePoint point) noexcept
 }
 } // namespace
 
-CurveEditor::CurveEditor (PemoSkivProcessor& p) : processor (p)
+CurveEditor::CurveEditor (PemoSkivProcessor& p) : processor (p), gridParam (p.getParameterTree().getParameter ("curve_grid"))
 {
     // The well covers every pixel: nothing behind needs painting when the playhead moves.
     setOpaque (true);
@@ -160,10 +160,9 @@ std::vector<CurvePoint> CurveEditor::getPoints() const
 
 int CurveEditor::gridDivisions() const
 {
-    auto* grid = processor.getParameterTree().getParameter ("curve_grid");
-    if (grid == nullptr)
+    if (gridParam == nullptr)
         return 4;
-    const int index = std::clamp ((int) std::lround (7.0f * grid->getValue()), 0, 7);
+    const int index = std::clamp ((int) std::lround (7.0f * gridParam->getValue()), 0, 7);
     return gridTable[index];
 }
 
@@ -522,12 +521,14 @@ void CurveEditor::paintGraphFromImage (juce::Graphics& g, const PixelGrid& grid)
     // Only the tiles the clip's own rectangles reach: a playhead step's clip spans from the
     // old line to the new one, and the renderer's cost for an image is by its rows, wherever
     // the clip lets it draw.
+    // The tiles' places come from their number: a tile's own image is touched only to draw it.
+    const int width = graphImage.getWidth(), height = graphImage.getHeight();
     for (size_t t = 0; t < graphTiles.size(); ++t)
     {
         const int x = look.pixels.getX() + (int) t * graphTileWidth;
-        const auto& tile = graphTiles[t];
-        if (g.clipRegionIntersects (juce::Rectangle<int> (x, look.pixels.getY(), tile.getWidth(), tile.getHeight())))
-            g.drawImageAt (tile, x, look.pixels.getY());
+        const int w = std::min (graphTileWidth, width - (int) t * graphTileWidth);
+        if (g.clipRegionIntersects ({ x, look.pixels.getY(), w, height }))
+            g.drawImageAt (graphTiles[t], x, look.pixels.getY());
     }
 }
 

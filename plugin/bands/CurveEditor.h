@@ -91,6 +91,8 @@ private:
     PemoSkivProcessor& processor;
     int band = Band::Mid;
     std::array<Parameter*, numCurvePoints> xParams {}, yParams {}, cParams {};
+    // The global grid, looked up once: every paint reads it.
+    Parameter* gridParam = nullptr;
 
     float playheadPhase = 0.0f;
     float playheadLevel = 1.0f;

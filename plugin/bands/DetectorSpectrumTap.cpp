@@ -2,6 +2,7 @@
 
 #include "SpectrumFloor.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -54,9 +55,13 @@ bool DetectorSpectrumTap::drain (double sampleRate)
     ++staleTicks;
     bool completed = false, changed = false;
     feed.drain ([&] (const float* samples, int count) {
-        for (int i = 0; i < count; ++i)
+        while (count > 0)
         {
-            frame[(size_t) fill++] = samples[i];
+            const int take = std::min (count, fftSize - fill);
+            std::copy (samples, samples + take, frame.begin() + fill);
+            fill += take;
+            samples += take;
+            count -= take;
             if (fill == fftSize)
             {
                 changed = analyseFrame (sampleRate) || changed;

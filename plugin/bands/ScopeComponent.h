@@ -20,9 +20,10 @@
 // drawn into a layer of them; otherwise with the renderer's paths. A layer keeps its picture:
 // where the entries only moved on by a whole number of device pixels and nothing else changed,
 // the next paint moves its pixels left and draws again only the columns the move can change
-// (the new entries, the left edge, the second bars, the legend's old place). Everything a
-// paint fills is sized in resized (a lane's layer when the lanes or the scale change), so
-// painting allocates nothing of its own per frame. Message thread.
+// (the new entries, the left edge, the second bars, the legend's old place); where only gain
+// lines moved, only in the rows down to the lowest of them. Everything a paint fills is sized
+// in resized (a lane's layer when the lanes or the scale change), so painting allocates
+// nothing of its own per frame. Message thread.
 class ScopeComponent : public juce::Component
 {
 public:
