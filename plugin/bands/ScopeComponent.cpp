@@ -28,6 +28,13 @@ bool onHalfPixels (const PixelGrid& grid) noexcept
     return half (grid.scale.x) && half (grid.origin.x) && half (grid.scale.y) && half (grid.origin.y);
 }
 
+// The entries a layer on half pixels moves by whole device pixels in: one where its scale is
+// whole (1, 2), two where it is not (1.5).
+int entriesPerWholePixels (const PixelGrid& grid) noexcept
+{
+    return std::abs (grid.scale.x - std::round (grid.scale.x)) < 1.0e-4f ? 1 : 2;
+}
+
 // Text, marks and lines on the plot reach these contrasts against it.
 juce::Colour onPlot (juce::Colour colour, float ratio)
 {
@@ -168,11 +175,14 @@ bool ScopeComponent::historyMovedSincePaint()
     if (drawCount < 2 || paintedWriteIndex < 0)
         return false;
 
-    const int writeIndex = tap->getWriteIndex();
-    const int written = (writeIndex - paintedWriteIndex + ScopeHistory::ringSize) % ScopeHistory::ringSize;
+    int written = (tap->getWriteIndex() - paintedWriteIndex + ScopeHistory::ringSize) % ScopeHistory::ringSize;
     plannedWriteIndex = -1;
     if (written > (int) probe.size())
         return true;
+    // Where the lanes move by whole device pixels only every second entry, a paint reads whole
+    // steps of them, and one left over waits for a later tick.
+    written -= written % paintedStep;
+    const int writeIndex = (paintedWriteIndex + written) % ScopeHistory::ringSize;
 
     // The newest entries: those written since, or at least the newest one, which a cleared
     // history changes without writing.
@@ -427,6 +437,7 @@ void ScopeComponent::paint (juce::Graphics& g)
     // plot, bars, lines and traces) and blitted once; otherwise with the renderer's rectangles
     // and paths.
     const auto grid = drawCount >= 2 && active > 0 ? PixelGrid::of (*this, g) : std::nullopt;
+    paintedStep = grid && onHalfPixels (*grid) ? entriesPerWholePixels (*grid) : 1;
     if (! grid)
     {
         g.setColour (palette::well);

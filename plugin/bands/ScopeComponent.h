@@ -43,7 +43,8 @@ public:
     // show, so a scope of silence costs nothing. Where only gain lines move (no level trace
     // and no trigger mark on screen or coming) it repaints only the rows the lines and the fill
     // above them reach, old and new; the next paint reads the history only up to the entries
-    // this saw.
+    // this saw. Where the lanes move by whole device pixels only every second entry (scale
+    // 1.5), it takes whole steps of them, and one left over waits.
     void setBandStates (const bool active[3], const bool transient[3], const bool enabled[3]);
     // What the latest setBandStates repainted: nothing, the plot's top rows, or the whole scope.
     juce::Rectangle<int> getRepaintedArea() const noexcept { return repaintedArea; }
@@ -147,8 +148,8 @@ private:
     // Seconds of one entry, from the history's time base.
     double secondsPerEntry() const noexcept;
     // True when the history's newest entries differ from what the latest paint drew. The
-    // entries written since are read into probe, and the next paint reads the history only up
-    // to them.
+    // entries written since, in whole steps, are read into probe, and the next paint reads the
+    // history only up to them.
     bool historyMovedSincePaint();
     // What a paint of the entries historyMovedSincePaint read would change: the whole scope, or
     // only the plot's top rows down to the lowest gain line, old or new.
@@ -232,6 +233,9 @@ private:
     // show the same whatever it reads begin (-1: none do).
     static constexpr int wholeScope = std::numeric_limits<int>::max();
     int plannedBottom = -1, unchangedBelow = -1;
+    // The entries the lanes of the latest paint move by whole device pixels in (2 at scale
+    // 1.5): a tick plans whole steps of them. 1 where any count does, or where they never move.
+    int paintedStep = 1;
     bool paintedUniform = false;
     ScopeFrame paintedNewest;
     std::array<ScopeFrame, 64> probe;

@@ -469,25 +469,37 @@ TEST (Scope, GainLinesAloneRepaintTheRowsTheyReach)
     // While only gain lines move, a tick repaints the plot's top rows down to the lowest line;
     // the picture they leave over the one before is the one a whole paint gives, at every scale
     // of the window, also where more entries come between the tick and its paint (they wait
-    // for the next tick). The lanes move and draw again only those rows, and what they keep
-    // stays the picture of the entries. A level coming repaints it all.
+    // for the next tick). Where the lanes move by whole device pixels only every second entry
+    // (1.5), a tick takes whole steps of them and leaves one over waiting too. The
+    // lanes move and draw again only those rows, and what they keep stays the picture of the
+    // entries. A level coming repaints it all.
     auto history = skiv::test::makeScopeHistory (48000.0);
+    // The entries the ticks took, in the same places of the ring, for a fresh scope to show.
+    auto seen = skiv::test::makeScopeHistory (48000.0);
     skiv::theme::setBandColours ({});
     ScopeComponent scope (*history);
     bool active[3] = { true, true, true }, transient[3] = {}, enabled[3] = { true, true, false };
-    int written = 0;
     // Gains only: a swell, a square wave with steep edges, a ramp.
+    const auto entry = [] (int n) {
+        const float t = (float) n;
+        return std::array<EntryLevels, 3> { EntryLevels { 0.0f, 0.0f, 0.75f + 0.2f * std::sin (t * juce::MathConstants<float>::twoPi / 90.0f) },
+                                            EntryLevels { 0.0f, 0.0f, (n / 40) % 2 == 0 ? 1.0f : 0.5f },
+                                            EntryLevels { 0.0f, 0.0f, 0.4f + 0.5f * (float) (n % 150) / 150.0f } };
+    };
+    int written = 0, taken = 0;
     const auto write = [&] (int count) {
         for (int i = 0; i < count; ++i, ++written)
-        {
-            const float t = (float) written;
-            const std::array<EntryLevels, 3> levels {
-                EntryLevels { 0.0f, 0.0f, 0.75f + 0.2f * std::sin (t * juce::MathConstants<float>::twoPi / 90.0f) },
-                EntryLevels { 0.0f, 0.0f, (written / 40) % 2 == 0 ? 1.0f : 0.5f },
-                EntryLevels { 0.0f, 0.0f, 0.4f + 0.5f * (float) (written % 150) / 150.0f }
-            };
-            writeEntries (*history, 1, levels);
-        }
+            writeEntries (*history, 1, entry (written));
+    };
+    const auto take = [&] (int upTo) {
+        for (; taken < upTo; ++taken)
+            writeEntries (*seen, 1, entry (taken));
+    };
+    const auto freshPicture = [&] (const ScopeHistory& entries, float scale) {
+        ScopeComponent fresh (entries);
+        fresh.setBandStates (active, transient, enabled);
+        skiv::test::ScaledCanvas other (fresh, { 12, 550, 996, scopeHeight }, scale);
+        return skiv::test::paintWhole (other.window, false);
     };
     write (700);
 
@@ -495,9 +507,11 @@ TEST (Scope, GainLinesAloneRepaintTheRowsTheyReach)
     for (const float scale : skiv::test::windowScales)
     {
         SCOPED_TRACE (scale);
+        const int step = scale == 1.5f ? 2 : 1;
         skiv::test::ScaledCanvas canvas (scope, place, scale);
         scope.setBandStates (active, transient, enabled);
         auto shown = skiv::test::paintWhole (canvas.window, false);
+        take (written);
         const auto plot = scope.plotArea();
         for (const auto& [count, extra] : std::vector<std::pair<int, int>> { { 1, 0 }, { 8, 0 }, { 7, 12 }, { 2, 0 }, { 9, 0 },
                                                                            { 33, 25 }, { 1, 0 }, { 8, 0 }, { 4, 0 } })
@@ -506,29 +520,32 @@ TEST (Scope, GainLinesAloneRepaintTheRowsTheyReach)
             write (count);
             scope.setBandStates (active, transient, enabled);
             const auto area = scope.getRepaintedArea();
+            const int waiting = written - taken, steps = waiting - waiting % step;
+            if (steps == 0)
+            {
+                EXPECT_TRUE (area.isEmpty()) << "fewer entries than a step, waiting";
+                write (extra);
+                continue;
+            }
             EXPECT_EQ (area.withBottom (plot.getBottom()), plot) << area.toString();
             EXPECT_LT (area.getHeight(), plot.getHeight() / 3) << "the top rows, not the plot";
 
-            // What the entries the tick saw look like, before more come.
-            const auto expected = [&] {
-                ScopeComponent fresh (*history);
-                fresh.setBandStates (active, transient, enabled);
-                skiv::test::ScaledCanvas other (fresh, place, scale);
-                return skiv::test::paintWhole (other.window, false);
-            }();
+            // What the entries the tick took look like, before more come.
+            take (taken + steps);
+            const auto expected = freshPicture (*seen, scale);
             write (extra);
             canvas.paintOver (shown, juce::RectangleList<int> (area));
             EXPECT_EQ (skiv::test::compare (shown, expected, canvas.area, 0).far, 0) << "pixels the rows left different";
+            EXPECT_EQ (scope.getMovedLanes(), scale == 1.0f || scale == 1.5f || scale == 2.0f ? 3 : 0)
+                << "whole steps move the lanes";
         }
 
         // The rows under the lines were left where they were: the whole scope, painted from what
         // the lanes keep, is still the picture of its entries.
         write (5);
         const auto whole = skiv::test::paintWhole (canvas.window, false);
-        ScopeComponent fresh (*history);
-        fresh.setBandStates (active, transient, enabled);
-        skiv::test::ScaledCanvas other (fresh, place, scale);
-        EXPECT_EQ (skiv::test::compare (whole, skiv::test::paintWhole (other.window, false), canvas.area, 0).far, 0)
+        take (written);
+        EXPECT_EQ (skiv::test::compare (whole, freshPicture (*history, scale), canvas.area, 0).far, 0)
             << "pixels a whole paint left different";
     }
 
@@ -620,7 +637,7 @@ TEST (Scope, LayersMovedWithTheEntriesPaintWhatAFreshScopePaints)
         // the rows show the same, and the next whole paint the rest too.
         const auto rows = canvas.toWindow ({ 12.0f, 550.0f, 996.0f, 30.0f });
         int step = 0;
-        for (const int count : { 1, 2, 7, 8, 9, 33, 0, 2, lane, lane + 71, 1, 8, 8, 3, 4 })
+        for (const int count : { 1, 2, 7, 8, 9, 33, 0, 2, 5, 10, lane, lane + 71, 1, 8, 8, 3, 4, 40 })
         {
             SCOPED_TRACE (count);
             write (count);
