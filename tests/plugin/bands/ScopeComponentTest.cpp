@@ -470,9 +470,9 @@ TEST (Scope, GainLinesAloneRepaintTheRowsTheyReach)
     // the picture they leave over the one before is the one a whole paint gives, at every scale
     // of the window, also where more entries come between the tick and its paint (they wait
     // for the next tick). Where the lanes move by whole device pixels only every second entry
-    // (1.5), a tick takes whole steps of them and leaves one over waiting too. The
-    // lanes move and draw again only those rows, and what they keep stays the picture of the
-    // entries. A level coming repaints it all.
+    // (1.5), a tick takes whole steps of them and leaves one over waiting too. The lanes move
+    // and draw again only those rows, and what they keep stays the picture of the entries. A
+    // level coming repaints it all.
     auto history = skiv::test::makeScopeHistory (48000.0);
     // The entries the ticks took, in the same places of the ring, for a fresh scope to show.
     auto seen = skiv::test::makeScopeHistory (48000.0);
@@ -495,15 +495,15 @@ TEST (Scope, GainLinesAloneRepaintTheRowsTheyReach)
         for (; taken < upTo; ++taken)
             writeEntries (*seen, 1, entry (taken));
     };
+    const juce::Rectangle<int> place { 12, 550, 996, scopeHeight };
     const auto freshPicture = [&] (const ScopeHistory& entries, float scale) {
         ScopeComponent fresh (entries);
         fresh.setBandStates (active, transient, enabled);
-        skiv::test::ScaledCanvas other (fresh, { 12, 550, 996, scopeHeight }, scale);
+        skiv::test::ScaledCanvas other (fresh, place, scale);
         return skiv::test::paintWhole (other.window, false);
     };
     write (700);
 
-    const juce::Rectangle<int> place { 12, 550, 996, scopeHeight };
     for (const float scale : skiv::test::windowScales)
     {
         SCOPED_TRACE (scale);
