@@ -123,9 +123,7 @@ void ScopeComponent::setBandStates (const bool active[3], const bool transient[3
     }
     if (! repaintedArea.isEmpty())
     {
-        plannedBottom = repaintedArea == getLocalBounds() || plannedBottom == wholeScope
-                            ? wholeScope
-                            : std::max (plannedBottom, repaintedArea.getBottom());
+        plannedArea = plannedArea.getUnion (repaintedArea);
         repaint (repaintedArea);
     }
 }
@@ -304,9 +302,9 @@ void ScopeComponent::refreshHistory()
     // Up to the entries the latest tick saw, which worked out what this paint changes; entries
     // written since count as new at the next tick.
     const int writeIndex = plannedWriteIndex >= 0 ? plannedWriteIndex : tap->getWriteIndex();
-    unchangedBelow = plannedWriteIndex >= 0 && plannedBottom >= 0 && plannedBottom != wholeScope ? plannedBottom : -1;
+    unchangedBelow = plannedWriteIndex >= 0 && ! plannedArea.isEmpty() && plannedArea != getLocalBounds() ? plannedArea.getBottom() : -1;
     plannedWriteIndex = -1;
-    plannedBottom = -1;
+    plannedArea = {};
     // The history may hold fewer entries than the lanes are wide: only those are drawn.
     std::swap (history, previous);
     int first = 0;

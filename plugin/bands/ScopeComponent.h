@@ -7,7 +7,6 @@
 
 #include <array>
 #include <functional>
-#include <limits>
 #include <vector>
 
 // The scrolling history of the three bands under the band row: one lane per active band, each
@@ -228,11 +227,10 @@ private:
     // What the latest paint showed, for telling whether the next tick needs a paint, and the
     // write index a tick told the next paint to read up to (-1: the newest).
     int paintedWriteIndex = -1, plannedWriteIndex = -1;
-    // The bottom of what the ticks since the latest paint told it to repaint (-1: nothing,
-    // wholeScope: everything), and for the paint reading what they saw, where the rows that
-    // show the same whatever it reads begin (-1: none do).
-    static constexpr int wholeScope = std::numeric_limits<int>::max();
-    int plannedBottom = -1, unchangedBelow = -1;
+    // What the ticks since the latest paint told it to repaint, and for the paint reading what
+    // they saw, where the rows that show the same whatever it reads begin (-1: none do).
+    juce::Rectangle<int> plannedArea;
+    int unchangedBelow = -1;
     // The entries the lanes of the latest paint move by whole device pixels in (2 at scale
     // 1.5): a tick plans whole steps of them. 1 where any count does, or where they never move.
     int paintedStep = 1;
