@@ -59,6 +59,7 @@ ShownOnDesktop::ShownOnDesktop (juce::Component& c) : component (c)
     windowSystem = std::make_unique<TestWindowSystem> (component);
     component.setTopLeftPosition (0, 0);
     component.addToDesktop (0);
+    windowSystem->onDesktop (peer());
     component.setVisible (true);
     waitUntilMappedFocusedAndPainted (component, peer());
 }

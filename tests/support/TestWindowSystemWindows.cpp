@@ -1,5 +1,7 @@
 #include "TestWindowSystem.h"
 
+#include "MessageLoop.h"
+
 #include <windows.h>
 
 namespace pemo::test
@@ -34,6 +36,14 @@ TestWindowSystem::TestWindowSystem (juce::Component& w) : window (w), wasOpaque 
     auto& state = dropped();
     if (state.windows++ == 0)
         state.hook = SetWindowsHookExW (WH_MOUSE, swallowMouseMessage, nullptr, GetCurrentThreadId());
+}
+
+void TestWindowSystem::onDesktop (juce::ComponentPeer&) {}
+
+void handleWindowSystemEvents (juce::Component&)
+{
+    // The thread's message queue holds everything Win32 has posted.
+    runPendingMessages();
 }
 
 TestWindowSystem::~TestWindowSystem()

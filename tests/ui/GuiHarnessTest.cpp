@@ -1,5 +1,6 @@
 // The GUI harness itself: what later UI tests rely on when they drive components.
 #include "GuiHarness.h"
+#include "TestWindowSystem.h"
 #include "XConnection.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +140,37 @@ TEST (GuiHarness, KeysGoToTheFocusedComponent)
     EXPECT_TRUE (input.key (juce::KeyPress (juce::KeyPress::backspaceKey)));
     EXPECT_EQ (editor.getText(), "Warm pa");
 }
+
+// The harness moves the real pointer with every synthetic event, and the system answers each
+// move with a pointer event of its own. Such an echo reached the window whenever it next read
+// its input: in the middle of a later gesture, or after it, where it dragged a slider back to
+// where the press had been. Here everything the system sent the window up to now is handled:
+// the window hears only the test's own events.
+TEST (GuiHarness, ThePointersOwnMovesNeverReachTheWindow)
+{
+    struct Everything : juce::Component
+    {
+        juce::StringArray events;
+        void add (const juce::String& what, const juce::MouseEvent& e) { events.add (what + " " + e.position.toString()); }
+        void mouseEnter (const juce::MouseEvent& e) override { add ("enter", e); }
+        void mouseExit (const juce::MouseEvent& e) override { add ("exit", e); }
+        void mouseMove (const juce::MouseEvent& e) override { add ("move", e); }
+        void mouseDown (const juce::MouseEvent& e) override { add ("down", e); }
+        void mouseDrag (const juce::MouseEvent& e) override { add ("drag", e); }
+        void mouseUp (const juce::MouseEvent& e) override { add ("up", e); }
+    } window;
+    window.setSize (300, 200);
+    pemo::test::ShownOnDesktop shown (window);
+    pemo::test::PeerInput input (window);
+
+    input.drag (window, { 10, 10 }, { 110, 60 }, 4);
+    const auto synthetic = window.events.joinIntoString ("; ");
+    EXPECT_TRUE (synthetic.endsWith ("down 10, 10; drag 35, 22.5; drag 60, 35; drag 85, 47.5; drag 110, 60; up 110, 60")) << synthetic;
+
+    pemo::test::handleWindowSystemEvents (window);
+    EXPECT_EQ (window.events.joinIntoString ("; "), synthetic);
+}
+
 
 // A window comes up as a desktop shows one: mapped, painted, the keyboard focus its own. What a
 // test then focuses stays focused, whatever the X server still had to tell the window: a late
