@@ -35,7 +35,24 @@ constexpr bool nativeWords = false;
 bool copyOpaqueRow (juce::PixelARGB* dest, const juce::PixelARGB* src, int width)
 {
     juce::uint32 all = 0xffffffffu;
-    for (int i = 0; i < width; ++i)
+    int i = 0;
+#if defined(__GNUC__)
+    // Eight words at a time in two of the compiler's vectors: a word at a time, the look at the
+    // row cost three times its copy.
+    using Words = juce::uint32 __attribute__ ((vector_size (16)));
+    Words a = { all, all, all, all }, b = a;
+    for (; i + 8 <= width; i += 8)
+    {
+        Words w, v;
+        std::memcpy (&w, src + i, sizeof (w));
+        std::memcpy (&v, src + i + 4, sizeof (v));
+        a &= w;
+        b &= v;
+    }
+    a &= b;
+    all = a[0] & a[1] & a[2] & a[3];
+#endif
+    for (; i < width; ++i)
         all &= src[i].getNativeARGB();
     if ((all >> 24) != 0xffu)
         return false;

@@ -19,9 +19,10 @@ juce::Image patterned (juce::Image::PixelFormat format, int width, int height, i
         for (int x = 0; x < width; ++x)
         {
             auto alpha = (juce::uint8) (random.nextInt (3) == 0 ? random.nextInt (256) : (random.nextBool() ? 255 : 0));
-            // An opaque image with one row of a single translucent pixel.
+            // An opaque image with two rows of a single translucent pixel: one within the row,
+            // one at its end.
             if (opaque)
-                alpha = y == 20 && x == 33 ? 200 : 255;
+                alpha = (y == 20 && x == 33) || (y == 21 && x == width - 1) ? 200 : 255;
             data.setPixelColour (x, y, juce::Colour ((juce::uint8) random.nextInt (256), (juce::uint8) random.nextInt (256),
                                                      (juce::uint8) random.nextInt (256), alpha));
         }
