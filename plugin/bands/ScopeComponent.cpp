@@ -698,20 +698,19 @@ void ScopeComponent::drawLaneColumns (juce::Graphics& g, TraceLayer& layer, juce
 bool ScopeComponent::drawLegendInLayer (TraceLayer& layer, const PixelGrid& grid, juce::Rectangle<int> lane, int band,
                                         juce::Colour c, bool first)
 {
-    // Where the legend's box lies on whole device pixels it covers them all with its own
-    // colour, whatever the traces left there: its pixels are the same from paint to paint, and
-    // are copied from the last paint while the box, its texts and its colours stay. Elsewhere
-    // its edges blend with the traces, and it is drawn over the layer each time.
+    // The legend's box is a rectangle of whole pixels of ours: at any scale the renderer covers
+    // every device pixel it touches with the box's own colour, whatever the traces left there,
+    // and the swatches and texts lie inside. So its pixels are the same from paint to paint, and
+    // are copied from the last paint while the box, its place among the device pixels, its
+    // texts and its colours stay.
     const auto box = legendBox (lane, band, first).toFloat();
-    const auto onPixel = [] (float device) { return std::abs (device - std::round (device)) < 0.001f; };
-    if (box.isEmpty() || ! lane.toFloat().contains (box) || ! onPixel (grid.deviceX (box.getX()))
-        || ! onPixel (grid.deviceX (box.getRight())) || ! onPixel (grid.deviceY (box.getY()))
-        || ! onPixel (grid.deviceY (box.getBottom())))
+    if (box.isEmpty() || ! lane.toFloat().contains (box))
         return false;
 
     auto& kept = legends[(size_t) band];
     const LegendLook look { grid.pixelsTouched (box),
                             grid.scale,
+                            grid.origin,
                             lane,
                             c,
                             palette::well,

@@ -186,7 +186,8 @@ private:
     struct LegendLook
     {
         juce::Rectangle<int> pixels;
-        juce::Point<float> scale;
+        // With the grid's origin: the texts' places between device pixels.
+        juce::Point<float> scale, origin;
         juce::Rectangle<int> lane;
         juce::Colour band, well, text, input, gain;
         bool enabled = false, first = false;

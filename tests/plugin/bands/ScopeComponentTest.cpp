@@ -821,6 +821,15 @@ TEST (Scope, LayersDrawWhatPathsDraw)
         const auto d = skiv::test::compare (layers, paths, canvas.area, 24, meetings);
         EXPECT_LT (d.mean, 2.0) << "mean difference of a channel";
         EXPECT_LT (d.far, d.pixels / 100) << "pixels more than 24 levels apart";
+        // The legends' boxes, every device pixel they touch (the renderer covers those whole with
+        // the box's colour at any scale), as the renderer draws them: the first item of each.
+        const int firstItem = 6 + std::min ({ legendWidth ("LOW"), legendWidth ("MID"), legendWidth ("HIGH OFF") }) + 18;
+        for (const int band : { 0, 1, 2 })
+        {
+            const auto lane = scope.laneBounds (band).toFloat() + scope.getPosition().toFloat();
+            const auto box = canvas.toWindow ({ lane.getX() + 4.0f, lane.getY() + 3.0f, (float) firstItem, 13.0f });
+            EXPECT_EQ (skiv::test::compare (layers, paths, box, 24).far, 0) << "the legend of band " << band;
+        }
 
         const auto name = skiv::test::scaleName (scale);
         if (scale == 1.0f || scale == 1.5f || scale == 2.0f)
