@@ -20,6 +20,16 @@ void blendLevel (Pixel& pixel, juce::PixelARGB colour, int level) noexcept
     else if (level > 0)
         pixel.blend (colour, (juce::uint32) level);
 }
+
+// Every row of the data: the kept pixels from these columns on, moved to its left edge.
+void moveRowsLeft (const juce::Image::BitmapData& data, int columns, int kept) noexcept
+{
+    for (int y = 0; y < data.height; ++y)
+    {
+        auto* row = data.getLinePointer (y);
+        std::memmove (row, row + columns * data.pixelStride, (size_t) (kept * data.pixelStride));
+    }
+}
 } // namespace
 
 void TraceLayer::begin (juce::Rectangle<int> devicePixels, const PixelGrid& pixelGrid)
@@ -146,12 +156,7 @@ void TraceLayer::scroll (int deviceColumns)
         return;
     }
     // The columns kept go to the image's left edge.
-    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
-    for (int y = 0; y < data.height; ++y)
-    {
-        auto* row = data.getLinePointer (y);
-        std::memmove (row, row + (start + deviceColumns) * data.pixelStride, (size_t) (kept * data.pixelStride));
-    }
+    moveRowsLeft ({ image, juce::Image::BitmapData::readWrite }, start + deviceColumns, kept);
     start = 0;
 }
 
@@ -167,13 +172,8 @@ void TraceLayer::scroll (int deviceColumns, juce::Range<int> deviceRows)
     if (! image.isValid() || deviceColumns <= 0 || kept <= 0 || rows.isEmpty())
         return;
     // In place: where the layer starts in the image stays, as the other rows need it.
-    const juce::Image::BitmapData data (image, start, rows.getStart() - pixels.getY(), width, rows.getLength(),
-                                        juce::Image::BitmapData::readWrite);
-    for (int y = 0; y < data.height; ++y)
-    {
-        auto* row = data.getLinePointer (y);
-        std::memmove (row, row + deviceColumns * data.pixelStride, (size_t) (kept * data.pixelStride));
-    }
+    moveRowsLeft ({ image, start, rows.getStart() - pixels.getY(), width, rows.getLength(), juce::Image::BitmapData::readWrite },
+                  deviceColumns, kept);
 }
 
 void TraceLayer::blendSpan (juce::Image::BitmapData& data, int x, float top, float bottom, juce::PixelARGB colour,
