@@ -10,16 +10,25 @@
 // socket next has something to read.
 namespace pemo::test
 {
+namespace
+{
+// JUCE's own connection to the server, or null before it has one.
+::Display* juceDisplay()
+{
+    auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
+    return system != nullptr ? system->getDisplay() : nullptr;
+}
+} // namespace
+
 TestWindowSystem::TestWindowSystem (juce::Component& w) : window (w), wasOpaque (w.isOpaque()) {}
 
 TestWindowSystem::~TestWindowSystem() = default;
 
 void TestWindowSystem::onDesktop (juce::ComponentPeer& peer)
 {
-    auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
-    if (system == nullptr || system->getDisplay() == nullptr)
+    auto* display = juceDisplay();
+    if (display == nullptr)
         return;
-    auto* display = system->getDisplay();
     auto* x = juce::X11Symbols::getInstance();
     const auto handle = (::Window) peer.getNativeHandle();
 
@@ -34,10 +43,9 @@ void TestWindowSystem::onDesktop (juce::ComponentPeer& peer)
 
 void handleWindowSystemEvents (juce::Component& window)
 {
-    auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
-    if (system == nullptr || system->getDisplay() == nullptr)
+    auto* display = juceDisplay();
+    if (display == nullptr)
         return;
-    auto* display = system->getDisplay();
     auto* x = juce::X11Symbols::getInstance();
     {
         // A round trip: the server has handled every request before it, and Xlib has read
